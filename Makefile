@@ -1,0 +1,27 @@
+# The two commands of the README. Both install what they need first.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build-release build-dev build-tsan
+
+run: deps build-release
+	./build/release/tessary
+
+test: deps build-dev
+	ctest --preset dev -j $(JOBS)
+	$(MAKE) build-tsan
+	ctest --preset tsan -j $(JOBS)
+
+deps:
+	scripts/install-deps
+
+build-release:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+build-dev:
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+
+build-tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)

@@ -1,0 +1,73 @@
+# tessary_area(<target> [DEPS libs...] [TEST_DEPS libs...] [PLAIN_TEST_MAIN] [TSAN])
+#
+# Builds one area folder as a static library from every .cpp in it (and its subfolders), except tests:
+#   *IntegrationTests.cpp  -> <target>_integration_tests, CTest label "integration"
+#   *Tests.cpp             -> <target>_tests, CTest label "unit"
+# Tests run with the Qt test main (a QCoreApplication on the main thread) unless PLAIN_TEST_MAIN is given.
+# TSAN marks the unit tests for the ThreadSanitizer pass (label "tsan").
+function(tessary_area target)
+    cmake_parse_arguments(A "PLAIN_TEST_MAIN;TSAN;HEADER_ONLY" "" "DEPS;TEST_DEPS;PCH" ${ARGN})
+    file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    set(lib_sources "")
+    set(unit_sources "")
+    set(integration_sources "")
+    foreach(src IN LISTS all_sources)
+        if(src MATCHES "IntegrationTests\\.cpp$")
+            list(APPEND integration_sources "${src}")
+        elseif(src MATCHES "Tests\\.cpp$")
+            list(APPEND unit_sources "${src}")
+        else()
+            list(APPEND lib_sources "${src}")
+        endif()
+    endforeach()
+
+    add_library(${target} STATIC ${lib_sources})
+    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+    if(A_PCH)
+        target_precompile_headers(${target} PRIVATE ${A_PCH})
+    endif()
+
+    if(A_PLAIN_TEST_MAIN)
+        set(test_main GTest::gmock_main)
+    else()
+        set(test_main tessary_test_main)
+    endif()
+
+    set(labels_unit unit)
+    if(A_TSAN)
+        list(APPEND labels_unit tsan)
+        set_property(GLOBAL APPEND PROPERTY TESSARY_TSAN_TARGETS ${target}_tests)
+    endif()
+
+    foreach(kind unit integration)
+        if(NOT ${kind}_sources)
+            continue()
+        endif()
+        if(kind STREQUAL "unit")
+            set(exe ${target}_tests)
+            set(labels ${labels_unit})
+        else()
+            set(exe ${target}_integration_tests)
+            set(labels integration)
+        endif()
+        add_executable(${exe} ${${kind}_sources})
+        target_link_libraries(${exe} PRIVATE ${target} ${A_TEST_DEPS} ${test_main} GTest::gmock)
+        if(A_PCH)
+            target_precompile_headers(${exe} PRIVATE ${A_PCH})
+        endif()
+        gtest_discover_tests(${exe}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS "${labels}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESSARY_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    endforeach()
+endfunction()
+
+# tessary_benchmark(<name> SOURCES files... DEPS libs...): a Google Benchmark program built from bench/.
+function(tessary_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()

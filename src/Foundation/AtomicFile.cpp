@@ -1,0 +1,117 @@
+#include "Foundation/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessary::AtomicFile {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path)
+{
+    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, std::string_view data, const std::filesystem::path& path)
+{
+    while (!data.empty()) {
+        auto written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("write", path);
+        }
+        data.remove_prefix(std::size_t(written));
+    }
+}
+
+void syncFolder(const std::filesystem::path& folder)
+{
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace
+
+void write(const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename)
+{
+    auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw std::system_error(error, "create folder " + folder.string());
+    }
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        fail("create temporary file for", target);
+    }
+    std::filesystem::path temporary(pattern);
+    try {
+        writeAll(fd.get(), data, temporary);
+        if (::fchmod(fd.get(), 0600) != 0 || ::fsync(fd.get()) != 0) {
+            fail("sync", temporary);
+        }
+        if (::close(fd.release()) != 0) {
+            fail("close", temporary);
+        }
+        if (beforeRename) {
+            beforeRename(temporary);
+        }
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            fail("rename over", target);
+        }
+    } catch (...) {
+        std::filesystem::remove(temporary, error);
+        throw;
+    }
+    syncFolder(folder);
+}
+
+std::optional<std::string> read(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return std::nullopt;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        fail("open", file);
+    }
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    if (stream.bad()) {
+        fail("read", file);
+    }
+    return contents.str();
+}
+
+} // namespace tessary::AtomicFile

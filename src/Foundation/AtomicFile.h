@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tessary {
+
+// Whole-file reads and atomic replacement: the data goes to a temporary file in the same folder, is synced
+// to disk, and is renamed over the target, so a reader sees either the old or the new content.
+namespace AtomicFile {
+
+// The hook runs after the temporary file is written and synced, before the rename; tests inject faults here
+// by throwing.
+using BeforeRenameHook = std::function<void(const std::filesystem::path& temporary)>;
+
+// Throws std::system_error on failure; the target is then untouched and no temporary file is left.
+void write(const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename = {});
+
+// The file's bytes, or nullopt when it does not exist. Throws std::system_error when it exists but cannot
+// be read.
+std::optional<std::string> read(const std::filesystem::path& file);
+
+} // namespace AtomicFile
+
+} // namespace tessary

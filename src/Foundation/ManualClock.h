@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Foundation/Clock.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace tessary {
+
+// A clock for tests: time stands still until advance() moves it. Sleepers wake in deadline order (ties in
+// the order they started sleeping); each wakes on its own executor.
+class ManualClock final : public Clock {
+public:
+    ManualClock();
+
+    TimePoint now() const override;
+    WallTime wallNow() const override;
+
+    // Moves time forward and wakes every sleeper whose deadline has been reached.
+    void advance(Duration duration);
+    void setWallTime(WallTime time);
+
+    std::size_t sleeperCount() const;
+    // Blocks the calling thread (never the main thread of a test that needs its event loop) until at least
+    // `count` tasks sleep on this clock. Returns false when that did not happen within `guard`, real time,
+    // which only protects a broken test from hanging.
+    bool waitForSleepers(std::size_t count, std::chrono::milliseconds guard = std::chrono::seconds(20)) const;
+
+protected:
+    void startWait(TimePoint deadline, WaitHandler handler) override;
+
+private:
+    void cancelWait(std::pair<TimePoint, std::uint64_t> key);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable sleepersChanged_;
+    TimePoint now_;
+    WallTime wallNow_;
+    std::uint64_t nextID_ = 0;
+    std::map<std::pair<TimePoint, std::uint64_t>, WaitHandler> sleepers_;
+};
+
+} // namespace tessary
