@@ -4,7 +4,8 @@
 #   *IntegrationTests.cpp  -> <target>_integration_tests, CTest label "integration"
 #   *Tests.cpp             -> <target>_tests, CTest label "unit"
 # Tests run with the Qt test main (a QCoreApplication on the main thread) unless PLAIN_TEST_MAIN is given.
-# TSAN marks the unit tests for the ThreadSanitizer pass (label "tsan").
+# TSAN marks the unit tests for the ThreadSanitizer pass too (label "unit_tsan", matched by -L unit and -L tsan).
+# Tests run with QT_QPA_PLATFORM=offscreen; TESSARY_SOURCE_DIR and TESSARY_BINARY_DIR are defined for them.
 function(tessary_area target)
     cmake_parse_arguments(A "PLAIN_TEST_MAIN;TSAN;HEADER_ONLY" "" "DEPS;TEST_DEPS;PCH" ${ARGN})
     file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -34,9 +35,9 @@ function(tessary_area target)
         set(test_main tessary_test_main)
     endif()
 
-    set(labels_unit unit)
+    set(label_unit unit)
     if(A_TSAN)
-        list(APPEND labels_unit tsan)
+        set(label_unit unit_tsan)
         set_property(GLOBAL APPEND PROPERTY TESSARY_TSAN_TARGETS ${target}_tests)
     endif()
 
@@ -46,21 +47,24 @@ function(tessary_area target)
         endif()
         if(kind STREQUAL "unit")
             set(exe ${target}_tests)
-            set(labels ${labels_unit})
+            set(label ${label_unit})
         else()
             set(exe ${target}_integration_tests)
-            set(labels integration)
+            set(label integration)
         endif()
         add_executable(${exe} ${${kind}_sources})
         target_link_libraries(${exe} PRIVATE ${target} ${A_TEST_DEPS} ${test_main} GTest::gmock)
         if(A_PCH)
             target_precompile_headers(${exe} PRIVATE ${A_PCH})
         endif()
+        # gtest_discover_tests flattens list values of PROPERTIES, so each test gets one label and the
+        # paths tests need come in as compile definitions.
+        target_compile_definitions(${exe} PRIVATE TESSARY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+            TESSARY_BINARY_DIR="${CMAKE_BINARY_DIR}")
         gtest_discover_tests(${exe}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${labels}"
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSARY_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESSARY_BINARY_DIR=${CMAKE_BINARY_DIR}")
+            PROPERTIES LABELS ${label})
     endforeach()
 endfunction()
 

@@ -10,8 +10,7 @@
 namespace tessary {
 
 // Every operation that waits returns Async<T>.
-template <typename T = void>
-using Async = boost::asio::awaitable<T>;
+template <typename T = void> using Async = boost::asio::awaitable<T>;
 
 // Thrown when a task was cancelled. Passes through every layer unchanged and is never shown to the user.
 class CancellationError : public std::runtime_error {
@@ -36,7 +35,8 @@ inline Async<bool> isCancelled()
 // Throws CancellationError when the running task has been asked to stop.
 inline Async<void> checkCancellation()
 {
-    if (co_await isCancelled()) {
+    auto state = co_await boost::asio::this_coro::cancellation_state;
+    if (state.cancelled() != boost::asio::cancellation_type::none) {
         throw CancellationError();
     }
 }

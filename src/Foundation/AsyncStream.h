@@ -18,8 +18,7 @@ namespace tessary {
 
 // An unbounded channel of events with one consumer at a time. Copies share the same stream. Sending never
 // blocks and is safe from any thread; next() yields the events in sending order, then nullopt once finished.
-template <typename T>
-class AsyncStream {
+template <typename T> class AsyncStream {
 public:
     AsyncStream()
         : state_(std::make_shared<State>())
@@ -62,7 +61,8 @@ public:
     {
         return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>,
             void(std::exception_ptr, std::optional<T>)>(
-            [state = state_](auto handler) { wait(state, Handler(std::move(handler))); }, boost::asio::use_awaitable);
+            [state = state_](auto handler) { wait(state, Handler(std::move(handler))); },
+            boost::asio::use_awaitable);
     }
 
     std::size_t bufferedCount() const
@@ -111,7 +111,8 @@ private:
                 auto waiter = std::move(*state->waiter);
                 state->waiter.reset();
                 lock.unlock();
-                detail::complete(std::move(waiter), std::make_exception_ptr(CancellationError()), std::optional<T>());
+                detail::complete(
+                    std::move(waiter), std::make_exception_ptr(CancellationError()), std::optional<T>());
             });
         }
     }

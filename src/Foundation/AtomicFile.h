@@ -18,7 +18,8 @@ namespace AtomicFile {
 using BeforeRenameHook = std::function<void(const std::filesystem::path& temporary)>;
 
 // Throws std::system_error on failure; the target is then untouched and no temporary file is left.
-void write(const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename = {});
+void write(
+    const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename = {});
 
 // The file's bytes, or nullopt when it does not exist. Throws std::system_error when it exists but cannot
 // be read.

@@ -15,7 +15,10 @@
 
 namespace tessary {
 
-Async<void> Clock::sleepFor(Duration duration) { return sleepUntil(now() + duration); }
+Async<void> Clock::sleepFor(Duration duration)
+{
+    return sleepUntil(now() + duration);
+}
 
 Async<void> Clock::sleepUntil(TimePoint deadline)
 {
@@ -51,8 +54,8 @@ void SteadyClock::startWait(TimePoint deadline, WaitHandler handler)
     }
     auto executor = boost::asio::get_associated_executor(handler, Runtime::shared().poolExecutor());
     boost::asio::post(context, [timer, executor, handler = std::move(handler)]() mutable {
-        timer->async_wait(boost::asio::bind_executor(executor,
-            [timer, handler = std::move(handler)](boost::system::error_code error) mutable {
+        timer->async_wait(boost::asio::bind_executor(
+            executor, [timer, handler = std::move(handler)](boost::system::error_code error) mutable {
                 std::move(handler)(error);
             }));
     });

@@ -24,7 +24,8 @@ public:
     // Calendar time, for dates shown and stored.
     virtual WallTime wallNow() const = 0;
 
-    // Suspends the calling task; throws CancellationError when the task is cancelled before or during the wait.
+    // Suspends the calling task; throws CancellationError when the task is cancelled before or during the
+    // wait.
     Async<void> sleepFor(Duration duration);
     Async<void> sleepUntil(TimePoint deadline);
 

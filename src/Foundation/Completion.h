@@ -16,13 +16,13 @@ namespace tessary::detail {
 template <typename Signature, typename... Args>
 void complete(boost::asio::any_completion_handler<Signature> handler, Args&&... args)
 {
-    auto executor = boost::asio::prefer(
-        boost::asio::get_associated_executor(handler, Runtime::shared().poolExecutor()),
-        boost::asio::execution::blocking.never);
-    executor.execute(
-        [handler = std::move(handler), arguments = std::make_tuple(std::forward<Args>(args)...)]() mutable {
-            std::apply([&](auto&&... values) { std::move(handler)(std::move(values)...); }, std::move(arguments));
-        });
+    auto executor
+        = boost::asio::prefer(boost::asio::get_associated_executor(handler, Runtime::shared().poolExecutor()),
+            boost::asio::execution::blocking.never);
+    executor.execute([handler = std::move(handler),
+                         arguments = std::make_tuple(std::forward<Args>(args)...)]() mutable {
+        std::apply([&](auto&&... values) { std::move(handler)(std::move(values)...); }, std::move(arguments));
+    });
 }
 
 } // namespace tessary::detail

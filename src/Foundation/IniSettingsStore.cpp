@@ -28,7 +28,8 @@ std::optional<Bytes> decodeBase64(const std::string& text)
     namespace base64 = boost::beast::detail::base64;
     Bytes out(base64::decoded_size(text.size()));
     auto [written, read] = base64::decode(out.data(), text.data(), text.size());
-    if (read != text.size()) {
+    // The decoder stops at the padding; anything else left over means the text is not base64.
+    if (text.find_first_not_of('=', read) != std::string::npos) {
         return std::nullopt;
     }
     out.resize(written);

@@ -169,6 +169,9 @@ ScopedLogCapture::ScopedLogCapture()
     LogSinks::add(sink_);
 }
 
-ScopedLogCapture::~ScopedLogCapture() { LogSinks::remove(sink_); }
+ScopedLogCapture::~ScopedLogCapture()
+{
+    LogSinks::remove(sink_);
+}
 
 } // namespace tessary

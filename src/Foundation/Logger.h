@@ -46,28 +46,23 @@ public:
 
     void log(LogLevel level, std::string_view message) const;
 
-    template <typename... Args>
-    void debug(fmt::format_string<Args...> format, Args&&... args) const
+    template <typename... Args> void debug(fmt::format_string<Args...> format, Args&&... args) const
     {
         log(LogLevel::debug, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    void info(fmt::format_string<Args...> format, Args&&... args) const
+    template <typename... Args> void info(fmt::format_string<Args...> format, Args&&... args) const
     {
         log(LogLevel::info, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    void notice(fmt::format_string<Args...> format, Args&&... args) const
+    template <typename... Args> void notice(fmt::format_string<Args...> format, Args&&... args) const
     {
         log(LogLevel::notice, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    void error(fmt::format_string<Args...> format, Args&&... args) const
+    template <typename... Args> void error(fmt::format_string<Args...> format, Args&&... args) const
     {
         log(LogLevel::error, fmt::format(format, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    void fault(fmt::format_string<Args...> format, Args&&... args) const
+    template <typename... Args> void fault(fmt::format_string<Args...> format, Args&&... args) const
     {
         log(LogLevel::fault, fmt::format(format, std::forward<Args>(args)...));
     }

@@ -14,8 +14,7 @@ struct MainJob {
     virtual void run() = 0;
 };
 
-template <typename F>
-struct MainJobOf final : MainJob {
+template <typename F> struct MainJobOf final : MainJob {
     explicit MainJobOf(F&& f)
         : function(std::move(f))
     {
@@ -33,8 +32,7 @@ boost::asio::execution_context& mainContext();
 // An asio executor that runs work on the Qt main thread, one job per event-loop turn, in posting order.
 class MainExecutor {
 public:
-    template <typename F>
-    void execute(F&& f) const
+    template <typename F> void execute(F&& f) const
     {
         using Function = std::decay_t<F>;
         detail::postToMainLoop(std::make_unique<detail::MainJobOf<Function>>(Function(std::forward<F>(f))));
@@ -45,7 +43,8 @@ public:
         return detail::mainContext();
     }
 
-    static constexpr boost::asio::execution::blocking_t::never_t query(boost::asio::execution::blocking_t) noexcept
+    static constexpr boost::asio::execution::blocking_t::never_t query(
+        boost::asio::execution::blocking_t) noexcept
     {
         return boost::asio::execution::blocking.never;
     }
@@ -56,9 +55,15 @@ public:
     friend bool operator!=(const MainExecutor&, const MainExecutor&) noexcept { return false; }
 };
 
-inline MainExecutor mainExecutor() { return {}; }
+inline MainExecutor mainExecutor()
+{
+    return {};
+}
 
 // True on the thread of the Qt application object.
-inline bool isMainThread() { return detail::onMainThread(); }
+inline bool isMainThread()
+{
+    return detail::onMainThread();
+}
 
 } // namespace tessary

@@ -29,18 +29,42 @@ std::filesystem::path home()
     return std::filesystem::temp_directory_path();
 }
 
-std::filesystem::path dataHome() { return fromEnvironment("XDG_DATA_HOME", home() / ".local" / "share"); }
-std::filesystem::path configHome() { return fromEnvironment("XDG_CONFIG_HOME", home() / ".config"); }
-std::filesystem::path cacheHome() { return fromEnvironment("XDG_CACHE_HOME", home() / ".cache"); }
+std::filesystem::path dataHome()
+{
+    return fromEnvironment("XDG_DATA_HOME", home() / ".local" / "share");
+}
+std::filesystem::path configHome()
+{
+    return fromEnvironment("XDG_CONFIG_HOME", home() / ".config");
+}
+std::filesystem::path cacheHome()
+{
+    return fromEnvironment("XDG_CACHE_HOME", home() / ".cache");
+}
 std::filesystem::path runtimeDir()
 {
     return fromEnvironment("XDG_RUNTIME_DIR", std::filesystem::temp_directory_path());
 }
 
-std::filesystem::path appDataDirectory() { return dataHome() / "wordmere"; }
-std::filesystem::path secondDataDirectory() { return dataHome() / "Tessary"; }
-std::filesystem::path configDirectory() { return configHome() / "tessary"; }
-std::filesystem::path cacheDirectory() { return cacheHome() / "tessary"; }
-std::filesystem::path settingsFile() { return configDirectory() / "defaults.ini"; }
+std::filesystem::path appDataDirectory()
+{
+    return dataHome() / "wordmere";
+}
+std::filesystem::path secondDataDirectory()
+{
+    return dataHome() / "Tessary";
+}
+std::filesystem::path configDirectory()
+{
+    return configHome() / "tessary";
+}
+std::filesystem::path cacheDirectory()
+{
+    return cacheHome() / "tessary";
+}
+std::filesystem::path settingsFile()
+{
+    return configDirectory() / "defaults.ini";
+}
 
 } // namespace tessary::Paths

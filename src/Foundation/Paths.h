@@ -9,9 +9,9 @@ namespace tessary {
 namespace Paths {
 
 std::filesystem::path home();
-std::filesystem::path dataHome();   // $XDG_DATA_HOME or ~/.local/share
+std::filesystem::path dataHome(); // $XDG_DATA_HOME or ~/.local/share
 std::filesystem::path configHome(); // $XDG_CONFIG_HOME or ~/.config
-std::filesystem::path cacheHome();  // $XDG_CACHE_HOME or ~/.cache
+std::filesystem::path cacheHome(); // $XDG_CACHE_HOME or ~/.cache
 std::filesystem::path runtimeDir(); // $XDG_RUNTIME_DIR or the temporary folder
 
 // The application's data folder: <data home>/wordmere/.
@@ -19,8 +19,8 @@ std::filesystem::path appDataDirectory();
 // The second data folder (download parts and resume data): <data home>/Tessary/.
 std::filesystem::path secondDataDirectory();
 std::filesystem::path configDirectory(); // <config home>/tessary/
-std::filesystem::path cacheDirectory();  // <cache home>/tessary/
-std::filesystem::path settingsFile();    // <config directory>/defaults.ini
+std::filesystem::path cacheDirectory(); // <cache home>/tessary/
+std::filesystem::path settingsFile(); // <config directory>/defaults.ini
 
 } // namespace Paths
 

@@ -18,7 +18,10 @@ namespace tessary {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
 
 void closeDescriptor(int& fd)
 {
@@ -90,7 +93,8 @@ Process::Process(const std::vector<std::string>& arguments, const Options& optio
             return;
         }
         if (stream == Stream::null) {
-            posix_spawn_file_actions_addopen(&actions, target, "/dev/null", childReads ? O_RDONLY : O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(
+                &actions, target, "/dev/null", childReads ? O_RDONLY : O_WRONLY, 0);
             return;
         }
         Pipe pipe;
@@ -171,7 +175,8 @@ Process::IOResult Process::poll(int descriptor, std::chrono::milliseconds timeou
     }
 }
 
-Process::IOResult Process::readOutput(std::string& buffer, std::chrono::milliseconds timeout, std::size_t maximum)
+Process::IOResult Process::readOutput(
+    std::string& buffer, std::chrono::milliseconds timeout, std::size_t maximum)
 {
     auto ready = poll(output_, timeout);
     if (ready != IOResult::ready) {
@@ -194,11 +199,13 @@ Process::IOResult Process::readOutput(std::string& buffer, std::chrono::millisec
     }
 }
 
-Process::IOResult Process::writeInput(std::string_view data, std::size_t& written, std::chrono::milliseconds timeout)
+Process::IOResult Process::writeInput(
+    std::string_view data, std::size_t& written, std::chrono::milliseconds timeout)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (written < data.size()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         auto ready = poll(input_, std::max(left, std::chrono::milliseconds(0)), true);
         if (ready != IOResult::ready) {
             return ready;
@@ -215,7 +222,10 @@ Process::IOResult Process::writeInput(std::string_view data, std::size_t& writte
     return IOResult::ready;
 }
 
-void Process::closeInput() { closeDescriptor(input_); }
+void Process::closeInput()
+{
+    closeDescriptor(input_);
+}
 
 std::optional<Process::Exit> Process::reap(bool block)
 {
@@ -245,7 +255,10 @@ std::optional<Process::Exit> Process::reap(bool block)
     return exit_;
 }
 
-bool Process::isRunning() { return !reap(false).has_value(); }
+bool Process::isRunning()
+{
+    return !reap(false).has_value();
+}
 
 void Process::terminate()
 {
@@ -261,7 +274,10 @@ void Process::kill()
     }
 }
 
-Process::Exit Process::wait() { return *reap(true); }
+Process::Exit Process::wait()
+{
+    return *reap(true);
+}
 
 std::optional<Process::Exit> Process::waitFor(std::chrono::milliseconds timeout)
 {
@@ -303,7 +319,8 @@ Process::Output Process::run(const std::vector<std::string>& arguments, const Op
             }
             auto count = ::read(it->fd, chunk, sizeof chunk);
             if (count > 0) {
-                (it->fd == process.output_ ? result.output : result.errorOutput).append(chunk, std::size_t(count));
+                (it->fd == process.output_ ? result.output : result.errorOutput)
+                    .append(chunk, std::size_t(count));
                 ++it;
             } else if (count < 0 && errno == EINTR) {
                 ++it;

@@ -30,8 +30,8 @@ public:
     enum class IOResult { ready, timedOut, closed, failed };
 
     struct Exit {
-        int code = -1;     // exit status when the process exited
-        int signal = 0;    // the signal that ended it, or 0
+        int code = -1; // exit status when the process exited
+        int signal = 0; // the signal that ended it, or 0
         bool exited() const { return signal == 0; }
         bool succeeded() const { return signal == 0 && code == 0; }
     };
@@ -64,14 +64,14 @@ public:
 
     bool isRunning();
     void terminate(); // SIGTERM
-    void kill();      // SIGKILL
+    void kill(); // SIGKILL
     Exit wait();
     // The exit when the process ended within `timeout`.
     std::optional<Exit> waitFor(std::chrono::milliseconds timeout);
 
     // Runs a program to its end, collecting its output and error output.
-    static Output run(const std::vector<std::string>& arguments, const Options& options = { Stream::null,
-                                                                   Stream::pipe, Stream::pipe });
+    static Output run(const std::vector<std::string>& arguments,
+        const Options& options = { Stream::null, Stream::pipe, Stream::pipe });
 
     static void ignoreBrokenPipes();
 

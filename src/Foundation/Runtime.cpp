@@ -5,7 +5,10 @@
 namespace tessary {
 
 namespace {
-unsigned poolSize() { return std::max(2u, std::thread::hardware_concurrency()); }
+unsigned poolSize()
+{
+    return std::max(2u, std::thread::hardware_concurrency());
+}
 } // namespace
 
 Runtime& Runtime::shared()
@@ -31,6 +34,9 @@ Runtime::~Runtime()
     pool_.join();
 }
 
-boost::asio::any_io_executor Runtime::poolExecutor() { return pool_.get_executor(); }
+boost::asio::any_io_executor Runtime::poolExecutor()
+{
+    return pool_.get_executor();
+}
 
 } // namespace tessary

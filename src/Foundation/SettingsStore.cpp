@@ -3,8 +3,7 @@
 namespace tessary {
 
 namespace {
-template <typename T>
-std::optional<T> typed(const std::optional<SettingValue>& value)
+template <typename T> std::optional<T> typed(const std::optional<SettingValue>& value)
 {
     if (value && std::holds_alternative<T>(*value)) {
         return std::get<T>(*value);
@@ -13,7 +12,10 @@ std::optional<T> typed(const std::optional<SettingValue>& value)
 }
 } // namespace
 
-std::optional<bool> SettingsStore::boolean(std::string_view key) const { return typed<bool>(value(key)); }
+std::optional<bool> SettingsStore::boolean(std::string_view key) const
+{
+    return typed<bool>(value(key));
+}
 
 std::optional<std::int64_t> SettingsStore::integer(std::string_view key) const
 {
@@ -39,6 +41,9 @@ std::optional<std::vector<std::string>> SettingsStore::stringArray(std::string_v
     return typed<std::vector<std::string>>(value(key));
 }
 
-std::optional<Bytes> SettingsStore::bytes(std::string_view key) const { return typed<Bytes>(value(key)); }
+std::optional<Bytes> SettingsStore::bytes(std::string_view key) const
+{
+    return typed<Bytes>(value(key));
+}
 
 } // namespace tessary

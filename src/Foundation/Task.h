@@ -30,32 +30,26 @@ namespace tessary {
 
 namespace detail {
 
-template <typename T>
-struct AsyncTraits : std::false_type {
+template <typename T> struct AsyncTraits : std::false_type {
     using Value = T;
 };
-template <typename T, typename E>
-struct AsyncTraits<boost::asio::awaitable<T, E>> : std::true_type {
+template <typename T, typename E> struct AsyncTraits<boost::asio::awaitable<T, E>> : std::true_type {
     using Value = T;
 };
 
 // What a piece of work produces: an Async<T> itself, a callable returning Async<T>, or a plain callable.
-template <typename Work>
-struct WorkTraits {
+template <typename Work> struct WorkTraits {
     using Result = std::invoke_result_t<Work&>;
     static constexpr bool returnsAsync = AsyncTraits<Result>::value;
     using Value = typename AsyncTraits<Result>::Value;
 };
-template <typename T, typename E>
-struct WorkTraits<boost::asio::awaitable<T, E>> {
+template <typename T, typename E> struct WorkTraits<boost::asio::awaitable<T, E>> {
     using Value = T;
 };
 
-template <typename Work>
-using WorkValue = typename WorkTraits<Work>::Value;
+template <typename Work> using WorkValue = typename WorkTraits<Work>::Value;
 
-template <typename Work>
-Async<WorkValue<Work>> runWork(Work& work)
+template <typename Work> Async<WorkValue<Work>> runWork(Work& work)
 {
     using Value = WorkValue<Work>;
     if constexpr (AsyncTraits<Work>::value) {
@@ -81,8 +75,7 @@ Async<WorkValue<Work>> runWork(Work& work)
 
 // Runs work with cooperative cancellation: asio's implicit throw at every co_await is switched off, and an
 // operation aborted by cancellation surfaces as CancellationError. The work object lives in this frame.
-template <typename Work>
-Async<WorkValue<Work>> guarded(Work work)
+template <typename Work> Async<WorkValue<Work>> guarded(Work work)
 {
     co_await boost::asio::this_coro::throw_if_cancelled(false);
     try {
@@ -99,8 +92,7 @@ Async<WorkValue<Work>> guarded(Work work)
     }
 }
 
-template <typename T>
-using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+template <typename T> using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
 // Handlers waiting for one event. A waiter whose own task is cancelled leaves with CancellationError.
 class WaiterList : public std::enable_shared_from_this<WaiterList> {
@@ -171,15 +163,16 @@ private:
 // Waits until the list is released (or the waiting task is cancelled).
 inline Async<void> waitFor(std::shared_ptr<WaiterList> list)
 {
+    // Operands of co_await are kept in named variables: g++ 12 may destroy temporaries there twice.
+    auto initiation = [list](auto handler) { list->add(WaiterList::Handler(std::move(handler))); };
     co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>, void(std::exception_ptr)>(
-        [list](auto handler) { list->add(WaiterList::Handler(std::move(handler))); }, boost::asio::use_awaitable);
+        std::move(initiation), boost::asio::use_awaitable);
 }
 
 } // namespace detail
 
 // A piece of work started detached with spawn(). Copies share the same task.
-template <typename T = void>
-class Task {
+template <typename T = void> class Task {
 public:
     Task() = default;
 
@@ -257,7 +250,8 @@ private:
 };
 
 // Starts work detached on an executor (a SerialExecutor's, mainExecutor(), the pool) and returns its handle.
-// Work is an Async<T>, or a callable returning Async<T> or a plain value; a callable is kept alive until done.
+// Work is an Async<T>, or a callable returning Async<T> or a plain value; a callable is kept alive until
+// done.
 template <typename Executor, typename Work>
 auto spawn(const Executor& executor, Work work) -> Task<detail::WorkValue<Work>>
 {
@@ -284,36 +278,32 @@ auto spawn(const Executor& executor, Work work) -> Task<detail::WorkValue<Work>>
     return Task<Value>(state);
 }
 
-template <typename Work>
-auto spawn(const SerialExecutor& serial, Work work)
+template <typename Work> auto spawn(const SerialExecutor& serial, Work work)
 {
     return spawn(serial.executor(), std::move(work));
 }
 
 // Runs work on another executor and resumes the caller on its own when the work is done. Cancellation of
 // the caller reaches the work; its result or error comes back unchanged.
-template <typename Executor, typename Work>
-Async<detail::WorkValue<Work>> runOn(Executor executor, Work work)
+template <typename Executor, typename Work> Async<detail::WorkValue<Work>> runOn(Executor executor, Work work)
 {
+    boost::asio::any_io_executor target(executor);
+    auto guardedWork = detail::guarded(std::move(work));
     if constexpr (std::is_void_v<detail::WorkValue<Work>>) {
-        co_await boost::asio::co_spawn(
-            boost::asio::any_io_executor(executor), detail::guarded(std::move(work)), boost::asio::use_awaitable);
+        co_await boost::asio::co_spawn(target, std::move(guardedWork), boost::asio::use_awaitable);
     } else {
-        co_return co_await boost::asio::co_spawn(
-            boost::asio::any_io_executor(executor), detail::guarded(std::move(work)), boost::asio::use_awaitable);
+        co_return co_await boost::asio::co_spawn(target, std::move(guardedWork), boost::asio::use_awaitable);
     }
 }
 
 // An actor's operation enters its serial context: co_await enter(executor_, [this]() -> Async<T> { ... }).
-template <typename Work>
-Async<detail::WorkValue<Work>> enter(const SerialExecutor& serial, Work work)
+template <typename Work> Async<detail::WorkValue<Work>> enter(const SerialExecutor& serial, Work work)
 {
     return runOn(serial.executor(), std::move(work));
 }
 
 // Runs work on the Qt main thread: co_await onMain([&] { status.apply(phase); }).
-template <typename Work>
-Async<detail::WorkValue<Work>> onMain(Work work)
+template <typename Work> Async<detail::WorkValue<Work>> onMain(Work work)
 {
     return runOn(mainExecutor(), std::move(work));
 }

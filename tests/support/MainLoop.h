@@ -12,7 +12,8 @@
 namespace tessary::testing {
 
 // Pumps the Qt main loop until `done` holds. The guard only keeps a broken test from hanging forever.
-inline bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds guard = std::chrono::seconds(30))
+inline bool pumpUntil(
+    const std::function<bool()>& done, std::chrono::seconds guard = std::chrono::seconds(30))
 {
     auto deadline = std::chrono::steady_clock::now() + guard;
     while (!done()) {
@@ -35,8 +36,7 @@ inline void drainMainLoop()
 }
 
 // Runs work as a main-thread task and pumps the loop until it is done; returns its value or rethrows.
-template <typename Work>
-auto runOnMain(Work work)
+template <typename Work> auto runOnMain(Work work)
 {
     auto task = spawn(mainExecutor(), std::move(work));
     pumpUntil([&] { return task.isFinished(); });

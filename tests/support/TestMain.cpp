@@ -8,6 +8,9 @@
 int main(int argc, char** argv)
 {
     tessary::Process::ignoreBrokenPipes();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,70 @@
+#include "Foundation/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path()
+            / ("tessary-atomic-" + std::to_string(::getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::size_t fileCount() const
+    {
+        return std::size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(AtomicFileTests, WritesCreatesFoldersAndReplaces)
+{
+    auto target = folder_ / "nested" / "store.json";
+    AtomicFile::write(target, "first");
+    EXPECT_EQ(AtomicFile::read(target), "first");
+    AtomicFile::write(target, std::string("second\0with nul", 15));
+    EXPECT_EQ(AtomicFile::read(target), std::string("second\0with nul", 15));
+    EXPECT_EQ(
+        (fs::status(target).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(AtomicFileTests, FailureBeforeRenameLeavesOldFileAndNoTemporary)
+{
+    auto target = folder_ / "store.json";
+    AtomicFile::write(target, "old");
+    EXPECT_THROW(AtomicFile::write(target, "new",
+                     [](const fs::path& temporary) {
+                         EXPECT_TRUE(fs::exists(temporary));
+                         throw std::system_error(std::make_error_code(std::errc::io_error), "injected");
+                     }),
+        std::system_error);
+    EXPECT_EQ(AtomicFile::read(target), "old");
+    EXPECT_EQ(fileCount(), 1u) << "the temporary file must be removed";
+}
+
+TEST_F(AtomicFileTests, ReadOfMissingFileIsNullopt)
+{
+    EXPECT_FALSE(AtomicFile::read(folder_ / "absent"));
+}
+
+TEST_F(AtomicFileTests, FolderThatIsAFileThrowsAndLeavesItAlone)
+{
+    auto blocker = folder_ / "blocker";
+    AtomicFile::write(blocker, "not a folder");
+    EXPECT_THROW(AtomicFile::write(blocker / "store.json", "data"), std::system_error);
+    EXPECT_EQ(AtomicFile::read(blocker), "not a folder");
+}
+
+} // namespace
+} // namespace tessary

@@ -1,0 +1,81 @@
+#include "Foundation/ManualClock.h"
+#include "Foundation/Task.h"
+#include "support/MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pumpUntil;
+
+TEST(ManualClockTests, SleepersWakeInDeadlineOrderThenStartOrder)
+{
+    ManualClock clock;
+    std::vector<std::string> woke;
+    std::vector<Task<void>> tasks;
+    auto sleeper = [&](std::string name, Clock::Duration duration) {
+        tasks.push_back(spawn(mainExecutor(), [&clock, &woke, name, duration]() -> Async<void> {
+            co_await clock.sleepFor(duration);
+            woke.push_back(name);
+        }));
+    };
+    sleeper("late", 3s);
+    sleeper("early", 1s);
+    sleeper("tie-first", 2s);
+    sleeper("tie-second", 2s);
+    pumpUntil([&] { return clock.sleeperCount() == 4; });
+
+    clock.advance(2s);
+    pumpUntil([&] { return woke.size() == 3; });
+    EXPECT_EQ(woke, std::vector<std::string>({ "early", "tie-first", "tie-second" }));
+    EXPECT_EQ(clock.sleeperCount(), 1u);
+
+    clock.advance(999ms);
+    testing::drainMainLoop();
+    EXPECT_EQ(woke.size(), 3u) << "a sleeper must not wake before its deadline";
+    clock.advance(1ms);
+    pumpUntil([&] { return woke.size() == 4; });
+    EXPECT_EQ(woke.back(), "late");
+}
+
+TEST(ManualClockTests, NowAndWallTimeMoveTogether)
+{
+    ManualClock clock;
+    auto start = clock.now();
+    auto wallStart = clock.wallNow();
+    clock.advance(1500ms);
+    EXPECT_EQ(clock.now() - start, 1500ms);
+    EXPECT_EQ(clock.wallNow() - wallStart, 1500ms);
+}
+
+TEST(ManualClockTests, ZeroSleepCompletesWithoutAdvancing)
+{
+    ManualClock clock;
+    auto task = spawn(mainExecutor(), [&]() -> Async<void> { co_await clock.sleepFor(0s); });
+    pumpUntil([&] { return task.isFinished(); });
+    EXPECT_NO_THROW(task.get());
+}
+
+TEST(SteadyClockTests, ShortRealSleepCompletes)
+{
+    auto task = spawn(mainExecutor(), []() -> Async<void> { co_await SteadyClock::shared().sleepFor(1ms); });
+    pumpUntil([&] { return task.isFinished(); });
+    EXPECT_NO_THROW(task.get());
+}
+
+TEST(SteadyClockTests, CancelledRealSleepThrows)
+{
+    auto task = spawn(mainExecutor(), []() -> Async<void> { co_await SteadyClock::shared().sleepFor(1h); });
+    testing::drainMainLoop();
+    task.cancel();
+    pumpUntil([&] { return task.isFinished(); });
+    EXPECT_THROW(task.get(), CancellationError);
+}
+
+} // namespace
+} // namespace tessary

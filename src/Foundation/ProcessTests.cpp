@@ -1,0 +1,99 @@
+#include "Foundation/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace tessary {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ProcessTests, RunCollectsOutputAndExitStatusWithoutAShell)
+{
+    auto result = Process::run({ "/bin/sh", "-c", "printf out; printf err >&2; exit 3" });
+    EXPECT_EQ(result.output, "out");
+    EXPECT_EQ(result.errorOutput, "err");
+    EXPECT_EQ(result.exit.code, 3);
+    EXPECT_FALSE(result.exit.succeeded());
+
+    // Arguments reach the program as they are: no word splitting, globbing or substitution.
+    auto literal = Process::run({ "printf", "%s|", "a b", "*", "$(id)" });
+    EXPECT_EQ(literal.output, "a b|*|$(id)|");
+    EXPECT_TRUE(literal.exit.succeeded());
+}
+
+TEST(ProcessTests, MissingProgramThrows)
+{
+    EXPECT_THROW(Process({ "/nonexistent/tessary-no-such-program" }, {}), std::system_error);
+    EXPECT_THROW(Process({}, {}), std::invalid_argument);
+}
+
+TEST(ProcessTests, PipesCarryInputAndOutput)
+{
+    Process cat({ "cat" }, { Process::Stream::pipe, Process::Stream::pipe, Process::Stream::null });
+    std::size_t written = 0;
+    ASSERT_EQ(cat.writeInput("hello\n", written, 1s), Process::IOResult::ready);
+    EXPECT_EQ(written, 6u);
+    std::string received;
+    while (received.size() < 6) {
+        ASSERT_EQ(cat.readOutput(received, 5s), Process::IOResult::ready);
+    }
+    EXPECT_EQ(received, "hello\n");
+    cat.closeInput();
+    std::string rest;
+    EXPECT_EQ(cat.readOutput(rest, 5s), Process::IOResult::closed);
+    EXPECT_TRUE(cat.wait().succeeded());
+}
+
+TEST(ProcessTests, WritingToAChildThatStoppedReadingTimesOutInsteadOfBlocking)
+{
+    Process sleeper(
+        { "sleep", "30" }, { Process::Stream::pipe, Process::Stream::null, Process::Stream::null });
+    std::string big(4 * 1024 * 1024, 'x');
+    std::size_t written = 0;
+    EXPECT_EQ(sleeper.writeInput(big, written, 50ms), Process::IOResult::timedOut);
+    EXPECT_LT(written, big.size());
+    sleeper.kill();
+    EXPECT_EQ(sleeper.wait().signal, SIGKILL);
+}
+
+TEST(ProcessTests, WritingToADeadChildReportsClosedNotACrash)
+{
+    Process child({ "true" }, { Process::Stream::pipe, Process::Stream::null, Process::Stream::null });
+    child.wait();
+    std::size_t written = 0;
+    auto result = child.writeInput(std::string(1 << 20, 'x'), written, 1s);
+    EXPECT_EQ(result, Process::IOResult::closed);
+}
+
+TEST(ProcessTests, TerminateAndKill)
+{
+    Process polite({ "sleep", "30" }, {});
+    EXPECT_TRUE(polite.isRunning());
+    polite.terminate();
+    EXPECT_EQ(polite.wait().signal, SIGTERM);
+
+    Process stubborn({ "/bin/sh", "-c", "trap '' TERM; echo ready; while :; do sleep 1; done" },
+        { Process::Stream::null, Process::Stream::pipe, Process::Stream::null });
+    std::string ready;
+    while (ready.find("ready") == std::string::npos) {
+        ASSERT_EQ(stubborn.readOutput(ready, 5s), Process::IOResult::ready);
+    }
+    stubborn.terminate();
+    EXPECT_FALSE(stubborn.waitFor(200ms)) << "the child ignores SIGTERM";
+    stubborn.kill();
+    EXPECT_EQ(stubborn.wait().signal, SIGKILL);
+}
+
+TEST(ProcessTests, EnvironmentAndWorkingDirectory)
+{
+    Process::Options options { Process::Stream::null, Process::Stream::pipe, Process::Stream::null };
+    options.environment["TESSARY_PROBE"] = "value with spaces";
+    options.workingDirectory = "/";
+    auto result = Process::run({ "/bin/sh", "-c", "printf '%s@%s' \"$TESSARY_PROBE\" \"$(pwd)\"" }, options);
+    EXPECT_EQ(result.output, "value with spaces@/");
+}
+
+} // namespace
+} // namespace tessary
