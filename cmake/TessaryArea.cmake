@@ -22,6 +22,12 @@ function(tessary_area target)
         endif()
     endforeach()
 
+    # Areas over the runtime share one precompiled set of the heavy headers (Boost.Asio, Qt, JSON, fmt).
+    if(NOT A_PCH AND NOT A_PLAIN_TEST_MAIN)
+        set(A_PCH "${CMAKE_SOURCE_DIR}/src/Foundation/Task.h" <QObject> <QString> <nlohmann/json.hpp>
+            <fmt/format.h>)
+    endif()
+
     add_library(${target} STATIC ${lib_sources})
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${A_DEPS})
