@@ -1,0 +1,39 @@
+#include "WordmereEngine/CleanupLevel.h"
+
+#include <array>
+#include <utility>
+
+namespace wordmere {
+
+namespace {
+
+constexpr std::array<std::pair<CleanupLevel, std::string_view>, 4> rawValues { {
+    { CleanupLevel::off, "off" },
+    { CleanupLevel::light, "light" },
+    { CleanupLevel::medium, "medium" },
+    { CleanupLevel::high, "high" },
+} };
+
+} // namespace
+
+std::string_view rawValue(CleanupLevel value)
+{
+    for (const auto& [candidate, raw] : rawValues) {
+        if (candidate == value) {
+            return raw;
+        }
+    }
+    return {};
+}
+
+std::optional<CleanupLevel> cleanupLevelFromRawValue(std::string_view text)
+{
+    for (const auto& [candidate, raw] : rawValues) {
+        if (raw == text) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace wordmere

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <unicode/unistr.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace wordmere::CommonWords {
+
+// Frequent English words that sound-alike matching never replaces. Membership is tested with a match key,
+// which for these lower-case ASCII words is the word itself.
+bool contains(const icu::UnicodeString& key);
+bool contains(std::string_view key);
+
+// The number of distinct words.
+std::size_t size();
+
+} // namespace wordmere::CommonWords
