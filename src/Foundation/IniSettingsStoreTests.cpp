@@ -1,6 +1,7 @@
 #include "Foundation/AtomicFile.h"
 #include "Foundation/IniSettingsStore.h"
 #include "Foundation/Logger.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@ namespace fs = std::filesystem;
 
 class IniSettingsStoreTests : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path()
-            / ("tessary-settings-" + std::to_string(::getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     fs::path file() const { return folder_ / "defaults.ini"; }
     void writeFile(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
     std::vector<fs::path> damagedCopies() const
@@ -37,7 +28,8 @@ protected:
         return result;
     }
 
-    fs::path folder_;
+    testing::TemporaryFolder temporary_;
+    const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(IniSettingsStoreTests, EveryTypeRoundTripsThroughTheFile)
