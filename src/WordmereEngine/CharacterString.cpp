@@ -65,15 +65,6 @@ CharacterString::CharacterString(icu::UnicodeString text)
 {
 }
 
-std::optional<std::int32_t> CharacterString::position(std::int32_t offset) const
-{
-    const auto found = std::lower_bound(boundaries_.begin(), boundaries_.end(), offset);
-    if (found == boundaries_.end() || *found != offset) {
-        return std::nullopt;
-    }
-    return std::int32_t(found - boundaries_.begin());
-}
-
 UChar32 CharacterString::firstCodePoint(std::int32_t position) const
 {
     return text_.char32At(offset(position));

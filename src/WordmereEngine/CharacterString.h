@@ -3,7 +3,6 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace wordmere {
@@ -23,8 +22,6 @@ public:
 
     // The UTF-16 offset of character position `position` (0 to size()).
     std::int32_t offset(std::int32_t position) const { return boundaries_[std::size_t(position)]; }
-    // The character position that begins at the UTF-16 offset, if a character begins there.
-    std::optional<std::int32_t> position(std::int32_t offset) const;
 
     // The first code point of character `position`, which decides its class.
     UChar32 firstCodePoint(std::int32_t position) const;

@@ -105,9 +105,4 @@ bool contains(std::string_view key)
     return contains(unicode::fromUtf8(key));
 }
 
-std::size_t size()
-{
-    return words().size();
-}
-
 } // namespace wordmere::CommonWords

@@ -2,7 +2,6 @@
 
 #include <unicode/unistr.h>
 
-#include <cstddef>
 #include <string_view>
 
 namespace wordmere::CommonWords {
@@ -11,8 +10,5 @@ namespace wordmere::CommonWords {
 // which for these lower-case ASCII words is the word itself.
 bool contains(const icu::UnicodeString& key);
 bool contains(std::string_view key);
-
-// The number of distinct words.
-std::size_t size();
 
 } // namespace wordmere::CommonWords

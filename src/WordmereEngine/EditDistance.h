@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace wordmere {
 
 // The optimal-string-alignment distance between two sequences of lengths `a` and `b`, where `same(i, j)`
 // tells whether element i of the first equals element j of the second. A transposed pair counts as one
-// edit and is never edited again.
-template <typename Same> std::int32_t optimalStringAlignment(std::int32_t a, std::int32_t b, Same same)
+// edit and is never edited again. Once the distance is sure to exceed `limit`, the search stops and
+// returns limit + 1.
+template <typename Same>
+std::int32_t optimalStringAlignment(std::int32_t a, std::int32_t b, Same same,
+    std::int32_t limit = std::numeric_limits<std::int32_t>::max() - 1)
 {
     if (a == 0 || b == 0) {
-        return std::max(a, b);
+        return std::min(std::max(a, b), limit + 1);
     }
     constexpr std::int32_t stackColumns = 64;
     std::array<std::int32_t, 3 * (stackColumns + 1)> stackRows;
@@ -32,6 +36,7 @@ template <typename Same> std::int32_t optimalStringAlignment(std::int32_t a, std
         std::int32_t* current = row(i);
         const std::int32_t* previous = row(i - 1);
         current[0] = i;
+        std::int32_t rowMinimum = i;
         for (std::int32_t j = 1; j <= b; ++j) {
             const bool equal = same(i - 1, j - 1);
             std::int32_t d
@@ -40,9 +45,14 @@ template <typename Same> std::int32_t optimalStringAlignment(std::int32_t a, std
                 d = std::min(d, row(i - 2)[j - 2] + 1);
             }
             current[j] = d;
+            rowMinimum = std::min(rowMinimum, d);
+        }
+        // Row minima never decrease, so the distance can no longer come within the limit.
+        if (rowMinimum > limit) {
+            return limit + 1;
         }
     }
-    return row(a)[b];
+    return std::min(row(a)[b], limit + 1);
 }
 
 } // namespace wordmere

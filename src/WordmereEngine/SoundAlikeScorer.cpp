@@ -25,6 +25,15 @@ bool soundsAgree(const DoubleMetaphone::Codes& key, const DoubleMetaphone::Codes
         || entry.alternate == key.alternate;
 }
 
+// The most edits any accepted match with an entry key of this length has.
+std::int32_t mostEdits(std::int32_t entryLength)
+{
+    if (entryLength <= 3) {
+        return -1;
+    }
+    return entryLength == 4 ? 1 : entryLength <= 8 ? 2 : 3;
+}
+
 // Whether the length of the entry's key, its edit distance and ratio allow a match.
 bool accepted(std::int32_t entryLength, std::int32_t distance, double ratio, bool agree, bool strongMultiWord)
 {
@@ -42,16 +51,17 @@ bool accepted(std::int32_t entryLength, std::int32_t distance, double ratio, boo
 
 } // namespace
 
-std::int32_t damerauLevenshtein(const MatchKey& a, const MatchKey& b)
+std::int32_t damerauLevenshtein(const MatchKey& a, const MatchKey& b, std::int32_t limit)
 {
     if (a.isAscii() && b.isAscii()) {
         const char16_t* x = a.text().getBuffer();
         const char16_t* y = b.text().getBuffer();
         return optimalStringAlignment(
-            a.length(), b.length(), [x, y](std::int32_t i, std::int32_t j) { return x[i] == y[j]; });
+            a.length(), b.length(), [x, y](std::int32_t i, std::int32_t j) { return x[i] == y[j]; }, limit);
     }
-    return optimalStringAlignment(a.length(), b.length(),
-        [&a, &b](std::int32_t i, std::int32_t j) { return a.sameCharacter(i, b, j); });
+    return optimalStringAlignment(
+        a.length(), b.length(), [&a, &b](std::int32_t i, std::int32_t j) { return a.sameCharacter(i, b, j); },
+        limit);
 }
 
 std::optional<double> SoundAlikeScorer::score(
@@ -67,7 +77,12 @@ std::optional<double> SoundAlikeScorer::score(
     if (std::abs(keyLength - entryLength) > std::max(longer / 4, 2)) {
         return std::nullopt;
     }
-    const std::int32_t distance = damerauLevenshtein(surface.key, entry.matchKey);
+    // No accepted match has more edits than this; a larger distance need not be known exactly.
+    const std::int32_t limit = std::min(mostEdits(entryLength), longer / 4);
+    if (std::abs(keyLength - entryLength) > limit) {
+        return std::nullopt;
+    }
+    const std::int32_t distance = damerauLevenshtein(surface.key, entry.matchKey, limit);
     const double ratio = double(distance) / double(longer);
     const bool agree = soundsAgree(surface.codes, entry.codes);
     const bool strongMultiWord = surface.span >= 2 && entryLength >= 7 && distance <= 2 && ratio <= 0.23;

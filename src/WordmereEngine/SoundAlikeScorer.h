@@ -16,8 +16,9 @@ struct FuzzyMatch {
     bool operator==(const FuzzyMatch&) const = default;
 };
 
-// The edit distance between two match keys, counted in characters (optimal string alignment).
-std::int32_t damerauLevenshtein(const MatchKey& a, const MatchKey& b);
+// The edit distance between two match keys, counted in characters (optimal string alignment); limit + 1
+// when it exceeds `limit`.
+std::int32_t damerauLevenshtein(const MatchKey& a, const MatchKey& b, std::int32_t limit);
 
 // Decides whether a span that matched no key exactly is a mis-hearing of a `phonetic` term: edit distance
 // between the keys, agreement of their Double Metaphone codes and length-dependent thresholds, never for a

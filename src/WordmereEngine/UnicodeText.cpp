@@ -97,11 +97,6 @@ icu::UnicodeString withoutDiacritics(const icu::UnicodeString& text)
     return result;
 }
 
-bool canonicallyEqual(const icu::UnicodeString& a, const icu::UnicodeString& b)
-{
-    return a == b || composed(a) == composed(b);
-}
-
 bool isAscii(const icu::UnicodeString& text)
 {
     const char16_t* units = text.getBuffer();

@@ -22,9 +22,6 @@ icu::UnicodeString caseFolded(const icu::UnicodeString& text);
 // The text with its diacritical marks removed: é becomes e, Ç becomes C.
 icu::UnicodeString withoutDiacritics(const icu::UnicodeString& text);
 
-// Whether two texts are canonically equivalent.
-bool canonicallyEqual(const icu::UnicodeString& a, const icu::UnicodeString& b);
-
 // Whether every code unit of the text is ASCII.
 bool isAscii(const icu::UnicodeString& text);
 

@@ -33,7 +33,7 @@ TEST(CharacterString, SplitsIntoUserPerceivedCharacters)
             "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "!", "\xF0\x9F\x87\xB8\xF0\x9F\x87\xAA"));
 }
 
-TEST(CharacterString, ConvertsBetweenPositionsAndUtf16Offsets)
+TEST(CharacterString, MapsPositionsToUtf16Offsets)
 {
     const CharacterString text(fromUtf8("a\xF0\x9F\x98\x80"
                                         "e\xCC\x81"
@@ -43,10 +43,6 @@ TEST(CharacterString, ConvertsBetweenPositionsAndUtf16Offsets)
     EXPECT_EQ(text.offset(2), 3);
     EXPECT_EQ(text.offset(3), 5);
     EXPECT_EQ(text.offset(4), 6);
-    EXPECT_EQ(text.position(3), 2);
-    EXPECT_EQ(text.position(6), 4);
-    EXPECT_EQ(text.position(2), std::nullopt) << "inside a surrogate pair";
-    EXPECT_EQ(text.position(4), std::nullopt) << "between a letter and its combining mark";
     EXPECT_EQ(text.firstCodePoint(2), U'e');
 }
 
@@ -67,13 +63,12 @@ TEST(UnicodeText, MapsCaseWithTheFullMappingsOfNoLocale)
     EXPECT_EQ(toUtf8(unicode::caseFolded(fromUtf8("Straße"))), "strasse");
 }
 
-TEST(UnicodeText, ComposesFoldsDiacriticsAndComparesCanonically)
+TEST(UnicodeText, ComposesAndFoldsDiacritics)
 {
     EXPECT_EQ(toUtf8(unicode::composed(fromUtf8("cafe\xCC\x81"))), "café");
     EXPECT_EQ(toUtf8(unicode::withoutDiacritics(fromUtf8("Ça Ñandú café"))), "Ca Nandu cafe");
     EXPECT_EQ(toUtf8(unicode::withoutDiacritics(fromUtf8("straße"))), "straße");
-    EXPECT_TRUE(unicode::canonicallyEqual(fromUtf8("cafe\xCC\x81"), fromUtf8("café")));
-    EXPECT_FALSE(unicode::canonicallyEqual(fromUtf8("cafe"), fromUtf8("café")));
+    EXPECT_EQ(unicode::composed(fromUtf8("cafe\xCC\x81")), unicode::composed(fromUtf8("café")));
     EXPECT_EQ(toUtf8(fromUtf8("a\xFF"
                               "b")),
         "a\xEF\xBF\xBD"
