@@ -1,0 +1,14 @@
+#pragma once
+
+#include <unicode/unistr.h>
+
+namespace wordmere {
+
+// Gives the plain numbers of `text` (ASCII digits, ungrouped or grouped by commas in threes, with an
+// optional decimal part) the spelling they had in `original` when only their grouping differs: each
+// spelling of the original is handed out once, in order of occurrence. Numbers inside longer protected
+// tokens, numbers of other values and surplus occurrences stay as they are.
+icu::UnicodeString restoreEquivalentNumberSpellings(
+    const icu::UnicodeString& text, const icu::UnicodeString& original);
+
+} // namespace wordmere
