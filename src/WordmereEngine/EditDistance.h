@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -10,14 +11,16 @@ namespace wordmere {
 
 // The optimal-string-alignment distance between two sequences of lengths `a` and `b`, where `same(i, j)`
 // tells whether element i of the first equals element j of the second. A transposed pair counts as one
-// edit and is never edited again. Once the distance is sure to exceed `limit`, the search stops and
-// returns limit + 1.
+// edit and is never edited again. A distance above `limit` is returned as limit + 1: only the cells within
+// `limit` of the diagonal can hold a smaller value, so no other cell is computed, and the search stops
+// once a whole row exceeds the limit (row minima never decrease).
 template <typename Same>
 std::int32_t optimalStringAlignment(std::int32_t a, std::int32_t b, Same same,
     std::int32_t limit = std::numeric_limits<std::int32_t>::max() - 1)
 {
-    if (a == 0 || b == 0) {
-        return std::min(std::max(a, b), limit + 1);
+    const std::int32_t beyond = limit + 1;
+    if (a == 0 || b == 0 || std::abs(a - b) > limit) {
+        return std::min(std::max(a, b), beyond);
     }
     constexpr std::int32_t stackColumns = 64;
     std::array<std::int32_t, 3 * (stackColumns + 1)> stackRows;
@@ -35,9 +38,15 @@ std::int32_t optimalStringAlignment(std::int32_t a, std::int32_t b, Same same,
     for (std::int32_t i = 1; i <= a; ++i) {
         std::int32_t* current = row(i);
         const std::int32_t* previous = row(i - 1);
+        const std::int32_t first = std::max(1, i - limit);
+        const std::int32_t last = b - i <= limit ? b : i + limit;
         current[0] = i;
-        std::int32_t rowMinimum = i;
-        for (std::int32_t j = 1; j <= b; ++j) {
+        current[first - 1] = first == 1 ? i : beyond;
+        if (last < b) {
+            current[last + 1] = beyond;
+        }
+        std::int32_t rowMinimum = first == 1 ? i : beyond;
+        for (std::int32_t j = first; j <= last; ++j) {
             const bool equal = same(i - 1, j - 1);
             std::int32_t d
                 = std::min({ previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (equal ? 0 : 1) });
@@ -47,12 +56,11 @@ std::int32_t optimalStringAlignment(std::int32_t a, std::int32_t b, Same same,
             current[j] = d;
             rowMinimum = std::min(rowMinimum, d);
         }
-        // Row minima never decrease, so the distance can no longer come within the limit.
         if (rowMinimum > limit) {
-            return limit + 1;
+            return beyond;
         }
     }
-    return std::min(row(a)[b], limit + 1);
+    return std::min(row(a)[b], beyond);
 }
 
 } // namespace wordmere

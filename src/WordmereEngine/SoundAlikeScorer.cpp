@@ -51,6 +51,21 @@ bool accepted(std::int32_t entryLength, std::int32_t distance, double ratio, boo
 
 } // namespace
 
+SoundAlikeScorer::Surface::Surface(const MatchKey& key, std::int32_t span)
+    : key_(key)
+    , span_(span)
+    , accents_(key.nonAsciiCodePoints())
+{
+}
+
+const DoubleMetaphone::Codes& SoundAlikeScorer::Surface::codes() const
+{
+    if (!codes_) {
+        codes_ = DoubleMetaphone::encode(key_.text(), 4);
+    }
+    return *codes_;
+}
+
 std::int32_t damerauLevenshtein(const MatchKey& a, const MatchKey& b, std::int32_t limit)
 {
     if (a.isAscii() && b.isAscii()) {
@@ -68,10 +83,11 @@ std::optional<double> SoundAlikeScorer::score(
     const Surface& surface, const VocabularyIndex::Entry& entry) const
 {
     // Accents must agree: the same non-ASCII code points in the same order.
-    if (surface.accents != entry.matchKey.nonAsciiCodePoints()) {
+    const bool bothAscii = surface.key().isAscii() && entry.matchKey.isAscii();
+    if (!bothAscii && surface.accents() != entry.matchKey.nonAsciiCodePoints()) {
         return std::nullopt;
     }
-    const std::int32_t keyLength = surface.key.length();
+    const std::int32_t keyLength = surface.key().length();
     const std::int32_t entryLength = entry.matchKey.length();
     const std::int32_t longer = std::max(keyLength, entryLength);
     if (std::abs(keyLength - entryLength) > std::max(longer / 4, 2)) {
@@ -82,10 +98,10 @@ std::optional<double> SoundAlikeScorer::score(
     if (std::abs(keyLength - entryLength) > limit) {
         return std::nullopt;
     }
-    const std::int32_t distance = damerauLevenshtein(surface.key, entry.matchKey, limit);
+    const std::int32_t distance = damerauLevenshtein(surface.key(), entry.matchKey, limit);
     const double ratio = double(distance) / double(longer);
-    const bool agree = soundsAgree(surface.codes, entry.codes);
-    const bool strongMultiWord = surface.span >= 2 && entryLength >= 7 && distance <= 2 && ratio <= 0.23;
+    const bool agree = soundsAgree(surface.codes(), entry.codes);
+    const bool strongMultiWord = surface.span() >= 2 && entryLength >= 7 && distance <= 2 && ratio <= 0.23;
     if (!accepted(entryLength, distance, ratio, agree, strongMultiWord)) {
         return std::nullopt;
     }
@@ -98,8 +114,7 @@ std::optional<FuzzyMatch> SoundAlikeScorer::bestFuzzy(const MatchKey& surfaceKey
     if (candidates.empty() || CommonWords::contains(surfaceKey.text()) || surfaceKey.length() < 3) {
         return std::nullopt;
     }
-    const Surface surface { surfaceKey, surfaceKey.nonAsciiCodePoints(),
-        DoubleMetaphone::encode(surfaceKey.text(), 4), span };
+    const Surface surface(surfaceKey, span);
     // The best match of every canonical, in the order the canonicals were first met.
     std::vector<FuzzyMatch> best;
     for (const std::int32_t id : candidates) {

@@ -34,11 +34,21 @@ public:
     std::optional<FuzzyMatch> bestFuzzy(const MatchKey& surfaceKey, std::int32_t span) const;
 
 private:
-    struct Surface {
-        const MatchKey& key;
-        icu::UnicodeString accents;
-        DoubleMetaphone::Codes codes;
-        std::int32_t span;
+    // The span being scored. Its codes are encoded only once a term comes close enough to need them.
+    class Surface {
+    public:
+        Surface(const MatchKey& key, std::int32_t span);
+
+        const MatchKey& key() const { return key_; }
+        std::int32_t span() const { return span_; }
+        const icu::UnicodeString& accents() const { return accents_; }
+        const DoubleMetaphone::Codes& codes() const;
+
+    private:
+        const MatchKey& key_;
+        const std::int32_t span_;
+        const icu::UnicodeString accents_;
+        mutable std::optional<DoubleMetaphone::Codes> codes_;
     };
 
     std::optional<double> score(const Surface& surface, const VocabularyIndex::Entry& entry) const;
