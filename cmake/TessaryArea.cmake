@@ -42,7 +42,7 @@ function(tessary_area target)
     endif()
 
     set(label_unit unit)
-    if(A_TSAN)
+    if(A_TSAN AND unit_sources)
         set(label_unit unit_tsan)
         set_property(GLOBAL APPEND PROPERTY TESSARY_TSAN_TARGETS ${target}_tests)
     endif()
