@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view section = "[defaults]";
 constexpr std::string_view bytesKey = "base64";
+constexpr std::string_view dictionaryKey = "dictionary";
 
 std::string encodeBase64(const Bytes& bytes)
 {
@@ -36,6 +37,15 @@ std::optional<Bytes> decodeBase64(const std::string& text)
     return out;
 }
 
+nlohmann::json encodeDictionary(const SettingDictionary& dictionary)
+{
+    auto entries = nlohmann::json::object();
+    for (const auto& [key, value] : dictionary) {
+        entries[key] = std::visit([](const auto& v) { return nlohmann::json(v); }, value);
+    }
+    return nlohmann::json { { dictionaryKey, std::move(entries) } };
+}
+
 nlohmann::json encode(const SettingValue& value)
 {
     return std::visit(
@@ -43,6 +53,8 @@ nlohmann::json encode(const SettingValue& value)
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, Bytes>) {
                 return nlohmann::json { { bytesKey, encodeBase64(v) } };
+            } else if constexpr (std::is_same_v<V, SettingDictionary>) {
+                return encodeDictionary(v);
             } else {
                 return v;
             }
@@ -50,38 +62,76 @@ nlohmann::json encode(const SettingValue& value)
         value);
 }
 
-std::optional<SettingValue> decode(const nlohmann::json& json)
+std::optional<SettingScalar> decodeScalar(const nlohmann::json& json)
 {
     switch (json.type()) {
     case nlohmann::json::value_t::boolean:
-        return SettingValue(json.get<bool>());
+        return SettingScalar(json.get<bool>());
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-        return SettingValue(json.get<std::int64_t>());
+        return SettingScalar(json.get<std::int64_t>());
     case nlohmann::json::value_t::number_float:
-        return SettingValue(json.get<double>());
+        return SettingScalar(json.get<double>());
     case nlohmann::json::value_t::string:
-        return SettingValue(json.get<std::string>());
-    case nlohmann::json::value_t::array: {
-        std::vector<std::string> items;
-        for (const auto& item : json) {
-            if (!item.is_string()) {
-                return std::nullopt;
-            }
-            items.push_back(item.get<std::string>());
-        }
-        return SettingValue(std::move(items));
-    }
-    case nlohmann::json::value_t::object:
-        if (json.size() == 1 && json.contains(bytesKey) && json[bytesKey].is_string()) {
-            if (auto bytes = decodeBase64(json[bytesKey].get<std::string>())) {
-                return SettingValue(std::move(*bytes));
-            }
-        }
-        return std::nullopt;
+        return SettingScalar(json.get<std::string>());
     default:
         return std::nullopt;
     }
+}
+
+std::optional<SettingValue> decodeDictionary(const nlohmann::json& entries)
+{
+    if (!entries.is_object()) {
+        return std::nullopt;
+    }
+    SettingDictionary dictionary;
+    for (const auto& [key, item] : entries.items()) {
+        auto value = decodeScalar(item);
+        if (!value) {
+            return std::nullopt;
+        }
+        dictionary.emplace(key, std::move(*value));
+    }
+    return SettingValue(std::move(dictionary));
+}
+
+std::optional<SettingValue> decodeStringArray(const nlohmann::json& json)
+{
+    std::vector<std::string> items;
+    for (const auto& item : json) {
+        if (!item.is_string()) {
+            return std::nullopt;
+        }
+        items.push_back(item.get<std::string>());
+    }
+    return SettingValue(std::move(items));
+}
+
+std::optional<SettingValue> decodeObject(const nlohmann::json& json)
+{
+    if (json.size() == 1 && json.contains(bytesKey) && json[bytesKey].is_string()) {
+        if (auto bytes = decodeBase64(json[bytesKey].get<std::string>())) {
+            return SettingValue(std::move(*bytes));
+        }
+    }
+    if (json.size() == 1 && json.contains(dictionaryKey)) {
+        return decodeDictionary(json[dictionaryKey]);
+    }
+    return std::nullopt;
+}
+
+std::optional<SettingValue> decode(const nlohmann::json& json)
+{
+    if (auto scalar = decodeScalar(json)) {
+        return std::visit([](auto&& v) { return SettingValue(std::move(v)); }, std::move(*scalar));
+    }
+    if (json.is_array()) {
+        return decodeStringArray(json);
+    }
+    if (json.is_object()) {
+        return decodeObject(json);
+    }
+    return std::nullopt;
 }
 
 void validateKey(std::string_view key)

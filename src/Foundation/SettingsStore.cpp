@@ -46,4 +46,9 @@ std::optional<Bytes> SettingsStore::bytes(std::string_view key) const
     return typed<Bytes>(value(key));
 }
 
+std::optional<SettingDictionary> SettingsStore::dictionary(std::string_view key) const
+{
+    return typed<SettingDictionary>(value(key));
+}
+
 } // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,11 @@
 namespace tessary {
 
 using Bytes = std::vector<std::uint8_t>;
-using SettingValue = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>, Bytes>;
+using SettingScalar = std::variant<bool, std::int64_t, double, std::string>;
+// A dictionary of plain values stored under one key; readers check the type of every entry.
+using SettingDictionary = std::map<std::string, SettingScalar, std::less<>>;
+using SettingValue = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>, Bytes,
+    SettingDictionary>;
 
 // The user-defaults domain: typed values under string keys. A value keeps the type it was stored with, so
 // readers can decode defensively (a value of the wrong type reads as absent).
@@ -33,6 +38,7 @@ public:
     std::optional<std::string> string(std::string_view key) const;
     std::optional<std::vector<std::string>> stringArray(std::string_view key) const;
     std::optional<Bytes> bytes(std::string_view key) const;
+    std::optional<SettingDictionary> dictionary(std::string_view key) const;
 
     void set(std::string_view key, bool value) { setValue(key, value); }
     void set(std::string_view key, int value) { setValue(key, std::int64_t(value)); }
@@ -43,6 +49,7 @@ public:
     void set(std::string_view key, std::string value) { setValue(key, std::move(value)); }
     void set(std::string_view key, std::vector<std::string> value) { setValue(key, std::move(value)); }
     void set(std::string_view key, Bytes value) { setValue(key, std::move(value)); }
+    void set(std::string_view key, SettingDictionary value) { setValue(key, std::move(value)); }
 
     // Groups many changes into one write of the backing file.
     class Batch {
