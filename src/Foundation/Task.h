@@ -183,8 +183,15 @@ public:
             return;
         }
         state_->cancelRequested = true;
-        boost::asio::post(state_->executor,
-            [state = state_] { state->signal.emit(boost::asio::cancellation_type::terminal); });
+        boost::asio::post(state_->executor, [state = state_] {
+            if (state->finished->isDone()) {
+                return;
+            }
+            state->signal.emit(boost::asio::cancellation_type::terminal);
+            // The emit may hand the cancellation on to the task's executor with a pointer into the signal, so
+            // the state is kept until that hand-off has run.
+            boost::asio::post(state->executor, [state] { });
+        });
     }
 
     bool isFinished() const { return state_ && state_->finished->isDone(); }

@@ -1,0 +1,71 @@
+#include "Foundation/ManualClock.h"
+#include "Foundation/Task.h"
+#include "support/MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace tessary {
+namespace {
+
+using namespace std::chrono_literals;
+
+// These tests run under AddressSanitizer, which fails them when the dropped task's state is touched later.
+TEST(TaskCancelTest, CancellingAFinishedTaskAndDroppingItIsHarmless)
+{
+    auto task = spawn(mainExecutor(), []() -> Async<void> { co_return; });
+    testing::pumpUntil([&] { return task.isFinished(); });
+    task.cancel();
+    task = {};
+    testing::drainMainLoop();
+    EXPECT_FALSE(task.isValid());
+}
+
+// The wake-up of the sleep is queued before or after the cancellation; either way the task ends by itself
+// and the dropped handle leaves nothing behind.
+TEST(TaskCancelTest, CancellingATaskWhoseLastStepIsQueuedAndDroppingItIsHarmless)
+{
+    for (bool cancelFirst : { false, true }) {
+        SCOPED_TRACE(cancelFirst ? "cancel first" : "wake first");
+        ManualClock clock;
+        bool resumed = false;
+        auto task = spawn(mainExecutor(), [&]() -> Async<void> {
+            co_await clock.sleepFor(1s);
+            resumed = true;
+        });
+        testing::drainMainLoop();
+        if (cancelFirst) {
+            task.cancel();
+            clock.advance(1s);
+        } else {
+            clock.advance(1s);
+            task.cancel();
+        }
+        task = {};
+        testing::drainMainLoop();
+        EXPECT_TRUE(resumed);
+        EXPECT_EQ(clock.sleeperCount(), 0u);
+    }
+}
+
+TEST(TaskCancelTest, CancellingASleepingTaskStillWakesIt)
+{
+    ManualClock clock;
+    bool cancelled = false;
+    auto task = spawn(mainExecutor(), [&]() -> Async<void> {
+        try {
+            co_await clock.sleepFor(1h);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+    });
+    testing::drainMainLoop();
+    task.cancel();
+    task = {};
+    testing::pumpUntil([&] { return cancelled; });
+    EXPECT_EQ(clock.sleeperCount(), 0u);
+}
+
+} // namespace
+} // namespace tessary
