@@ -1,0 +1,20 @@
+#include "App/PolishTier.h"
+
+#include "System/PolishModelCatalog.h"
+
+namespace tessary {
+
+const std::vector<PolishTier>& shippedPolishTiers()
+{
+    static const std::vector<PolishTier> tiers = [] {
+        std::vector<PolishTier> rows;
+        for (const auto& model : PolishModelCatalog::available()) {
+            rows.push_back({ model.id, model.name, model.modelID, model.blurb, model.diskGB, true,
+                model.id == defaultTierID });
+        }
+        return rows;
+    }();
+    return tiers;
+}
+
+} // namespace tessary
