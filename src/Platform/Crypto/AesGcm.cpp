@@ -49,28 +49,33 @@ const unsigned char* bytes(std::string_view text, std::size_t offset = 0)
 
 } // namespace
 
-std::string seal(const SymmetricKey& key, std::string_view plain)
+std::string seal(const SymmetricKey& key, std::string_view plain, std::string_view prefix)
 {
     int plainLength = checkedLength(plain.size());
     auto nonce = SecureRandom::bytes(nonceSize);
     if (!nonce) {
         throw CryptoError(CryptoError::Case::failed, "no random bytes for the nonce");
     }
-    std::string box = *nonce;
-    box.resize(nonceSize + plain.size() + tagSize);
+    std::string sealed;
+    sealed.reserve(prefix.size() + overhead + plain.size());
+    sealed.append(prefix).append(*nonce);
+    std::size_t start = sealed.size();
+    sealed.resize(start + plain.size() + tagSize);
 
     auto context = newContext();
-    check(EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), bytes(box)), "setup");
+    check(EVP_EncryptInit_ex(
+              context.get(), EVP_aes_256_gcm(), nullptr, key.data(), bytes(sealed, prefix.size())),
+        "setup");
     int written = 0;
-    check(EVP_EncryptUpdate(context.get(), bytes(box, nonceSize), &written, bytes(plain), plainLength),
+    check(EVP_EncryptUpdate(context.get(), bytes(sealed, start), &written, bytes(plain), plainLength),
         "encryption");
     int finalWritten = 0;
-    check(EVP_EncryptFinal_ex(context.get(), bytes(box, nonceSize + std::size_t(written)), &finalWritten),
+    check(EVP_EncryptFinal_ex(context.get(), bytes(sealed, start + std::size_t(written)), &finalWritten),
         "encryption");
     check(EVP_CIPHER_CTX_ctrl(
-              context.get(), EVP_CTRL_GCM_GET_TAG, int(tagSize), bytes(box, nonceSize + plain.size())),
+              context.get(), EVP_CTRL_GCM_GET_TAG, int(tagSize), bytes(sealed, start + plain.size())),
         "tag");
-    return box;
+    return sealed;
 }
 
 std::string open(const SymmetricKey& key, std::string_view box)

@@ -16,8 +16,9 @@ inline constexpr std::size_t nonceSize = 12;
 inline constexpr std::size_t tagSize = 16;
 inline constexpr std::size_t overhead = nonceSize + tagSize;
 
-// Seals `plain` under a fresh random nonce. Throws CryptoError.
-std::string seal(const SymmetricKey& key, std::string_view plain);
+// Seals `plain` under a fresh random nonce. The box follows `prefix` in the result, so a header costs no
+// further copy of the data. Throws CryptoError.
+std::string seal(const SymmetricKey& key, std::string_view plain, std::string_view prefix = {});
 
 // The plain text of a combined box. Throws CryptoError: wrongSize for a box shorter than nonce and tag,
 // authenticationFailed when the tag does not match.

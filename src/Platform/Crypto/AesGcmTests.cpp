@@ -70,6 +70,15 @@ TEST(AesGcm, SealsWithAFreshNonceAndOpensBack)
     EXPECT_EQ(AesGcm::open(key, AesGcm::seal(key, "")), "");
 }
 
+TEST(AesGcm, BoxFollowsThePrefix)
+{
+    auto key = keyOf('k');
+    auto sealed = AesGcm::seal(key, "document", "HEADER");
+    ASSERT_TRUE(sealed.starts_with("HEADER"));
+    EXPECT_EQ(sealed.size(), 6 + AesGcm::overhead + 8);
+    EXPECT_EQ(AesGcm::open(key, std::string_view(sealed).substr(6)), "document");
+}
+
 TEST(AesGcm, EveryFlippedByteFailsAuthentication)
 {
     auto key = keyOf('k');

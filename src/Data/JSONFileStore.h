@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Data/JSONDate.h"
+#include "Data/JSONFileStoreError.h"
+#include "Foundation/AtomicFile.h"
+#include "Platform/Keychain/KeychainStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+// The one path by which the application's JSON documents reach the disk. Files under the protected
+// folders are sealed ("TSENC1", then an AES-256-GCM box under the keychain data key); every write is
+// atomic; a file that fails to load is copied to a ".corrupt-" sibling and left in place; a sealed file the
+// current key cannot open is never written over. A protected file that could not be read for want of the
+// key is also kept for the rest of the run, until a load of it succeeds, even after the key arrives: the
+// document its owner built meanwhile lacks its content. Every operation may be called from any thread.
+class JSONFileStore {
+public:
+    static constexpr std::string_view envelope = "TSENC1";
+
+    // True when the document is on disk; otherwise the error says why (it has been logged).
+    struct WriteResult {
+        std::optional<JSONFileStoreError> error;
+        explicit operator bool() const { return !error; }
+    };
+
+    // The data folder and the download-resume folder under the user's data home.
+    static std::vector<std::filesystem::path> defaultProtectedFolders();
+
+    explicit JSONFileStore(
+        platform::KeychainStore& keychain, const std::vector<std::filesystem::path>& protectedFolders);
+
+    // The document, or none when the file is missing, empty or cannot be read, opened or decoded.
+    template <typename T> std::optional<T> load(const std::filesystem::path& file)
+    {
+        std::optional<T> value;
+        if (!loadDocument(
+                file, [&](const std::string& json) { value = nlohmann::json::parse(json).get<T>(); })) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    template <typename T> WriteResult writeAtomically(const T& value, const std::filesystem::path& file)
+    {
+        return writeDocument(
+            file, [&](std::size_t sizeHint) { return prettyPrinted(nlohmann::json(value), sizeHint); });
+    }
+
+    // The backups of `file` in its folder, sorted by name.
+    std::vector<std::filesystem::path> corruptSiblings(const std::filesystem::path& file) const;
+    // Deletes every backup of `file`; true when none is left.
+    bool removeCorruptSiblings(const std::filesystem::path& file) const;
+    // True only when the file reads, opens, parses and holds a non-empty top-level array.
+    bool fileHasEntries(const std::filesystem::path& file);
+    bool protects(const std::filesystem::path& file) const;
+    // True while the protected file at `file` is kept because it could not be read for want of the key.
+    bool isAwaitingKey(const std::filesystem::path& file) const;
+
+    // Runs in every atomic write between the synced temporary file and the rename; tests inject faults.
+    void setBeforeRenameHook(AtomicFile::BeforeRenameHook hook);
+
+private:
+    using Decoder = std::function<void(const std::string& json)>;
+    // Takes the size of the file being replaced, which the new text is likely to match.
+    using Encoder = std::function<std::string(std::size_t sizeHint)>;
+
+    static std::string prettyPrinted(const nlohmann::json& document, std::size_t sizeHint);
+
+    bool loadDocument(const std::filesystem::path& file, const Decoder& decode);
+    WriteResult writeDocument(const std::filesystem::path& file, const Encoder& encode);
+
+    std::string storedData(const std::string& plain, const std::filesystem::path& file);
+    std::string clearData(const std::string& stored, const std::filesystem::path& file);
+    void refuseToReplaceUnreadable(const std::filesystem::path& file);
+    void sealPlainBackups(const std::filesystem::path& file);
+    void sealInPlace(const std::filesystem::path& file, const std::string& plain);
+    void backUp(const std::filesystem::path& file) const;
+    void setAwaitingKey(const std::filesystem::path& file, bool awaiting);
+
+    platform::KeychainStore& keychain_;
+    std::vector<std::string> protectedPrefixes_;
+    AtomicFile::BeforeRenameHook beforeRename_;
+    mutable std::mutex mutex_;
+    std::set<std::filesystem::path> awaitingKey_;
+};
+
+} // namespace tessary
