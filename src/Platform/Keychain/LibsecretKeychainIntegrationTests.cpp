@@ -1,78 +1,17 @@
 #include "Foundation/MemorySettingsStore.h"
-#include "Foundation/Process.h"
 #include "Platform/Keychain/KeychainStore.h"
 #include "Platform/Keychain/LibsecretKeychain.h"
+#include "Platform/Keychain/TestKeyringSession.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <libsecret/secret.h>
-#include <memory>
 #include <unistd.h>
 
 namespace tessary::platform {
 namespace {
-
-using namespace std::chrono_literals;
-
-std::filesystem::path sourceDirectory()
-{
-    if (const char* configured = std::getenv("TESSARY_SOURCE_DIR")) {
-        return configured;
-    }
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
-
-// A private session bus, with or without an unlocked keyring, started by scripts/with-test-keyring around a
-// command that prints the bus address and waits for its input to close. This process talks to that bus
-// from the start, so the bus and keyring stay until the session is destroyed.
-class PrivateSession {
-public:
-    explicit PrivateSession(bool withKeyring)
-    {
-        std::vector<std::string> arguments { (sourceDirectory() / "scripts" / "with-test-keyring").string() };
-        if (!withKeyring) {
-            arguments.push_back("--no-keyring");
-        }
-        arguments.insert(
-            arguments.end(), { "--", "sh", "-c", "echo \"$DBUS_SESSION_BUS_ADDRESS\"; exec cat >/dev/null" });
-        Process::Options options;
-        options.input = Process::Stream::pipe;
-        options.errorOutput = Process::Stream::inherit;
-        helper_ = std::make_unique<Process>(arguments, options);
-
-        std::string output;
-        auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            if (helper_->readOutput(output, 1s) == Process::IOResult::closed) {
-                break;
-            }
-        }
-        address_ = output.substr(0, output.find('\n'));
-        if (!address_.empty()) {
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-        }
-    }
-
-    ~PrivateSession()
-    {
-        helper_->closeInput();
-        if (!helper_->waitFor(30s)) {
-            helper_->kill();
-            helper_->wait();
-        }
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-
-    bool started() const { return !address_.empty(); }
-
-private:
-    std::unique_ptr<Process> helper_;
-    std::string address_;
-};
 
 std::string uniqueService()
 {
@@ -82,7 +21,7 @@ std::string uniqueService()
 
 class LibsecretKeychainTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { session = new PrivateSession(true); }
+    static void SetUpTestSuite() { session = new TestKeyringSession(true); }
     static void TearDownTestSuite()
     {
         delete session;
@@ -90,11 +29,11 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(session->started()) << "the private keyring did not start"; }
 
-    static PrivateSession* session;
+    static TestKeyringSession* session;
     LibsecretKeychain keychain { uniqueService() };
 };
 
-PrivateSession* LibsecretKeychainTest::session = nullptr;
+TestKeyringSession* LibsecretKeychainTest::session = nullptr;
 
 TEST_F(LibsecretKeychainTest, ItemsKeepBinaryValues)
 {
@@ -206,7 +145,7 @@ void expectEveryOperationAnswers(Keychain& keychain, KeychainStatus status)
 TEST(LibsecretKeychainOutage, NoSecretServiceOnTheBusIsUnavailable)
 {
     inFreshProcess([] {
-        PrivateSession session(false);
+        TestKeyringSession session(false);
         ASSERT_TRUE(session.started());
         LibsecretKeychain keychain(uniqueService());
         expectEveryOperationAnswers(keychain, KeychainStatus::unavailable);
@@ -229,7 +168,7 @@ TEST(LibsecretKeychainOutage, NoSessionBusIsUnavailable)
 TEST(LibsecretKeychainOutage, LockedKeyringGivesNoKeyAndKeepsTheItem)
 {
     inFreshProcess([] {
-        PrivateSession session(true);
+        TestKeyringSession session(true);
         ASSERT_TRUE(session.started());
         LibsecretKeychain keychain(uniqueService());
         MemorySettingsStore defaults;
