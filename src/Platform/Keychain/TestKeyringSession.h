@@ -60,13 +60,8 @@ public:
     bool started() const { return !address_.empty(); }
 
 private:
-    static std::filesystem::path sourceDirectory()
-    {
-        if (const char* configured = std::getenv("TESSARY_SOURCE_DIR")) {
-            return configured;
-        }
-        return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-    }
+    // Test programs are compiled with the source folder's path.
+    static std::filesystem::path sourceDirectory() { return TESSARY_SOURCE_DIR; }
 
     std::unique_ptr<Process> helper_;
     std::string address_;
