@@ -1,5 +1,6 @@
 #include "Platform/Keychain/KeychainStore.h"
 
+#include "Foundation/BuildInfo.h"
 #include "Foundation/Logger.h"
 #include "Platform/Crypto/SecureRandom.h"
 
@@ -46,6 +47,11 @@ void wipe(std::string& bytes)
 }
 
 } // namespace
+
+std::string KeychainStore::keychainService()
+{
+    return BuildInfo::compiled().applicationID;
+}
 
 KeychainStore::KeychainStore(Keychain& keychain, SettingsStore& defaults)
     : keychain_(keychain)

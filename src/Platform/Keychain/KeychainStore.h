@@ -25,6 +25,9 @@ public:
     using CreateOperation = std::function<KeychainStatus(const std::string& bytes)>;
     using RandomOperation = std::function<std::optional<std::string>()>;
 
+    // The keychain service of both items: the application identifier ("app.wordmere.Wordmere").
+    static std::string keychainService();
+
     KeychainStore(Keychain& keychain, SettingsStore& defaults);
 
     // The data key, read from the keychain or made and stored there at first need, then kept for the run.
