@@ -1,6 +1,6 @@
 #include "Platform/Input/KeyboardLayoutKeys.h"
 
-#include <array>
+#include <memory>
 #include <xkbcommon/xkbcommon.h>
 
 namespace tessary::platform {
@@ -31,24 +31,22 @@ xkb_keysym_t canonicalKeysym(xkb_keysym_t keysym)
     return isPrintable(character) ? xkb_utf32_to_keysym(character) : XKB_KEY_NoSymbol;
 }
 
-// Whether a level is reached with no modifier (false), with Shift alone (true), or neither (none).
-std::optional<bool> shiftForLevel(
-    xkb_keymap* keymap, xkb_keycode_t keycode, xkb_layout_index_t layout, xkb_level_index_t level)
+struct StateDeleter {
+    void operator()(xkb_state* state) const { xkb_state_unref(state); }
+};
+
+// The live state with only `pressed` held down: its locked and latched modifiers (Caps Lock, Num Lock) and
+// its layout stay as they are, because pressing a key does not change them.
+std::unique_ptr<xkb_state, StateDeleter> stateWithPressed(
+    xkb_keymap* keymap, xkb_state* live, xkb_mod_mask_t pressed)
 {
-    const xkb_mod_mask_t shiftMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
-    std::array<xkb_mod_mask_t, 16> masks {};
-    const auto count
-        = xkb_keymap_key_get_mods_for_level(keymap, keycode, layout, level, masks.data(), masks.size());
-    std::optional<bool> shift;
-    for (std::size_t index = 0; index < count; ++index) {
-        if (masks[index] == 0) {
-            return false;
-        }
-        if (masks[index] == shiftMask) {
-            shift = true;
-        }
-    }
-    return shift;
+    std::unique_ptr<xkb_state, StateDeleter> state(xkb_state_new(keymap));
+    xkb_state_update_mask(state.get(), pressed, xkb_state_serialize_mods(live, XKB_STATE_MODS_LATCHED),
+        xkb_state_serialize_mods(live, XKB_STATE_MODS_LOCKED),
+        xkb_state_serialize_layout(live, XKB_STATE_LAYOUT_DEPRESSED),
+        xkb_state_serialize_layout(live, XKB_STATE_LAYOUT_LATCHED),
+        xkb_state_serialize_layout(live, XKB_STATE_LAYOUT_LOCKED));
+    return state;
 }
 
 } // namespace
@@ -60,23 +58,14 @@ KeyboardLayoutKeys::KeyboardLayoutKeys(xkb_keymap* keymap, xkb_state* state)
     for (auto keycode = first; keycode <= last; ++keycode) {
         if (xkb_keymap_num_layouts_for_key(keymap, keycode) == 0) {
             spare_.push_back(keycode);
-            continue;
         }
-        const auto layout = xkb_state_key_get_layout(state, keycode);
-        if (layout == XKB_LAYOUT_INVALID) {
-            continue;
-        }
-        const auto levels = xkb_keymap_num_levels_for_key(keymap, keycode, layout);
-        for (xkb_level_index_t level = 0; level < levels; ++level) {
-            const auto shift = shiftForLevel(keymap, keycode, layout, level);
-            if (!shift) {
-                continue;
-            }
-            const xkb_keysym_t* symbols = nullptr;
-            const int count = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, level, &symbols);
-            for (int index = 0; index < count; ++index) {
-                add(symbols[index], LayoutKey { keycode, *shift });
-            }
+    }
+    // What a target would read from each key pressed alone and with Shift, capitals and all.
+    const xkb_mod_mask_t shiftMask = 1u << xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
+    for (const bool shift : { false, true }) {
+        auto pressed = stateWithPressed(keymap, state, shift ? shiftMask : 0);
+        for (auto keycode = first; keycode <= last; ++keycode) {
+            add(xkb_state_key_get_one_sym(pressed.get(), keycode), LayoutKey { keycode, shift });
         }
     }
 }

@@ -12,9 +12,10 @@ struct xkb_state;
 
 namespace tessary::platform {
 
-// Which key of the keyboard types a keysym in the layout active now, and which key codes carry no symbol at
-// all (spare keys that typing may borrow). Only keys reached without a modifier or with Shift alone are
-// used, so typing never has to press AltGr; keypad keys are never used for text.
+// Which key of the keyboard types a keysym in the layout and lock state active now (so Caps Lock does not
+// change what is typed), and which key codes carry no symbol at all (spare keys that typing may borrow).
+// Only keys pressed alone or with Shift are used, so typing never has to press AltGr; keypad keys are never
+// used for text.
 class KeyboardLayoutKeys {
 public:
     KeyboardLayoutKeys(xkb_keymap* keymap, xkb_state* state);

@@ -15,13 +15,16 @@ using ::testing::Optional;
 // Keymaps compiled from the system's layout descriptions, as an X server with that layout would serve them.
 class KeyboardLayoutKeysTest : public ::testing::Test {
 protected:
-    KeyboardLayoutKeys layoutFor(const char* layouts, xkb_layout_index_t activeLayout = 0)
+    KeyboardLayoutKeys layoutFor(
+        const char* layouts, xkb_layout_index_t activeLayout = 0, const char* lockedModifier = nullptr)
     {
         xkb_rule_names names { "evdev", "pc105", layouts, "", "" };
         keymap_.reset(xkb_keymap_new_from_names(context_.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
         EXPECT_NE(keymap_, nullptr) << "layout " << layouts;
         state_.reset(xkb_state_new(keymap_.get()));
-        xkb_state_update_mask(state_.get(), 0, 0, 0, 0, 0, activeLayout);
+        const xkb_mod_mask_t locked
+            = lockedModifier == nullptr ? 0 : 1u << xkb_keymap_mod_get_index(keymap_.get(), lockedModifier);
+        xkb_state_update_mask(state_.get(), 0, 0, locked, 0, 0, activeLayout);
         return KeyboardLayoutKeys(keymap_.get(), state_.get());
     }
 
@@ -54,9 +57,18 @@ TEST_F(KeyboardLayoutKeysTest, FindsKeysWithAndWithoutShiftInAUsLayout)
     EXPECT_EQ(keys.find(XKB_KEY_udiaeresis), std::nullopt);
 }
 
+TEST_F(KeyboardLayoutKeysTest, InvertsShiftForLettersWhileCapsLockIsOn)
+{
+    auto keys = layoutFor("us", 0, XKB_MOD_NAME_CAPS);
+    EXPECT_THAT(keys.find(XKB_KEY_a), Optional(LayoutKey { 38, true }));
+    EXPECT_THAT(keys.find(XKB_KEY_A), Optional(LayoutKey { 38, false }));
+    EXPECT_THAT(keys.find(XKB_KEY_1), Optional(LayoutKey { 10, false }));
+    EXPECT_THAT(keys.find(XKB_KEY_exclam), Optional(LayoutKey { 10, true }));
+}
+
 TEST_F(KeyboardLayoutKeysTest, NeverTypesDigitsOnTheKeypad)
 {
-    auto keys = layoutFor("us");
+    auto keys = layoutFor("us", 0, XKB_MOD_NAME_NUM);
     EXPECT_THAT(keys.find(XKB_KEY_1), Optional(LayoutKey { 10, false }));
     EXPECT_THAT(keys.find(XKB_KEY_KP_1), std::nullopt);
     EXPECT_THAT(keys.find(XKB_KEY_asterisk), Optional(LayoutKey { 17, true }));

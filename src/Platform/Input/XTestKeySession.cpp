@@ -101,16 +101,16 @@ void XTestKeySession::keyUp(const KeyChord& chord)
 
 void XTestKeySession::typeText(std::string_view text)
 {
-    const auto shift = modifierKeycodes(KeyModifiers { .shift = true });
     for (auto keysym : keysymsForText(text)) {
-        auto key = keyFor(keysym);
-        if (key.shift) {
-            post(XCB_KEY_PRESS, shift.front());
+        const auto key = keyFor(keysym);
+        const auto shift = modifierKeycodes(KeyModifiers { .shift = key.shift });
+        for (auto keycode : shift) {
+            post(XCB_KEY_PRESS, keycode);
         }
         post(XCB_KEY_PRESS, key.keycode);
         post(XCB_KEY_RELEASE, key.keycode);
-        if (key.shift) {
-            post(XCB_KEY_RELEASE, shift.front());
+        for (auto keycode : shift) {
+            post(XCB_KEY_RELEASE, keycode);
         }
     }
     confirm();
@@ -134,7 +134,7 @@ LayoutKey XTestKeySession::keyFor(std::uint32_t keysym)
     return LayoutKey { assignment->keycode, false };
 }
 
-std::vector<std::uint32_t> XTestKeySession::modifierKeycodes(const KeyModifiers& modifiers) const
+std::vector<std::uint32_t> XTestKeySession::modifierKeycodes(const KeyModifiers& modifiers)
 {
     const std::array<std::pair<bool, xkb_keysym_t>, 4> wanted { {
         { modifiers.control, XKB_KEY_Control_L },
@@ -149,12 +149,18 @@ std::vector<std::uint32_t> XTestKeySession::modifierKeycodes(const KeyModifiers&
         }
         auto key = layout_.find(keysym);
         if (!key || key->shift) {
-            throw SyntheticInputError(SyntheticInputError::Case::keyUnavailable,
-                "the layout has no key for modifier keysym " + std::to_string(keysym));
+            keyUnavailable("the layout has no key for modifier keysym " + std::to_string(keysym));
         }
         keycodes.push_back(key->keycode);
     }
     return keycodes;
+}
+
+void XTestKeySession::keyUnavailable(const std::string& detail)
+{
+    // What was posted before the missing key still reaches the target.
+    confirm();
+    throw SyntheticInputError(SyntheticInputError::Case::keyUnavailable, detail);
 }
 
 void XTestKeySession::map(std::uint32_t keycode, std::uint32_t keysym)

@@ -35,7 +35,8 @@ private:
     };
 
     LayoutKey keyFor(std::uint32_t keysym);
-    std::vector<std::uint32_t> modifierKeycodes(const KeyModifiers& modifiers) const;
+    std::vector<std::uint32_t> modifierKeycodes(const KeyModifiers& modifiers);
+    [[noreturn]] void keyUnavailable(const std::string& detail);
     void map(std::uint32_t keycode, std::uint32_t keysym);
     void post(std::uint8_t eventType, std::uint32_t keycode);
     // Waits for the display to handle what was sent; throws when it refused any of it.

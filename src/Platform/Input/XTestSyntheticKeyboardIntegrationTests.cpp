@@ -195,6 +195,23 @@ TEST_F(XTestTypingTest, ChordsHoldTheirModifiers)
     EXPECT_TRUE(pumpUntil([&] { return lineText() == "x"; })) << lineText();
 }
 
+TEST_F(XTestTypingTest, CapsLockDoesNotChangeTheTypedLetters)
+{
+    const KeyChord capsLock { XKB_KEY_Caps_Lock, {} };
+    auto toggleCapsLock = [&] {
+        auto session = keyboard_.openSession();
+        session->keyDown(capsLock);
+        session->keyUp(capsLock);
+    };
+    toggleCapsLock();
+    {
+        auto session = keyboard_.openSession();
+        session->typeText("Hello World 42!");
+        EXPECT_TRUE(pumpUntil([&] { return lineText() == "Hello World 42!"; })) << lineText();
+    }
+    toggleCapsLock();
+}
+
 TEST_F(XTestTypingTest, EmptiesTheSpareKeysItMappedWhenTheSessionEnds)
 {
     const auto before = mapping(8, 255);
