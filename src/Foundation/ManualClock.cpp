@@ -44,8 +44,8 @@ void ManualClock::advance(Duration duration)
             due.push_back(std::move(sleepers_.begin()->second));
             sleepers_.erase(sleepers_.begin());
         }
+        sleepersChanged_.notify_all();
     }
-    sleepersChanged_.notify_all();
     for (auto& handler : due) {
         detail::complete(std::move(handler), boost::system::error_code());
     }
@@ -77,7 +77,7 @@ void ManualClock::startWait(TimePoint deadline, WaitHandler handler)
     if (slot.is_connected()) {
         slot.assign([this, key](boost::asio::cancellation_type) { cancelWait(key); });
     }
-    lock.unlock();
+    // Notified under the lock: a test that sees the sleeper may end and destroy the clock at once.
     sleepersChanged_.notify_all();
 }
 
@@ -90,8 +90,8 @@ void ManualClock::cancelWait(std::pair<TimePoint, std::uint64_t> key)
     }
     auto handler = std::move(found->second);
     sleepers_.erase(found);
-    lock.unlock();
     sleepersChanged_.notify_all();
+    lock.unlock();
     detail::complete(std::move(handler), boost::system::error_code(boost::asio::error::operation_aborted));
 }
 
