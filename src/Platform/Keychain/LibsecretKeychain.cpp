@@ -184,6 +184,32 @@ Keychain::ReadResult readFirst(ServiceSession& session, GHashTable* attributes)
     return { KeychainStatus::locked, std::nullopt };
 }
 
+// Applies `change` to every item of the account, once all of them are unlocked; stops at the first failure.
+template <typename Change>
+KeychainStatus changeEveryItem(
+    const std::string& service, std::string_view account, std::string_view what, Change change)
+{
+    ServiceSession session;
+    if (auto opened = session.open(); opened != KeychainStatus::success) {
+        return opened;
+    }
+    auto found
+        = search(session, attributesOf(service, account).get(), SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+    if (found.status != KeychainStatus::success) {
+        return found.status;
+    }
+    if (found.anyLocked) {
+        return KeychainStatus::locked;
+    }
+    for (GList* entry = found.items.get(); entry != nullptr; entry = entry->next) {
+        GError* error = nullptr;
+        if (!change(SECRET_ITEM(entry->data), &error)) {
+            return report(what, Error(error));
+        }
+    }
+    return KeychainStatus::success;
+}
+
 } // namespace
 
 LibsecretKeychain::LibsecretKeychain(std::string service)
@@ -229,50 +255,18 @@ KeychainStatus LibsecretKeychain::add(std::string_view account, std::string_view
 KeychainStatus LibsecretKeychain::update(std::string_view account, std::string_view data)
 {
     std::lock_guard lock(mutex_);
-    ServiceSession session;
-    if (auto opened = session.open(); opened != KeychainStatus::success) {
-        return opened;
-    }
-    auto found
-        = search(session, attributesOf(service_, account).get(), SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
-    if (found.status != KeychainStatus::success) {
-        return found.status;
-    }
-    if (found.anyLocked) {
-        return KeychainStatus::locked;
-    }
     auto value = valueOf(data);
-    for (GList* entry = found.items.get(); entry != nullptr; entry = entry->next) {
-        GError* error = nullptr;
-        if (!secret_item_set_secret_sync(SECRET_ITEM(entry->data), value.get(), nullptr, &error)) {
-            return report("updating a keyring item", Error(error));
-        }
-    }
-    return KeychainStatus::success;
+    return changeEveryItem(
+        service_, account, "updating a keyring item", [&](SecretItem* item, GError** error) {
+            return secret_item_set_secret_sync(item, value.get(), nullptr, error);
+        });
 }
 
 KeychainStatus LibsecretKeychain::remove(std::string_view account)
 {
     std::lock_guard lock(mutex_);
-    ServiceSession session;
-    if (auto opened = session.open(); opened != KeychainStatus::success) {
-        return opened;
-    }
-    auto found
-        = search(session, attributesOf(service_, account).get(), SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
-    if (found.status != KeychainStatus::success) {
-        return found.status;
-    }
-    if (found.anyLocked) {
-        return KeychainStatus::locked;
-    }
-    for (GList* entry = found.items.get(); entry != nullptr; entry = entry->next) {
-        GError* error = nullptr;
-        if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error)) {
-            return report("deleting a keyring item", Error(error));
-        }
-    }
-    return KeychainStatus::success;
+    return changeEveryItem(service_, account, "deleting a keyring item",
+        [](SecretItem* item, GError** error) { return secret_item_delete_sync(item, nullptr, error); });
 }
 
 KeychainStatus LibsecretKeychain::lookup(std::string_view account)
