@@ -171,7 +171,8 @@ int main(int argc, char** argv)
         std::signal(SIGTERM, noteSigterm);
     }
     if (auto folder = value(script, "announce"); !folder.empty()) {
-        tessary::AtomicFile::write(folder + "/" + std::to_string(::getpid()), "started\n");
+        auto file = folder + "/" + std::to_string(::getpid());
+        ::close(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
     }
     sayReady(script);
     if (script.contains("stop-reading") || value(script, "ready") == "flood"
