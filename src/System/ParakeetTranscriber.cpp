@@ -61,6 +61,9 @@ ParakeetTranscriber::ParakeetTranscriber(Dependencies dependencies)
     , build_(std::move(dependencies.build))
     , workerExecutable_(std::move(dependencies.workerExecutable))
     , systemSpeechModel_(std::move(dependencies.systemSpeechModel))
+    , gate_(dependencies.gate ? *dependencies.gate : GateClient::live())
+    , downloader_(dependencies.downloader ? *dependencies.downloader : SegmentedArtifactDownload::live())
+    , resumeStore_(dependencies.resumeStore ? *dependencies.resumeStore : LLMResumeDataStore::live(build_))
     , bundleDir_(ModelPaths::modelsRoot(build_) / bundleFolderName)
 {
 }

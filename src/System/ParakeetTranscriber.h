@@ -11,6 +11,10 @@
 #include "Platform/Speech/SpeechRecognitionManager.h"
 #include "Platform/Speech/SpeechRuntime.h"
 #include "System/GGUFParakeetWorker.h"
+#include "System/GateClient.h"
+#include "System/LLMResumeDataStore.h"
+#include "System/ParakeetFetcher.h"
+#include "System/SegmentedArtifactDownload.h"
 #include "System/SpeechModelStatus.h"
 
 #include <cstdint>
@@ -89,6 +93,10 @@ public:
         std::optional<std::filesystem::path> workerExecutable;
         // Where the system's English recogniser model is installed (the worker engine's embedded default).
         std::filesystem::path systemSpeechModel = platform::SpeechModelDescriptor::defaultSystemRoot();
+        // The maker's service, the downloader and the resume store; the live ones when absent.
+        std::optional<GateClient> gate;
+        std::optional<SegmentedArtifactDownload> downloader;
+        std::optional<LLMResumeDataStore> resumeStore;
     };
 
     static constexpr std::int64_t expectedModelBytes = 483'256'769;
@@ -153,10 +161,19 @@ private:
     Async<void> loadWorkerEngine(std::uint64_t generation, Clock::TimePoint start);
     Async<void> loadRuntimeEngine(std::uint64_t generation, Clock::TimePoint start);
     Async<void> runtimeAttempt(std::uint64_t generation, Clock::TimePoint start);
-    void failRuntimeLoad(const std::exception_ptr& error);
-    void failWorkerLoad(const std::exception_ptr& error);
+    [[noreturn]] void failRuntimeLoad(const std::exception_ptr& error);
+    [[noreturn]] void failWorkerLoad(const std::exception_ptr& error);
     bool isSuperseded(std::uint64_t generation) const { return loadGeneration_ != generation; }
     bool runtimeBundleInstalled() const;
+    Async<void> fetchWorkerModel(std::uint64_t generation);
+    // The maker's service path of the runtime engine; true when it installed the model.
+    Async<bool> fetchRuntimeModel(std::uint64_t generation);
+    ParakeetFetcher::Progress gateProgress();
+    void applyGateProgress(std::int64_t done, std::int64_t total);
+    Task<void> startDiskProgressPoll();
+    void applyDiskProgress(std::int64_t bytes);
+    static std::int64_t inFlightTempBytes(
+        const std::filesystem::path& folder, std::filesystem::file_time_type since);
     void updateProgress(const platform::SpeechDownloadReport& report);
     void publishProgress();
     void publish(SpeechModelStatus::Phase phase) const { status_.publish(std::move(phase)); }
@@ -170,6 +187,9 @@ private:
     BuildInfo build_;
     std::optional<std::filesystem::path> workerExecutable_;
     std::filesystem::path systemSpeechModel_;
+    GateClient gate_;
+    SegmentedArtifactDownload downloader_;
+    LLMResumeDataStore resumeStore_;
     Logger log_ { "wordmere", "dictation" };
 
     State state_;

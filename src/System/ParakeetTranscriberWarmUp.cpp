@@ -1,5 +1,7 @@
 // The preparation of the speech model: warmUp() with its engine steps, attempts and progress bookkeeping.
 #include "Foundation/ByteCountLabel.h"
+#include "Foundation/Runtime.h"
+#include "System/ModelPaths.h"
 #include "System/ParakeetModelLoader.h"
 #include "System/ParakeetTranscriber.h"
 
@@ -19,6 +21,24 @@ constexpr int attempts = 3;
 constexpr double workerReadyTimeout = 90;
 constexpr double workerResultTimeout = 55;
 constexpr double progressCeiling = 0.99;
+constexpr double gateCeiling = 0.95;
+constexpr auto diskPollPeriod = 400ms;
+
+// The bytes of every file below the folder; what cannot be read counts nothing.
+std::int64_t folderBytes(const std::filesystem::path& folder)
+{
+    std::int64_t total = 0;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code size;
+        if (it->is_regular_file(size)) {
+            auto bytes = it->file_size(size);
+            total += size ? 0 : std::int64_t(bytes);
+        }
+    }
+    return total;
+}
 
 // The fraction of the runtime's download report, doubled, kept below the ceiling.
 double downloadFraction(double reported)
@@ -91,7 +111,7 @@ Async<void> ParakeetTranscriber::loadWorkerEngine(std::uint64_t generation, Cloc
     std::exception_ptr failure;
     try {
         if (!isBundleInstalled()) {
-            throw EngineError::modelLoadFailed("The Q6 speech download is not available yet");
+            co_await fetchWorkerModel(generation);
         }
         worker = std::make_shared<GGUFParakeetWorker>(
             std::nullopt, workerExecutable_, workerReadyTimeout, workerResultTimeout, build_, clock_);
@@ -120,11 +140,42 @@ Async<void> ParakeetTranscriber::loadWorkerEngine(std::uint64_t generation, Cloc
     publish(Phase::ready());
 }
 
+Async<void> ParakeetTranscriber::fetchWorkerModel(std::uint64_t generation)
+{
+    auto manifest = co_await gate_.fetchRemoteManifest();
+    if (!manifest.parakeetGGUF) {
+        throw EngineError::modelLoadFailed("The Q6 speech download is not available yet");
+    }
+    loadStatus_ = downloadingStatus;
+    loadTotalBytes_ = manifest.parakeetGGUF->bytes;
+    auto folder = ModelPaths::modelsRoot(build_) / GGUFParakeetWorker::modelFolderName;
+    co_await ParakeetFetcher::fetch(*manifest.parakeetGGUF, "parakeet-gguf", folder, resumeStore_,
+        gateProgress(), { gate_, downloader_, clock_ });
+    if (isSuperseded(generation)) {
+        throw CancellationError();
+    }
+    if (!isBundleInstalled()) {
+        throw EngineError::modelLoadFailed("Speech download did not contain the Q6 model");
+    }
+    loadStatus_ = preparingStatus;
+}
+
 void ParakeetTranscriber::failWorkerLoad(const std::exception_ptr& error)
 {
     if (isCancellation(error)) {
         cancelLoad();
         std::rethrow_exception(error);
+    }
+    // A failure that is already the transcriber's own error keeps its text rather than gaining a second
+    // "Parakeet model load failed: " in front.
+    try {
+        std::rethrow_exception(error);
+    } catch (const EngineError& failure) {
+        state_ = State::failedWith(failure.text());
+        loadStatus_.clear();
+        publish(Phase::failed("Couldn't prepare the speech model"));
+        throw;
+    } catch (...) {
     }
     auto description = describe(error);
     state_ = State::failedWith(description);
@@ -133,9 +184,56 @@ void ParakeetTranscriber::failWorkerLoad(const std::exception_ptr& error)
     throw EngineError::modelLoadFailed(description);
 }
 
+Async<bool> ParakeetTranscriber::fetchRuntimeModel(std::uint64_t generation)
+{
+    std::exception_ptr failure;
+    try {
+        auto manifest = co_await gate_.fetchRemoteManifest();
+        if (!manifest.parakeet) {
+            log_.notice("parakeet: no gate manifest entry \u2014 using HuggingFace path");
+            co_return false;
+        }
+        loadStatus_ = downloadingStatus;
+        loadTotalBytes_ = manifest.parakeet->bytes;
+        co_await ParakeetFetcher::fetch(*manifest.parakeet, "parakeet", bundleDir_, resumeStore_,
+            gateProgress(), { gate_, downloader_, clock_ });
+        log_.notice("parakeet: served by GATE path ({})", manifest.parakeet->version);
+        loadStatus_ = compilingStatus;
+        loadProgress_ = std::max(loadProgress_, progressCeiling);
+        loadCompletedBytes_ = expectedModelBytes;
+        loadTotalBytes_ = expectedModelBytes;
+        cancelDiskPoll();
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isSuperseded(generation)) {
+        throw CancellationError();
+    }
+    if (isCancellation(failure)) {
+        cancelLoad();
+        std::rethrow_exception(failure);
+    }
+    log_.error(
+        "parakeet: gate path unusable ({}) \u2014 falling back to HUGGINGFACE path", describe(failure));
+    loadStatus_ = fallbackStatus;
+    loadProgress_ = 0;
+    loadCompletedBytes_ = 0;
+    loadTotalBytes_ = expectedModelBytes;
+    co_return false;
+}
+
 Async<void> ParakeetTranscriber::loadRuntimeEngine(std::uint64_t generation, Clock::TimePoint start)
 {
-    loadStatus_ = isBundleInstalled() ? loadingModelStatus : fallbackStatus;
+    bool served = false;
+    if (!isBundleInstalled()) {
+        served = co_await fetchRuntimeModel(generation);
+    }
+    if (!served) {
+        loadStatus_ = isBundleInstalled() ? loadingModelStatus : fallbackStatus;
+        cancelDiskPoll();
+        diskPollTask_ = startDiskProgressPoll();
+    }
     std::exception_ptr lastError;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         try {
@@ -244,6 +342,79 @@ void ParakeetTranscriber::updateProgress(const platform::SpeechDownloadReport& r
         break;
     }
     publishProgress();
+}
+
+ParakeetFetcher::Progress ParakeetTranscriber::gateProgress()
+{
+    return [weak = weak_from_this()](std::int64_t done, std::int64_t total) {
+        if (auto self = weak.lock()) {
+            spawn(self->executor_, [self, done, total] { self->applyGateProgress(done, total); });
+        }
+    };
+}
+
+void ParakeetTranscriber::applyGateProgress(std::int64_t done, std::int64_t total)
+{
+    if (loadStatus_ != downloadingStatus) {
+        return;
+    }
+    auto divisor = total < 2 ? 1 : total;
+    loadCompletedBytes_ = done;
+    loadTotalBytes_ = divisor;
+    loadProgress_ = std::min(double(done) / double(divisor), gateCeiling);
+    publishProgress();
+}
+
+Task<void> ParakeetTranscriber::startDiskProgressPoll()
+{
+    auto poll = [weak = weak_from_this(), folder = bundleDir_, temporary = downloader_.temporaryFolder(),
+                    since = std::filesystem::file_time_type::clock::now(), &clock = clock_]() -> Async<void> {
+        for (;;) {
+            auto self = weak.lock();
+            bool cancelled = co_await isCancelled();
+            if (!self || cancelled) {
+                co_return;
+            }
+            auto bytes
+                = std::min(folderBytes(folder) + inFlightTempBytes(temporary, since), expectedModelBytes);
+            auto update = [self, bytes] { self->applyDiskProgress(bytes); };
+            co_await enter(self->executor_, std::move(update));
+            self.reset();
+            try {
+                co_await clock.sleepFor(diskPollPeriod);
+            } catch (const CancellationError&) {
+            }
+        }
+    };
+    return spawn(Runtime::shared().poolExecutor(), std::move(poll));
+}
+
+void ParakeetTranscriber::applyDiskProgress(std::int64_t bytes)
+{
+    loadCompletedBytes_ = std::max(loadCompletedBytes_, bytes);
+    loadProgress_
+        = std::max(loadProgress_, std::min(double(bytes) / double(expectedModelBytes), progressCeiling));
+    publishProgress();
+}
+
+std::int64_t ParakeetTranscriber::inFlightTempBytes(
+    const std::filesystem::path& folder, std::filesystem::file_time_type since)
+{
+    std::int64_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        auto name = entry.path().filename().string();
+        if (!name.starts_with(SegmentedArtifactDownload::temporaryPrefix)) {
+            continue;
+        }
+        std::error_code attribute;
+        auto modified = entry.last_write_time(attribute);
+        auto size = entry.file_size(attribute);
+        if (!attribute && modified >= since) {
+            total += std::int64_t(size);
+        }
+    }
+    return total;
 }
 
 void ParakeetTranscriber::publishProgress()
