@@ -1,10 +1,15 @@
 #include "System/SegmentedArtifactDownload.h"
 
+#include "Foundation/AsyncStream.h"
 #include "Foundation/Paths.h"
 #include "Foundation/Runtime.h"
-#include "Foundation/Task.h"
 #include "System/Sha256.h"
 
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -110,29 +115,57 @@ Async<void> fetchPart(HttpGet::Request request, Part part, std::shared_ptr<Progr
     }
 }
 
-// Runs the parts `concurrency` at a time; the first error ends the fetch, a cancellation reaches every part.
+// Runs one wave of parts at once and waits for all of them; the first error ends the fetch. A cancellation
+// of the caller reaches every part, and the wave is still waited for, so nothing outlives the fetch.
+Async<void> fetchWave(
+    const HttpGet::Request& request, const std::vector<Part>& wave, std::shared_ptr<ProgressTracker> tracker)
+{
+    auto executor = Runtime::shared().poolExecutor();
+    AsyncStream<std::exception_ptr> finished;
+    std::vector<std::unique_ptr<boost::asio::cancellation_signal>> signals;
+    for (const auto& part : wave) {
+        signals.push_back(std::make_unique<boost::asio::cancellation_signal>());
+        auto done = [finished](std::exception_ptr error) { finished.send(error); };
+        boost::asio::co_spawn(executor, fetchPart(request, part, tracker),
+            boost::asio::bind_cancellation_slot(signals.back()->slot(), std::move(done)));
+    }
+    std::exception_ptr failure;
+    std::size_t ended = 0;
+    bool cancelled = false;
+    try {
+        for (; ended < wave.size(); ++ended) {
+            auto error = co_await finished.next();
+            if (*error && !failure) {
+                failure = *error;
+            }
+        }
+    } catch (const CancellationError&) {
+        cancelled = true;
+    }
+    if (cancelled) {
+        for (auto& signal : signals) {
+            boost::asio::post(
+                executor, [&signal] { signal->emit(boost::asio::cancellation_type::terminal); });
+        }
+        co_await boost::asio::this_coro::reset_cancellation_state();
+        for (; ended < wave.size(); ++ended) {
+            co_await finished.next();
+        }
+        throw CancellationError();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// Runs the parts `concurrency` at a time.
 Async<void> fetchParts(const HttpGet::Request& request, const std::vector<Part>& parts, int concurrency,
     std::shared_ptr<ProgressTracker> tracker)
 {
     for (std::size_t first = 0; first < parts.size(); first += std::size_t(concurrency)) {
-        std::vector<Task<void>> running;
-        for (auto index = first; index < std::min(parts.size(), first + std::size_t(concurrency)); ++index) {
-            running.push_back(
-                spawn(Runtime::shared().poolExecutor(), fetchPart(request, parts[index], tracker)));
-        }
-        try {
-            for (const auto& task : running) {
-                co_await task.join();
-            }
-        } catch (const CancellationError&) {
-            for (const auto& task : running) {
-                task.cancel();
-            }
-            throw;
-        }
-        for (const auto& task : running) {
-            task.get();
-        }
+        auto last = std::min(parts.size(), first + std::size_t(concurrency));
+        std::vector<Part> wave(parts.begin() + std::ptrdiff_t(first), parts.begin() + std::ptrdiff_t(last));
+        co_await fetchWave(request, wave, tracker);
     }
 }
 
