@@ -288,6 +288,33 @@ TEST_F(ParakeetTranscriberTest, RuntimeFailuresIncludingCancellationBecomeTransc
         transcriptionError(*transcriber, std::vector<float>(2000, 0.5f)), ErrorKind::transcriptionFailed);
 }
 
+TEST_F(ParakeetTranscriberTest, TheRuntimeEngineTriesThreeTimesThenReportsTheDownloadFailure)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        runtime.queueDownloadFailure(std::make_exception_ptr(std::runtime_error("offline")));
+    }
+    auto transcriber = makeTranscriber(testing::runtimeBuild());
+    auto start = clock.now();
+    auto load = spawn(mainExecutor(), [&]() -> Async<void> { co_await transcriber->warmUp(); });
+    testing::finishAdvancing(load, clock, 100ms);
+    try {
+        load.get();
+        ADD_FAILURE() << "the warm-up succeeded";
+    } catch (const ParakeetTranscriber::EngineError& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::modelDownloadFailed);
+        EXPECT_EQ(error.message(),
+            "Parakeet model download failed: Parakeet v3 could not be downloaded after 3 attempts: offline");
+    }
+    EXPECT_EQ(runtime.downloads(), 3);
+    EXPECT_GE(clock.now() - start, 3s) << "pauses of 1 s and 2 s between the attempts";
+    EXPECT_EQ(logs->count("parakeet: gate path unusable (", LogLevel::error), 1u)
+        << "no service in this build";
+    testing::pumpUntil([&] {
+        return status.phase() == Phase::failed("Couldn't download the speech model \u2014 press Retry");
+    });
+    EXPECT_EQ(stateOf(*transcriber), ParakeetTranscriber::State::failedWith("offline"));
+}
+
 TEST_F(ParakeetTranscriberTest, SnapshotClassifiesTheStatusText)
 {
     // A ready-delayed worker load holds the status at "Preparing…" while the snapshot is read.
