@@ -47,7 +47,7 @@ private:
 // The build folder, where the worker executables are.
 inline std::filesystem::path binaryDirectory()
 {
-    return TESSARY_TEST_BINARY_DIR;
+    return TESSARY_BINARY_DIR;
 }
 
 inline std::filesystem::path fakeWorker()
