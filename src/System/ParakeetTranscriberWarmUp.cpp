@@ -391,6 +391,10 @@ Task<void> ParakeetTranscriber::startDiskProgressPoll()
 
 void ParakeetTranscriber::applyDiskProgress(std::int64_t bytes)
 {
+    // A poll result that arrives after the load ended (its task was cancelled meanwhile) changes nothing.
+    if (state_.kind != State::Kind::loading) {
+        return;
+    }
     loadCompletedBytes_ = std::max(loadCompletedBytes_, bytes);
     loadProgress_
         = std::max(loadProgress_, std::min(double(bytes) / double(expectedModelBytes), progressCeiling));
