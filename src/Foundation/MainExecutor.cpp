@@ -13,6 +13,9 @@ namespace {
 
 const QEvent::Type jobEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// True while the main thread destroys jobs that never ran (the application object is going away).
+thread_local bool discardingJobs = false;
+
 class JobEvent final : public QEvent {
 public:
     explicit JobEvent(std::unique_ptr<MainJob> job)
@@ -20,7 +23,20 @@ public:
         , job_(std::move(job))
     {
     }
-    void run() { job_->run(); }
+    // A job that never ran is destroyed at shutdown while Qt holds its posted-event lock; what its
+    // destruction would post (an awaitable's clean-up) is destroyed at once instead of being posted.
+    ~JobEvent() override
+    {
+        bool outer = !discardingJobs;
+        discardingJobs = true;
+        job_.reset();
+        discardingJobs = !outer;
+    }
+    void run()
+    {
+        job_->run();
+        job_.reset();
+    }
 
 private:
     std::unique_ptr<MainJob> job_;
@@ -55,6 +71,10 @@ JobReceiver* receiver()
 
 void postToMainLoop(std::unique_ptr<MainJob> job)
 {
+    if (discardingJobs) {
+        job.reset();
+        return;
+    }
     QCoreApplication::postEvent(receiver(), new JobEvent(std::move(job)));
 }
 

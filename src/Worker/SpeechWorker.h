@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Speech/SpeechModelDescriptor.h"
+#include "Worker/Recogniser.h"
+#include "Worker/WorkerChannel.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace tessary::worker {
+
+// The speech worker's loop: loads the model file it was given and reports ready (or the stage it failed
+// in), then answers every request frame with one result line until its input ends.
+class SpeechWorker {
+public:
+    using RecogniserFactory
+        = std::function<std::unique_ptr<Recogniser>(const platform::SpeechModelDescriptor& descriptor)>;
+
+    SpeechWorker(WorkerChannel& channel, RecogniserFactory makeRecogniser);
+
+    // Returns the process exit status: 0 after the input ended, 1 when the model did not load.
+    int run(const std::filesystem::path& modelFile);
+
+private:
+    // The recogniser, or nullptr after the start failure was reported.
+    std::unique_ptr<Recogniser> load(const std::filesystem::path& modelFile);
+    void answer(Recogniser& recogniser, const std::vector<float>& samples);
+
+    WorkerChannel& channel_;
+    RecogniserFactory makeRecogniser_;
+};
+
+} // namespace tessary::worker

@@ -1,0 +1,138 @@
+#include "Foundation/AtomicFile.h"
+#include "Worker/SpeechWorker.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tessary::worker {
+namespace {
+
+// Answers with the sample count, or fails on an empty buffer.
+class CountingRecogniser final : public Recogniser {
+public:
+    std::string recognise(const std::vector<float>& samples) override
+    {
+        if (samples.empty()) {
+            throw std::runtime_error("nothing to hear");
+        }
+        return "heard " + std::to_string(samples.size());
+    }
+};
+
+class SpeechWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::pipe2(toWorker, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(fromWorker, O_CLOEXEC), 0);
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-worker-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override
+    {
+        for (int fd : { toWorker[0], toWorker[1], fromWorker[0], fromWorker[1] }) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        std::filesystem::remove_all(folder);
+    }
+
+    // Runs the worker on the model file with the given frames as its whole input; returns its lines.
+    std::vector<nlohmann::json> run(
+        const std::string& model, const std::vector<std::vector<float>>& frames, int& status)
+    {
+        AtomicFile::write(folder / "model", model);
+        std::string input;
+        for (const auto& frame : frames) {
+            auto count = std::uint32_t(frame.size());
+            input.append(reinterpret_cast<const char*>(&count), 4);
+            input.append(reinterpret_cast<const char*>(frame.data()), frame.size() * sizeof(float));
+        }
+        std::thread writer([&] {
+            std::size_t done = 0;
+            while (done < input.size()) {
+                done += std::size_t(
+                    std::max<ssize_t>(0, ::write(toWorker[1], input.data() + done, input.size() - done)));
+            }
+            ::close(toWorker[1]);
+            toWorker[1] = -1;
+        });
+        WorkerChannel channel(toWorker[0], fromWorker[1]);
+        SpeechWorker worker(channel,
+            [](const platform::SpeechModelDescriptor&) { return std::make_unique<CountingRecogniser>(); });
+        status = worker.run(folder / "model");
+        writer.join();
+        ::close(fromWorker[1]);
+        fromWorker[1] = -1;
+        std::string output;
+        char chunk[4096];
+        for (ssize_t count; (count = ::read(fromWorker[0], chunk, sizeof chunk)) > 0;) {
+            output.append(chunk, std::size_t(count));
+        }
+        std::vector<nlohmann::json> lines;
+        for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            lines.push_back(nlohmann::json::parse(output.substr(start, end - start)));
+        }
+        return lines;
+    }
+
+    int toWorker[2] { -1, -1 };
+    int fromWorker[2] { -1, -1 };
+    std::filesystem::path folder;
+    const std::string descriptor
+        = R"({"recogniser": "pocketsphinx", "acousticModel": "am", "dictionary": "d", "languageModel": "lm"})";
+};
+
+TEST_F(SpeechWorkerTest, ReportsReadyThenAnswersEveryFrame)
+{
+    int status = -1;
+    auto lines = run(descriptor, { std::vector<float>(1600, 0.1f), {}, std::vector<float>(3, 0.0f) }, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["type"], "ready");
+    EXPECT_TRUE(lines[0]["loadMs"].is_number());
+    EXPECT_TRUE(lines[0]["probeMs"].is_number());
+    EXPECT_EQ(lines[1]["type"], "result");
+    EXPECT_EQ(lines[1]["ok"], true);
+    EXPECT_EQ(lines[1]["text"], "heard 1600");
+    EXPECT_EQ(lines[2]["ok"], false) << "a recognition failure is answered, not fatal";
+    EXPECT_EQ(lines[3]["text"], "heard 3");
+}
+
+TEST_F(SpeechWorkerTest, ModelsItCannotRunFailAtLoading)
+{
+    const std::string models[] = { "GGUF\x03\x00\x00\x00 weights", "{}", "not json" };
+    for (const auto& model : models) {
+        int status = -1;
+        auto lines = run(model, {}, status);
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["type"], "error");
+        EXPECT_EQ(lines[0]["stage"], "loading");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST(WorkerChannel, ATruncatedFrameIsAnError)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::uint32_t count = 4;
+    float one = 1.0f;
+    ASSERT_EQ(::write(fds[1], &count, 4), 4);
+    ASSERT_EQ(::write(fds[1], &one, 4), 4);
+    ::close(fds[1]);
+    WorkerChannel channel(fds[0], -1);
+    EXPECT_THROW(channel.readFrame(), WorkerChannel::TruncatedFrame);
+    ::close(fds[0]);
+}
+
+} // namespace
+} // namespace tessary::worker
