@@ -262,9 +262,9 @@ TEST(FileAudioReader, CancelledTaskAndClosedReaderYieldNoChunk)
     });
     auto* raw = reader.get();
     // The task yields once, so its cancellation has arrived when it asks for the chunk.
-    auto task = spawn(mainExecutor(), [raw]() -> Async<std::optional<std::vector<float>>> {
+    auto task = spawn(mainExecutor(), [raw]() -> Async<bool> {
         co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
-        co_return co_await raw->nextChunk();
+        co_return (co_await raw->nextChunk()).has_value();
     });
     task.cancel();
     testing::pumpUntil([&] { return task.isFinished(); });
@@ -274,9 +274,8 @@ TEST(FileAudioReader, CancelledTaskAndClosedReaderYieldNoChunk)
     })) << "the reader itself is still usable";
 
     reader->close();
-    EXPECT_THROW(testing::runOnMain([raw]() -> Async<std::optional<std::vector<float>>> {
-        co_return co_await raw->nextChunk();
-    }),
+    EXPECT_THROW(
+        testing::runOnMain([raw]() -> Async<bool> { co_return (co_await raw->nextChunk()).has_value(); }),
         CancellationError);
     testing::drainMainLoop();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Foundation/Process.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -19,23 +19,11 @@ namespace tessary::testing {
 // other containers and codecs are made with the ffmpeg program.
 class MediaFixtures {
 public:
-    MediaFixtures()
-    {
-        auto pattern = (std::filesystem::temp_directory_path() / "tessary-media.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("no temporary folder for media fixtures");
-        }
-        dir_ = pattern;
-    }
-    ~MediaFixtures()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    MediaFixtures() = default;
     MediaFixtures(const MediaFixtures&) = delete;
     MediaFixtures& operator=(const MediaFixtures&) = delete;
 
-    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+    std::filesystem::path path(const std::string& name) const { return folder_ / name; }
 
     // A sine of `seconds` at `rate`.
     static std::vector<float> tone(
@@ -104,7 +92,7 @@ private:
         return path(name);
     }
 
-    std::filesystem::path dir_;
+    TemporaryFolder folder_ { "tessary-media" };
 };
 
 } // namespace tessary::testing

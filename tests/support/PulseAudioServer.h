@@ -107,11 +107,7 @@ public:
     }
 
 private:
-    static std::string script()
-    {
-        const char* source = std::getenv("TESSARY_SOURCE_DIR");
-        return std::string(source ? source : ".") + "/scripts/test-pulseaudio";
-    }
+    static std::string script() { return std::string(TESSARY_SOURCE_DIR) + "/scripts/test-pulseaudio"; }
 
     static std::string helper(const std::vector<std::string>& arguments)
     {
