@@ -1,0 +1,7 @@
+#include "Pill/AudioLevelProvider.h"
+
+namespace tessary {
+
+AudioLevelProvider::~AudioLevelProvider() = default;
+
+} // namespace tessary
