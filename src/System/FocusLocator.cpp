@@ -35,6 +35,11 @@ void FocusLocator::applyMessagingTimeout()
     }
 }
 
+std::optional<platform::RunningApplication> FocusLocator::frontmostApplication()
+{
+    return workspace_.frontmostApplication();
+}
+
 std::optional<std::int32_t> FocusLocator::frontmostProcessID()
 {
     auto frontmost = workspace_.frontmostApplication();
@@ -114,6 +119,12 @@ bool FocusLocator::focusedWindowIsCurrent(
     }
     auto current = accessibility_.focusedWindowOfApplication(processID).value;
     return current && *current == *window;
+}
+
+std::string FocusLocator::focusedWindowTitle(std::int32_t processID)
+{
+    auto window = focusedWindow(processID);
+    return window ? accessibility_.title(*window).value_or(std::string()) : std::string();
 }
 
 } // namespace tessary

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tessary {
 
@@ -19,6 +20,7 @@ public:
     // Sets the messaging time-out, once per locator.
     void applyMessagingTimeout();
 
+    std::optional<platform::RunningApplication> frontmostApplication();
     // The frontmost application's process, or none.
     std::optional<std::int32_t> frontmostProcessID();
 
@@ -30,6 +32,8 @@ public:
     std::optional<platform::AccessibilityElement> focusedWindow(std::int32_t processID);
     bool focusedWindowIsCurrent(
         const std::optional<platform::AccessibilityElement>& window, std::int32_t processID);
+    // The title of the application's focused window; empty when it has none.
+    std::string focusedWindowTitle(std::int32_t processID);
 
 private:
     platform::AccessibilityClient& accessibility_;

@@ -11,6 +11,7 @@ InsertionVerifier::InsertionVerifier(
     , matcher_(accessibility, locator_, reader_, classifier_)
     , continuity_(accessibility, locator_, matcher_, reader_, classifier_)
     , readback_(matcher_, reader_, classifier_)
+    , selection_(accessibility, locator_, matcher_, reader_, classifier_, continuity_)
     , manualAccessibility_(accessibility)
     , treeLog_(accessibility, reader_)
 {

@@ -14,6 +14,8 @@
 #include "System/FocusTreeLog.h"
 #include "System/ManualAccessibility.h"
 #include "System/ReadbackResult.h"
+#include "System/SelectedText.h"
+#include "System/SelectionReader.h"
 #include "System/TargetClassifier.h"
 #include "System/TargetContinuity.h"
 #include "System/TargetSafety.h"
@@ -26,8 +28,8 @@
 namespace tessary {
 
 // The accessibility checks of text insertion: capturing the focused text control of a target, classifying
-// it, finding it again at delivery, judging whether it is still the same, reading a delivery back and
-// spacing a text at the caret. The application holds one, on the main thread; its
+// it, finding it again at delivery, judging whether it is still the same, reading a delivery back, reading
+// the selection and spacing a text at the caret. The application holds one, on the main thread; its
 // process-wide state is whether the messaging time-out was set and which processes were asked for manual
 // accessibility. No operation throws: every failed accessibility read counts as an absent value.
 class InsertionVerifier {
@@ -37,6 +39,7 @@ public:
     using TargetContinuity = tessary::TargetContinuity;
     using Result = ReadbackResult;
     using Element = platform::AccessibilityElement;
+    using SelectedText = tessary::SelectedText;
 
     InsertionVerifier(platform::AccessibilityClient& accessibility, platform::Workspace& workspace);
     InsertionVerifier(const InsertionVerifier&) = delete;
@@ -44,6 +47,11 @@ public:
 
     // Capture and lookup.
     void applyMessagingTimeout() { locator_.applyMessagingTimeout(); }
+    std::optional<platform::RunningApplication> frontmostApplication()
+    {
+        return locator_.frontmostApplication();
+    }
+    std::string focusedWindowTitle(std::int32_t processID) { return locator_.focusedWindowTitle(processID); }
     std::optional<FocusSnapshot> captureFocusedElement(std::int32_t processID)
     {
         return capture_.captureFocusedElement(processID);
@@ -132,6 +140,13 @@ public:
         return readback_.readBack(snapshot, inserted, replacedSelectionLength);
     }
 
+    // Selection capture.
+    std::optional<SelectedText> selectedText(const AppContext& context)
+    {
+        return selection_.selectedText(context);
+    }
+    bool selectionIsCurrent(const SelectedText& selected) { return selection_.selectionIsCurrent(selected); }
+
     // Text edges.
     static bool needsSpace(char16_t after, char16_t before)
     {
@@ -154,6 +169,7 @@ private:
     FocusMatcher matcher_;
     ContinuityCheck continuity_;
     DeliveryReadback readback_;
+    SelectionReader selection_;
     ManualAccessibility manualAccessibility_;
     FocusTreeLog treeLog_;
 };
