@@ -12,7 +12,7 @@ enum class KnownApplication {
     codex,
 };
 
-// Whether `applicationID` names the application, by its macOS bundle identifier or its Linux desktop id.
+// Whether `applicationID` names the application, by its bundle identifier or its desktop id.
 bool isKnownApplication(KnownApplication application, std::string_view applicationID);
 
 } // namespace tessary
