@@ -1,0 +1,10 @@
+#include "Platform/Workspace/FakeWorkspace.h"
+
+namespace tessary::platform {
+
+std::optional<RunningApplication> FakeWorkspace::frontmostApplication()
+{
+    return frontmost;
+}
+
+} // namespace tessary::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TerminalView.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QWidget>
+
+namespace tessary::testing {
+
+// The window of the accessibility test application: a line edit, a password field, a multi-line editor
+// and a terminal-like view, driven by one-line commands (see AccessibilityTestApp.cpp).
+class TestWindow final : public QWidget {
+    Q_OBJECT
+public:
+    TestWindow();
+
+    // Runs one command and answers "ok" or "error: <reason>".
+    QString run(const QString& command);
+
+private:
+    QWidget* widgetNamed(const QString& name) const;
+    QString setText(QWidget* widget, const QString& text);
+    QString select(QWidget* widget, int start, int length);
+
+    QLineEdit* lineEdit_;
+    QLineEdit* passwordField_;
+    QPlainTextEdit* editor_;
+    TerminalView* terminal_;
+};
+
+} // namespace tessary::testing
