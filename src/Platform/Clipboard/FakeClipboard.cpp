@@ -19,7 +19,8 @@ std::int64_t FakeClipboard::clear()
 bool FakeClipboard::write(ClipboardItem item)
 {
     ++writeCount_;
-    if (writesFail_) {
+    if (failingWrites_ > 0) {
+        --failingWrites_;
         return false;
     }
     foreign_ = {};

@@ -22,8 +22,8 @@ public:
     void copyFromOtherApplication(ClipboardSnapshot content);
     // Another process asks for the plain text, as a paste does; none when there is no text.
     std::optional<std::string> requestText(const ClipboardRequestor& requestor);
-    // Makes every following write fail (or succeed again).
-    void setWritesFail(bool fail) { writesFail_ = fail; }
+    // Makes the next `count` writes fail.
+    void failNextWrites(int count) { failingWrites_ = count; }
 
     // The requestor the application's own reads are attributed to.
     static constexpr ClipboardRequestor ownRequestor { 1, 1 };
@@ -35,7 +35,7 @@ private:
     std::int64_t changeCount_ = 0;
     std::optional<ClipboardItem> ownItem_;
     ClipboardSnapshot foreign_;
-    bool writesFail_ = false;
+    int failingWrites_ = 0;
     int writeCount_ = 0;
 };
 

@@ -32,7 +32,7 @@ const Logger& log()
 
 std::unique_ptr<XInputClipboardKeyWatch> XInputClipboardKeyWatch::open(const std::string& display)
 {
-    auto connection = XcbConnection::open(display);
+    auto connection = XcbEventConnection::open(display);
     if (!connection) {
         return nullptr;
     }
@@ -53,7 +53,7 @@ std::unique_ptr<XInputClipboardKeyWatch> XInputClipboardKeyWatch::open(const std
 }
 
 XInputClipboardKeyWatch::XInputClipboardKeyWatch(
-    std::unique_ptr<XcbConnection> connection, std::uint8_t opcode)
+    std::unique_ptr<XcbEventConnection> connection, std::uint8_t opcode)
     : connection_(std::move(connection))
     , opcode_(opcode)
 {

@@ -2,7 +2,7 @@
 
 #include "Platform/Clipboard/ClipboardChord.h"
 #include "Platform/Clipboard/ClipboardKeyWatch.h"
-#include "Platform/Clipboard/XcbConnection.h"
+#include "Platform/Clipboard/XcbEventConnection.h"
 
 #include <QSocketNotifier>
 
@@ -27,7 +27,7 @@ public:
     void stop() override;
 
 private:
-    XInputClipboardKeyWatch(std::unique_ptr<XcbConnection> connection, std::uint8_t opcode);
+    XInputClipboardKeyWatch(std::unique_ptr<XcbEventConnection> connection, std::uint8_t opcode);
 
     void select(std::uint32_t mask);
     void loadKeymap();
@@ -37,7 +37,7 @@ private:
     xcb_keysym_t baseKeysym(xcb_keycode_t keycode) const;
     ClipboardChord chordFor(xcb_keycode_t keycode) const;
 
-    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<XcbEventConnection> connection_;
     std::uint8_t opcode_;
     std::unique_ptr<QSocketNotifier> notifier_;
     Handler handler_;

@@ -38,7 +38,7 @@ std::string atomBytes(const std::vector<xcb_atom_t>& atoms)
 
 std::unique_ptr<XcbClipboard> XcbClipboard::open(const std::string& display)
 {
-    auto connection = XcbConnection::open(display);
+    auto connection = XcbEventConnection::open(display);
     if (!connection) {
         return nullptr;
     }
@@ -64,7 +64,7 @@ std::unique_ptr<XcbClipboard> XcbClipboard::open(const std::string& display)
 }
 
 XcbClipboard::XcbClipboard(
-    std::unique_ptr<XcbConnection> connection, std::uint8_t fixesEventBase, bool hasResources)
+    std::unique_ptr<XcbEventConnection> connection, std::uint8_t fixesEventBase, bool hasResources)
     : connection_(std::move(connection))
     , fixesEventBase_(fixesEventBase)
     , hasResources_(hasResources)

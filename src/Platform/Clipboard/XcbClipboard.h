@@ -2,7 +2,7 @@
 
 #include "Platform/Clipboard/Clipboard.h"
 #include "Platform/Clipboard/ClipboardRequestor.h"
-#include "Platform/Clipboard/XcbConnection.h"
+#include "Platform/Clipboard/XcbEventConnection.h"
 
 #include <QSocketNotifier>
 
@@ -51,7 +51,8 @@ private:
         std::string data;
     };
 
-    XcbClipboard(std::unique_ptr<XcbConnection> connection, std::uint8_t fixesEventBase, bool hasResources);
+    XcbClipboard(
+        std::unique_ptr<XcbEventConnection> connection, std::uint8_t fixesEventBase, bool hasResources);
 
     void dispatch(const xcb_generic_event_t& event);
     void serve(const xcb_selection_request_event_t& request);
@@ -70,7 +71,7 @@ private:
     std::optional<Property> readProperty();
     std::optional<Property> receiveIncrementally();
 
-    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<XcbEventConnection> connection_;
     std::uint8_t fixesEventBase_;
     bool hasResources_;
     xcb_window_t window_;

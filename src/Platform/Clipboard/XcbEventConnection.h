@@ -19,15 +19,15 @@ template <typename T> using XcbPointer = std::unique_ptr<T, XcbFree>;
 
 // One connection to the X server with the few services the clipboard layers share: atoms by name, a
 // round trip, and waiting a bounded time for one event while every other event goes to a dispatcher.
-class XcbConnection {
+class XcbEventConnection {
 public:
     using Dispatcher = std::function<void(const xcb_generic_event_t&)>;
 
     // Connects to `display` (DISPLAY when empty); none when the server cannot be reached.
-    static std::unique_ptr<XcbConnection> open(const std::string& display);
-    ~XcbConnection();
-    XcbConnection(const XcbConnection&) = delete;
-    XcbConnection& operator=(const XcbConnection&) = delete;
+    static std::unique_ptr<XcbEventConnection> open(const std::string& display);
+    ~XcbEventConnection();
+    XcbEventConnection(const XcbEventConnection&) = delete;
+    XcbEventConnection& operator=(const XcbEventConnection&) = delete;
 
     xcb_connection_t* get() const { return connection_; }
     xcb_window_t root() const { return root_; }
@@ -48,7 +48,7 @@ public:
         const std::function<bool(const xcb_generic_event_t&)>& wanted, std::chrono::milliseconds timeout);
 
 private:
-    XcbConnection(xcb_connection_t* connection, xcb_window_t root);
+    XcbEventConnection(xcb_connection_t* connection, xcb_window_t root);
 
     xcb_connection_t* connection_;
     xcb_window_t root_;

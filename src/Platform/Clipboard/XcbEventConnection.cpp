@@ -1,10 +1,10 @@
-#include "Platform/Clipboard/XcbConnection.h"
+#include "Platform/Clipboard/XcbEventConnection.h"
 
 #include <poll.h>
 
 namespace tessary::platform {
 
-std::unique_ptr<XcbConnection> XcbConnection::open(const std::string& display)
+std::unique_ptr<XcbEventConnection> XcbEventConnection::open(const std::string& display)
 {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
@@ -20,21 +20,21 @@ std::unique_ptr<XcbConnection> XcbConnection::open(const std::string& display)
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<XcbConnection>(new XcbConnection(connection, screens.data->root));
+    return std::unique_ptr<XcbEventConnection>(new XcbEventConnection(connection, screens.data->root));
 }
 
-XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_window_t root)
+XcbEventConnection::XcbEventConnection(xcb_connection_t* connection, xcb_window_t root)
     : connection_(connection)
     , root_(root)
 {
 }
 
-XcbConnection::~XcbConnection()
+XcbEventConnection::~XcbEventConnection()
 {
     xcb_disconnect(connection_);
 }
 
-xcb_atom_t XcbConnection::atom(const std::string& name)
+xcb_atom_t XcbEventConnection::atom(const std::string& name)
 {
     if (auto found = atoms_.find(name); found != atoms_.end()) {
         return found->second;
@@ -49,7 +49,7 @@ xcb_atom_t XcbConnection::atom(const std::string& name)
     return reply->atom;
 }
 
-std::string XcbConnection::atomName(xcb_atom_t atom)
+std::string XcbEventConnection::atomName(xcb_atom_t atom)
 {
     if (auto found = names_.find(atom); found != names_.end()) {
         return found->second;
@@ -65,7 +65,7 @@ std::string XcbConnection::atomName(xcb_atom_t atom)
     return name;
 }
 
-void XcbConnection::dispatchPending()
+void XcbEventConnection::dispatchPending()
 {
     while (XcbPointer<xcb_generic_event_t> event { xcb_poll_for_event(connection_) }) {
         if (dispatcher_) {
@@ -74,14 +74,14 @@ void XcbConnection::dispatchPending()
     }
 }
 
-void XcbConnection::synchronize()
+void XcbEventConnection::synchronize()
 {
     XcbPointer<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     dispatchPending();
 }
 
-XcbPointer<xcb_generic_event_t> XcbConnection::waitFor(
+XcbPointer<xcb_generic_event_t> XcbEventConnection::waitFor(
     const std::function<bool(const xcb_generic_event_t&)>& wanted, std::chrono::milliseconds timeout)
 {
     xcb_flush(connection_);
