@@ -1,17 +1,14 @@
 #include "Foundation/Process.h"
 #include "Platform/Clipboard/XcbClipboard.h"
 #include "support/MainLoop.h"
+#include "support/XclipOutput.h"
+#include "support/XvfbTestDisplay.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,47 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string sourcePath(const std::string& relative)
-{
-    return std::string(TESSARY_SOURCE_DIR) + "/" + relative;
-}
-
-// A private X server for this test program, started by scripts/xvfb-test-display; DISPLAY points at it.
-class XvfbDisplay {
-public:
-    XvfbDisplay()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-clipboard.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        folder_ = pattern;
-        auto result = Process::run({ sourcePath("scripts/xvfb-test-display"), "start",
-            (folder_ / "x").string(), std::to_string(getpid()) });
-        if (!result.exit.succeeded()) {
-            throw std::runtime_error("xvfb-test-display failed: " + result.errorOutput);
-        }
-        std::ifstream file(folder_ / "x" / "display");
-        std::getline(file, display_);
-        setenv("DISPLAY", display_.c_str(), 1);
-    }
-    ~XvfbDisplay()
-    {
-        Process::run({ sourcePath("scripts/xvfb-test-display"), "stop", (folder_ / "x").string() });
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    const std::filesystem::path& folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-    std::string display_;
-};
-
 class XcbClipboardIntegrationTests : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new XvfbDisplay(); }
+    static void SetUpTestSuite() { display_ = new testing::XvfbTestDisplay(); }
     static void TearDownTestSuite()
     {
         delete display_;
@@ -78,9 +37,7 @@ protected:
 
     std::string file(const std::string& name, const std::string& content)
     {
-        auto path = display_->folder() / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
+        return display_->file(name, content);
     }
 
     // Starts a separate X client that owns the clipboard, and waits until it does.
@@ -90,22 +47,6 @@ protected:
         auto owner = std::make_unique<Process>(arguments, Process::Options {});
         testing::pumpUntil([&] { return clipboard_->changeCount() > before; });
         return owner;
-    }
-
-    // Reads one target with xclip while the main loop keeps serving our clipboard.
-    std::string readWithXclip(const std::string& target, std::int32_t* pid = nullptr)
-    {
-        Process xclip({ "xclip", "-o", "-selection", "clipboard", "-t", target }, Process::Options {});
-        if (pid != nullptr) {
-            *pid = xclip.pid();
-        }
-        std::string output;
-        testing::pumpUntil([&] {
-            QCoreApplication::processEvents();
-            return xclip.readOutput(output, 5ms, 1 << 22) == Process::IOResult::closed;
-        });
-        EXPECT_TRUE(xclip.wait().succeeded()) << "xclip -t " << target;
-        return output;
     }
 
     static std::string binaryData(std::size_t size)
@@ -118,11 +59,11 @@ protected:
         return data;
     }
 
-    static XvfbDisplay* display_;
+    static testing::XvfbTestDisplay* display_;
     std::unique_ptr<XcbClipboard> clipboard_;
 };
 
-XvfbDisplay* XcbClipboardIntegrationTests::display_ = nullptr;
+testing::XvfbTestDisplay* XcbClipboardIntegrationTests::display_ = nullptr;
 
 TEST_F(XcbClipboardIntegrationTests, ForeignContentSurvivesOurItemByteForByte)
 {
@@ -143,12 +84,12 @@ TEST_F(XcbClipboardIntegrationTests, ForeignContentSurvivesOurItemByteForByte)
     item.promiseText([](const ClipboardRequestor&) { return std::string("hello"); });
     ASSERT_TRUE(clipboard_->write(std::move(item)));
     EXPECT_TRUE(owner->waitFor(5s)) << "the other owner gives the clipboard up";
-    EXPECT_EQ(readWithXclip("UTF8_STRING"), "hello");
+    EXPECT_EQ(testing::readClipboardWithXclip("UTF8_STRING"), "hello");
 
     clipboard_->restore(saved);
-    EXPECT_EQ(readWithXclip("UTF8_STRING"), text);
-    EXPECT_EQ(readWithXclip("application/x-tessary-test"), binary);
-    const std::string targets = readWithXclip("TARGETS");
+    EXPECT_EQ(testing::readClipboardWithXclip("UTF8_STRING"), text);
+    EXPECT_EQ(testing::readClipboardWithXclip("application/x-tessary-test"), binary);
+    const std::string targets = testing::readClipboardWithXclip("TARGETS");
     EXPECT_NE(targets.find("application/x-tessary-test"), std::string::npos) << targets;
     EXPECT_EQ(targets.find("app.tessary.paste-transaction"), std::string::npos) << "our marker is gone";
     EXPECT_EQ(clipboard_->snapshot(), saved);
@@ -168,7 +109,7 @@ TEST_F(XcbClipboardIntegrationTests, LargeContentTravelsInChunksBothWays)
 
     clipboard_->restore(saved);
     EXPECT_TRUE(xclip->waitFor(5s));
-    const std::string back = readWithXclip("image/png");
+    const std::string back = testing::readClipboardWithXclip("image/png");
     EXPECT_EQ(back.size(), large.size());
     EXPECT_TRUE(back == large);
 }
@@ -185,7 +126,7 @@ TEST_F(XcbClipboardIntegrationTests, EachReadOfOurTextNamesTheRequestingProcess)
     EXPECT_TRUE(requests.empty()) << "the text is produced only when asked for";
 
     std::int32_t xclipPID = 0;
-    EXPECT_EQ(readWithXclip("text/plain;charset=utf-8", &xclipPID), "secret dictation");
+    EXPECT_EQ(testing::readClipboardWithXclip("text/plain;charset=utf-8", &xclipPID), "secret dictation");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].processID, xclipPID);
     EXPECT_NE(requests[0].window, 0u);
