@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Process.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +17,8 @@ namespace tessary::testing {
 class XvfbTestDisplay {
 public:
     XvfbTestDisplay()
+        : folder_("tessary-xvfb")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-xvfb.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        folder_ = pattern;
         auto result = Process::run({ script(), "start", (folder_ / "x").string(), std::to_string(getpid()) });
         if (!result.exit.succeeded()) {
             throw std::runtime_error("xvfb-test-display failed: " + result.errorOutput);
@@ -31,19 +28,14 @@ public:
         setenv("DISPLAY", display_.c_str(), 1);
     }
 
-    ~XvfbTestDisplay()
-    {
-        Process::run({ script(), "stop", (folder_ / "x").string() });
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~XvfbTestDisplay() { Process::run({ script(), "stop", (folder_ / "x").string() }); }
 
     XvfbTestDisplay(const XvfbTestDisplay&) = delete;
     XvfbTestDisplay& operator=(const XvfbTestDisplay&) = delete;
 
     const std::string& display() const { return display_; }
     // A folder that lives as long as the display.
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
     // Writes a file into the folder and returns its path.
     std::string file(const std::string& name, const std::string& content) const
@@ -56,7 +48,7 @@ public:
 private:
     static std::string script() { return std::string(TESSARY_SOURCE_DIR) + "/scripts/xvfb-test-display"; }
 
-    std::filesystem::path folder_;
+    TemporaryFolder folder_;
     std::string display_;
 };
 
