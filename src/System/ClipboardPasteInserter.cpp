@@ -284,7 +284,8 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
             if (weak.expired()) {
                 co_return;
             }
-            const DeliveryStatus status = co_await observeDelivery(receipt, bindings);
+            const std::shared_ptr<const DeliveryReceipt> observed = receipt;
+            const DeliveryStatus status = co_await observeDelivery(observed, bindings);
             if (status == DeliveryStatus::notDelivered && bindings.isCurrent() && doubted) {
                 doubted(text);
             }
