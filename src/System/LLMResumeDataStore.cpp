@@ -2,8 +2,8 @@
 
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Paths.h"
+#include "Platform/Crypto/Sha256.h"
 #include "System/ModelPaths.h"
-#include "System/Sha256.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +35,7 @@ std::string LLMResumeDataStore::Identity::filenameComponent() const
         text.push_back('\0');
         text += *part;
     }
-    return Sha256::hex(text);
+    return platform::Sha256::hex(platform::Sha256::digest(text));
 }
 
 LLMResumeDataStore LLMResumeDataStore::live(const BuildInfo& build)

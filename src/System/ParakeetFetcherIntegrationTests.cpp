@@ -1,9 +1,9 @@
 // The speech model's download from a model service on 127.0.0.1: manifest, ranged parts, checks, unpacking.
 #include "Foundation/Process.h"
+#include "Platform/Crypto/Sha256.h"
 #include "Platform/Speech/FakeSpeechRuntime.h"
 #include "System/ParakeetFetcher.h"
 #include "System/ParakeetTranscriber.h"
-#include "System/Sha256.h"
 #include "System/SpeechTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -58,7 +58,7 @@ public:
         const std::string& field, std::string archive, std::optional<std::string> sha256 = std::nullopt)
     {
         RemoteAsset asset { "1.0", "speech-" + field, std::int64_t(archive.size()),
-            sha256.value_or(Sha256::hex(archive)) };
+            sha256.value_or(platform::Sha256::hex(platform::Sha256::digest(archive))) };
         std::transform(asset.sha256.begin(), asset.sha256.end(), asset.sha256.begin(), ::toupper);
         std::lock_guard lock(mutex_);
         archive_ = std::move(archive);
@@ -198,7 +198,8 @@ TEST_F(ParakeetFetcherTest, NotFoundIsNotRetried)
 TEST_F(ParakeetFetcherTest, AChecksumMismatchInstallsNothing)
 {
     auto archive = workerModelArchive();
-    auto asset = service.offer("parakeetGGUF", archive, Sha256::hex("something else"));
+    auto asset = service.offer(
+        "parakeetGGUF", archive, platform::Sha256::hex(platform::Sha256::digest("something else")));
     auto target = testFolder.root() / "models" / "gguf-parakeet";
     auto task = startFetch(asset, target);
     auto error = failureOf<ParakeetFetcher::FetchError>(task);

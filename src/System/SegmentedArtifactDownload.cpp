@@ -3,7 +3,7 @@
 #include "Foundation/AsyncStream.h"
 #include "Foundation/Paths.h"
 #include "Foundation/Runtime.h"
-#include "System/Sha256.h"
+#include "Platform/Crypto/Sha256.h"
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
@@ -248,14 +248,14 @@ Async<SegmentedArtifactDownload::FetchedArchive> SegmentedArtifactDownload::fetc
     co_await fetchParts(request, parts, std::max(1, concurrency), tracker);
 
     FetchedArchive archive { temporaryFolder_ / (temporaryPrefix + randomName()), {} };
-    Sha256 digest;
+    platform::Sha256 digest;
     std::ofstream joined(archive.url, std::ios::binary | std::ios::trunc);
     std::vector<char> buffer(1 << 20);
     for (const auto& part : parts) {
         std::ifstream source(part.file, std::ios::binary);
         while (source.read(buffer.data(), std::streamsize(buffer.size())) || source.gcount() > 0) {
             std::string_view bytes(buffer.data(), std::size_t(source.gcount()));
-            digest.add(bytes);
+            digest.update(bytes);
             joined.write(bytes.data(), std::streamsize(bytes.size()));
         }
     }
@@ -264,7 +264,7 @@ Async<SegmentedArtifactDownload::FetchedArchive> SegmentedArtifactDownload::fetc
         std::filesystem::remove(archive.url);
         throw std::system_error(std::make_error_code(std::errc::io_error), "write the joined download");
     }
-    archive.sha256Hex = digest.finishHex();
+    archive.sha256Hex = platform::Sha256::hex(digest.finish());
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     co_return archive;
