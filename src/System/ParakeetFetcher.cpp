@@ -1,5 +1,6 @@
 #include "System/ParakeetFetcher.h"
 
+#include "Foundation/ExceptionText.h"
 #include "Foundation/Logger.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
@@ -54,17 +55,6 @@ std::string lowercase(std::string text)
 bool retryableStatus(long status)
 {
     return status == 429 || (status >= 500 && status <= 599);
-}
-
-std::string describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "Unknown error";
-    }
 }
 
 std::string newStagingName()
@@ -169,11 +159,12 @@ Async<SegmentedArtifactDownload::FetchedArchive> ParakeetFetcher::download(const
         } catch (...) {
         }
         if (cancelled || attempt >= attempts || !isRetryable(failure)) {
-            log().error("parakeet: gate transfer failed after {} attempt(s): {}", attempt, describe(failure));
+            log().error(
+                "parakeet: gate transfer failed after {} attempt(s): {}", attempt, exceptionText(failure));
             std::rethrow_exception(failure);
         }
-        log().info(
-            "parakeet: gate transfer interrupted (attempt {}), resuming: {}", attempt, describe(failure));
+        log().info("parakeet: gate transfer interrupted (attempt {}), resuming: {}", attempt,
+            exceptionText(failure));
         co_await services.clock.sleepFor(std::chrono::seconds(attempt));
     }
 }

@@ -1,5 +1,6 @@
 #include "System/ParakeetTranscriber.h"
 
+#include "Foundation/ExceptionText.h"
 #include "Foundation/Strings.h"
 #include "System/EmbeddedSpeechModel.h"
 #include "System/ModelPaths.h"
@@ -173,17 +174,6 @@ bool ParakeetTranscriber::isCancellation(const std::exception_ptr& error)
     }
 }
 
-std::string ParakeetTranscriber::describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
 Async<std::string> ParakeetTranscriber::transcribe(std::vector<float> samples)
 {
     if (samples.size() < minimumSamples) {
@@ -223,7 +213,7 @@ Async<std::string> ParakeetTranscriber::transcribeWithWorker(
     if (isCancellation(failure)) {
         std::rethrow_exception(failure);
     }
-    throw EngineError::transcriptionFailed(describe(failure));
+    throw EngineError::transcriptionFailed(exceptionText(failure));
 }
 
 Async<std::string> ParakeetTranscriber::transcribeWithRuntime(
@@ -241,7 +231,7 @@ Async<std::string> ParakeetTranscriber::transcribeWithRuntime(
         failure = std::current_exception();
     }
     isTranscribing_ = false;
-    throw EngineError::transcriptionFailed(describe(failure));
+    throw EngineError::transcriptionFailed(exceptionText(failure));
 }
 
 Async<void> ParakeetTranscriber::unload()

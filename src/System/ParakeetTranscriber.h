@@ -139,8 +139,6 @@ public:
     static std::vector<float> inferenceSamples(std::vector<float> samples);
     // The error is a task cancellation.
     static bool isCancellation(const std::exception_ptr& error);
-    // The error's user-facing sentence.
-    static std::string describe(const std::exception_ptr& error);
 
     const std::filesystem::path& bundleDir() const { return bundleDir_; }
 

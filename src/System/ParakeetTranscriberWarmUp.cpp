@@ -1,5 +1,6 @@
 // The preparation of the speech model: warmUp() with its engine steps, attempts and progress bookkeeping.
 #include "Foundation/ByteCountLabel.h"
+#include "Foundation/ExceptionText.h"
 #include "Foundation/Runtime.h"
 #include "System/ModelPaths.h"
 #include "System/ParakeetModelLoader.h"
@@ -177,7 +178,7 @@ void ParakeetTranscriber::failWorkerLoad(const std::exception_ptr& error)
         throw;
     } catch (...) {
     }
-    auto description = describe(error);
+    auto description = exceptionText(error);
     state_ = State::failedWith(description);
     loadStatus_.clear();
     publish(Phase::failed("Couldn't prepare the speech model"));
@@ -215,7 +216,7 @@ Async<bool> ParakeetTranscriber::fetchRuntimeModel(std::uint64_t generation)
         std::rethrow_exception(failure);
     }
     log_.error(
-        "parakeet: gate path unusable ({}) \u2014 falling back to HUGGINGFACE path", describe(failure));
+        "parakeet: gate path unusable ({}) \u2014 falling back to HUGGINGFACE path", exceptionText(failure));
     loadStatus_ = fallbackStatus;
     loadProgress_ = 0;
     loadCompletedBytes_ = 0;
@@ -304,7 +305,7 @@ Async<void> ParakeetTranscriber::runtimeAttempt(std::uint64_t generation, Clock:
 
 void ParakeetTranscriber::failRuntimeLoad(const std::exception_ptr& error)
 {
-    auto description = describe(error);
+    auto description = exceptionText(error);
     cancelDiskPoll();
     state_ = State::failedWith(description);
     loadProgress_ = 0;

@@ -150,27 +150,25 @@ std::vector<PulseAudioConnection::Source> PulseAudioConnection::sources()
 
 std::optional<PulseAudioConnection::Source> PulseAudioConnection::source(std::uint32_t index)
 {
-    Lock lock(mainloop_);
-    SourceQuery query { mainloop_, {} };
-    try {
-        wait(pa_context_get_source_info_by_index(context_, index, collectSource, &query));
-    } catch (const AudioPlatformError& error) {
-        if (error.code() != PA_ERR_NOENTITY) {
-            throw;
-        }
-    }
-    if (query.found.empty()) {
-        return std::nullopt;
-    }
-    return std::move(query.found.front());
+    return findSource([&](pa_source_info_cb_t collect, void* query) {
+        return pa_context_get_source_info_by_index(context_, index, collect, query);
+    });
 }
 
 std::optional<PulseAudioConnection::Source> PulseAudioConnection::source(const std::string& name)
 {
+    return findSource([&](pa_source_info_cb_t collect, void* query) {
+        return pa_context_get_source_info_by_name(context_, name.c_str(), collect, query);
+    });
+}
+
+std::optional<PulseAudioConnection::Source> PulseAudioConnection::findSource(
+    const std::function<pa_operation*(pa_source_info_cb_t, void*)>& lookup)
+{
     Lock lock(mainloop_);
     SourceQuery query { mainloop_, {} };
     try {
-        wait(pa_context_get_source_info_by_name(context_, name.c_str(), collectSource, &query));
+        wait(lookup(collectSource, &query));
     } catch (const AudioPlatformError& error) {
         if (error.code() != PA_ERR_NOENTITY) {
             throw;

@@ -76,6 +76,9 @@ public:
 
 private:
     void release();
+    // One source by the lookup given, which starts the server query; none when the server has no such
+    // source.
+    std::optional<Source> findSource(const std::function<pa_operation*(pa_source_info_cb_t, void*)>& lookup);
     static void onContextState(pa_context* context, void* self);
     static void onEvent(
         pa_context* context, pa_subscription_event_type_t type, std::uint32_t index, void* self);
