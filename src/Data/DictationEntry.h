@@ -31,6 +31,12 @@ struct DictationEntry {
     // Absent for a dictation, "selection" for a selection polish.
     std::optional<std::string> source;
 
+    // `wordCountStored` when present, else the non-empty pieces of `polished` split on the space character
+    // alone (tabs and line breaks do not separate words).
+    std::int64_t wordCount() const;
+    // The time of `date` as "HH:mm" (en_GB, 24-hour) in the current time zone.
+    std::string timeText() const;
+
     friend bool operator==(const DictationEntry&, const DictationEntry&) = default;
 };
 

@@ -1,18 +1,94 @@
 #include "Data/SessionStore.h"
 
+#include "Data/JSONFields.h"
+#include "Foundation/Logger.h"
+
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
 
 namespace tessary {
 
-SessionStore::SessionStore(QObject* parent)
-    : QObject(parent)
+namespace fs = std::filesystem;
+
+namespace {
+
+const Logger& storeLog()
 {
+    static const Logger log("wordmere", "persistence");
+    return log;
+}
+
+// Newest first; entries of equal dates keep their order.
+void sortNewestFirst(std::vector<DictationEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const DictationEntry& left, const DictationEntry& right) { return left.date > right.date; });
+}
+
+} // namespace
+
+void to_json(nlohmann::json& json, const SessionStore::Counter& counter)
+{
+    json = { { "keystrokesSaved", counter.keystrokesSaved } };
+}
+
+void from_json(const nlohmann::json& json, SessionStore::Counter& counter)
+{
+    counter.keystrokesSaved = JSONFields::integer(json, "keystrokesSaved");
+}
+
+SessionStore::SessionStore(const StoreEnvironment& environment, std::optional<fs::path> sessionsFile,
+    std::optional<fs::path> counterFile, QObject* parent)
+    : QObject(parent)
+    , environment_(environment)
+    , counterFile_(counterFile.value_or(environment.dataFolder / "history" / "keystrokes.json"))
+    , history_(environment, "SessionStore",
+          sessionsFile.value_or(environment.dataFolder / "history" / "sessions.json"))
+{
+    load();
+}
+
+void SessionStore::load()
+{
+    if (auto records = history_.load()) {
+        std::vector<DictationEntry> entries;
+        entries.reserve(records->size());
+        for (const auto& record : *records) {
+            entries.push_back(record.entry());
+        }
+        sortNewestFirst(entries);
+        publish(std::move(entries));
+    }
+    if (auto counter = environment_.files.load<Counter>(counterFile_)) {
+        setKeystrokesSaved(counter->keystrokesSaved);
+    }
+}
+
+void SessionStore::publish(std::vector<DictationEntry> entries)
+{
+    entries_ = std::move(entries);
+    Q_EMIT entriesChanged();
 }
 
 void SessionStore::setEntries(std::vector<DictationEntry> entries)
 {
-    entries_ = std::move(entries);
+    publish(std::move(entries));
+}
+
+void SessionStore::setKeystrokesSaved(std::int64_t count)
+{
+    keystrokesSaved_ = count;
+    Q_EMIT keystrokesSavedChanged();
+}
+
+void SessionStore::add(DictationEntry entry)
+{
+    entries_.insert(entries_.begin(), std::move(entry));
+    sortNewestFirst(entries_);
     Q_EMIT entriesChanged();
+    scheduleSave();
 }
 
 std::optional<bool> SessionStore::toggleRawPolish(const QUuid& id)
@@ -33,9 +109,10 @@ std::optional<bool> SessionStore::toggleStar(const QUuid& id)
         return std::nullopt;
     }
     entry->starred = !entry->starred;
+    auto starred = entry->starred;
     Q_EMIT entriesChanged();
     scheduleSave();
-    return entry->starred;
+    return starred;
 }
 
 std::optional<DictationEntry> SessionStore::deleteEntry(const QUuid& id)
@@ -52,8 +129,135 @@ std::optional<DictationEntry> SessionStore::deleteEntry(const QUuid& id)
     return removed;
 }
 
+void SessionStore::clearAll()
+{
+    allowEmptySave_ = true;
+    publish({});
+    scheduleSave();
+}
+
+void SessionStore::addKeystrokesSaved(std::int64_t n)
+{
+    if (n < 1) {
+        return;
+    }
+    auto count = keystrokesSaved_ + n;
+    // A counter file unread for want of the key holds the earlier total; this run's count adds to it.
+    if (environment_.files.isAwaitingKey(counterFile_)) {
+        if (auto stored = environment_.files.load<Counter>(counterFile_)) {
+            count += stored->keystrokesSaved;
+        }
+    }
+    setKeystrokesSaved(count);
+    auto written = environment_.files.writeAtomically(Counter { count }, counterFile_);
+    if (!written) {
+        environment_.saveFailures.report(*written.error);
+    }
+}
+
+std::int64_t SessionStore::totalWords() const
+{
+    std::int64_t total = 0;
+    for (const auto& entry : entries_) {
+        total += entry.wordCount();
+    }
+    return total;
+}
+
+std::optional<std::int64_t> SessionStore::wpmAverage() const
+{
+    std::int64_t words = 0;
+    double seconds = 0;
+    bool any = false;
+    for (const auto& entry : entries_) {
+        if (entry.durationSec > 0) {
+            any = true;
+            words += entry.wordCount();
+            seconds += entry.durationSec;
+        }
+    }
+    double minutes = seconds / 60;
+    if (!any || !(minutes > 0)) {
+        return std::nullopt;
+    }
+    return std::int64_t(std::round(double(words) / minutes));
+}
+
+std::vector<SessionRecord> SessionStore::snapshot() const
+{
+    std::vector<SessionRecord> records;
+    records.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        records.push_back(SessionRecord::of(entry));
+    }
+    return records;
+}
+
+// The history read late (once the key was back) joins the entries made meanwhile.
+std::vector<SessionRecord> SessionStore::mergeUnread(std::vector<SessionRecord> stored)
+{
+    std::set<QUuid> present;
+    for (const auto& entry : entries_) {
+        present.insert(entry.id);
+    }
+    auto merged = entries_;
+    for (const auto& record : stored) {
+        if (!present.contains(record.id)) {
+            merged.push_back(record.entry());
+        }
+    }
+    sortNewestFirst(merged);
+    publish(std::move(merged));
+    return snapshot();
+}
+
 void SessionStore::scheduleSave()
 {
+    auto allowEmpty = std::exchange(allowEmptySave_, false);
+    history_.scheduleSave(snapshot(), allowEmpty,
+        [this](std::vector<SessionRecord> stored) { return mergeUnread(std::move(stored)); });
+}
+
+void SessionStore::flushPendingSave()
+{
+    history_.flush();
+}
+
+void SessionStore::removeForErase(const fs::path& file)
+{
+    std::error_code error;
+    if (!fs::exists(file, error)) {
+        return;
+    }
+    fs::remove(file, error);
+    if (error) {
+        storeLog().notice("wordmere SessionStore: erase could not remove {}: {}", file.filename().string(),
+            error.message());
+    }
+}
+
+bool SessionStore::eraseEverything()
+{
+    history_.cancel();
+    publish({});
+    setKeystrokesSaved(0);
+    auto& files = environment_.files;
+    for (const auto& file : { history_.path(), counterFile_ }) {
+        removeForErase(file);
+    }
+    files.removeCorruptSiblings(history_.path());
+    files.removeCorruptSiblings(counterFile_);
+    bool survived = false;
+    for (const auto& file : { history_.path(), counterFile_ }) {
+        std::error_code error;
+        survived = survived || fs::exists(file, error) || error || !files.corruptSiblings(file).empty();
+    }
+    if (survived) {
+        storeLog().notice("wordmere SessionStore: erase incomplete — reloading what survived on disk");
+        load();
+        return false;
+    }
+    return entries_.empty() && keystrokesSaved_ == 0;
 }
 
 DictationEntry* SessionStore::find(const QUuid& id)
