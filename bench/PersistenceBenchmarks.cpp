@@ -1,9 +1,15 @@
-// Sealing and atomically writing a 10,000-entry history document, and reading it back, through the JSON
-// file store with the data key already cached. Goal: under 50 ms each on one core.
+// Through the JSON file store with the data key already cached: sealing and atomically writing a
+// 10,000-entry history document and reading it back (goal: under 50 ms each on one core), and the history
+// store's save after one more take is added to 10,000 entries (goal: under 20 ms).
 #include "Data/JSONFileStore.h"
+#include "Data/SaveFailureNotice.h"
+#include "Data/SessionRecord.h"
+#include "Data/SessionStore.h"
+#include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
 #include "Platform/Keychain/FakeKeychain.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -17,60 +23,37 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tessary;
 
-// Shaped like one dictation of the history: identifiers, a date, two texts and a few flags.
-struct HistoryEntry {
-    std::string id;
-    std::optional<std::string> storageID;
-    std::chrono::system_clock::time_point date;
-    double durationSec = 0;
-    std::string polished;
-    std::string raw;
-    bool starred = false;
-    std::optional<int> wordCountStored;
-};
-
-void to_json(nlohmann::json& json, const HistoryEntry& entry)
+// Shaped like the history of a heavy user: two texts of a sentence each, a storage identifier, a star now
+// and then.
+std::vector<DictationEntry> history(int count)
 {
-    json = { { "id", entry.id }, { "date", entry.date }, { "durationSec", entry.durationSec },
-        { "polished", entry.polished }, { "raw", entry.raw }, { "starred", entry.starred } };
-    if (entry.storageID) {
-        json["storageID"] = *entry.storageID;
-    }
-    if (entry.wordCountStored) {
-        json["wordCountStored"] = *entry.wordCountStored;
-    }
-}
-
-void from_json(const nlohmann::json& json, HistoryEntry& entry)
-{
-    json.at("id").get_to(entry.id);
-    json.at("date").get_to(entry.date);
-    json.at("durationSec").get_to(entry.durationSec);
-    json.at("polished").get_to(entry.polished);
-    json.at("raw").get_to(entry.raw);
-    json.at("starred").get_to(entry.starred);
-    if (auto found = json.find("storageID"); found != json.end()) {
-        entry.storageID = found->get<std::string>();
-    }
-    if (auto found = json.find("wordCountStored"); found != json.end()) {
-        entry.wordCountStored = found->get<int>();
-    }
-}
-
-std::vector<HistoryEntry> history(int count)
-{
-    std::vector<HistoryEntry> entries;
+    std::vector<DictationEntry> entries;
     auto start = std::chrono::system_clock::now();
     for (int i = 0; i < count; ++i) {
-        std::string text
+        DictationEntry entry;
+        entry.polished
             = fmt::format("Dictation number {} about the quarterly plan, the budget review and the "
                           "follow-up meeting with the design team next Thursday afternoon.",
                 i);
-        entries.push_back({ fmt::format("6F9619FF-8B86-D011-B42D-{:012X}", i),
-            fmt::format("2026-03-05_14-07-{:06}", i), start - std::chrono::minutes(i), 4.5 + i % 30, text,
-            "um " + text, i % 17 == 0, int(text.size() / 6) });
+        entry.raw = "um " + entry.polished;
+        entry.storageID = fmt::format("2026-03-05_14-07-{:06}", i);
+        entry.date = start - std::chrono::minutes(i);
+        entry.durationSec = 4.5 + i % 30;
+        entry.starred = i % 17 == 0;
+        entry.wordCountStored = std::int64_t(entry.polished.size() / 6);
+        entry.polishPath = "modelRan";
+        entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<SessionRecord> records(const std::vector<DictationEntry>& entries)
+{
+    std::vector<SessionRecord> made;
+    for (const auto& entry : entries) {
+        made.push_back(SessionRecord::of(entry));
+    }
+    return made;
 }
 
 struct Fixture {
@@ -81,9 +64,10 @@ struct Fixture {
     platform::FakeKeychain keychain;
     MemorySettingsStore defaults;
     platform::KeychainStore keys { keychain, defaults };
-    JSONFileStore store { keys, { root / "wordmere" } };
-    fs::path file = root / "wordmere" / "history" / "sessions.json";
-    std::vector<HistoryEntry> entries = history(10000);
+    fs::path dataFolder = root / "wordmere";
+    JSONFileStore store { keys, { dataFolder } };
+    fs::path file = dataFolder / "history" / "sessions.json";
+    std::vector<SessionRecord> entries = records(history(10000));
 
     ~Fixture() { fs::remove_all(root); }
 };
@@ -105,7 +89,7 @@ void ReadHistory(benchmark::State& state)
     Fixture fixture;
     fixture.store.writeAtomically(fixture.entries, fixture.file);
     for (auto _ : state) {
-        auto loaded = fixture.store.load<std::vector<HistoryEntry>>(fixture.file);
+        auto loaded = fixture.store.load<std::vector<SessionRecord>>(fixture.file);
         if (!loaded || loaded->size() != fixture.entries.size()) {
             state.SkipWithError("load failed");
             break;
@@ -114,9 +98,39 @@ void ReadHistory(benchmark::State& state)
     }
 }
 
+// One take added to a history of 10,000 and the save that follows it, run at once as at quit.
+void AddOneEntryToTenThousandAndSave(benchmark::State& state)
+{
+    Fixture fixture;
+    fixture.store.writeAtomically(fixture.entries, fixture.file);
+    ManualClock clock;
+    SaveFailureNotice notice([&](const std::string&) { state.SkipWithError("save failed"); });
+    SessionStore sessions({ fixture.store, clock, notice, fixture.dataFolder });
+    auto take = history(1).front();
+    for (auto _ : state) {
+        take.id = QUuid::createUuid();
+        take.date = std::chrono::system_clock::now();
+        sessions.add(take);
+        sessions.flushPendingSave();
+        state.PauseTiming();
+        sessions.deleteEntry(take.id);
+        sessions.flushPendingSave();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(SealAndWriteHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AddOneEntryToTenThousandAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,11 +7,15 @@
 
 namespace tessary {
 
-AppState::AppState(SettingsStore& settings, Clock& clock, GeneralPasteboard& pasteboard, QObject* parent)
+AppState::AppState(SettingsStore& settings, Clock& clock, GeneralPasteboard& pasteboard, JSONFileStore& files,
+    const std::filesystem::path& dataFolder, QObject* parent)
     : QObject(parent)
     , settings_(settings)
     , clock_(clock)
     , pasteboard_(pasteboard)
+    , saveFailures_([this](const std::string& text) { showToast(text); })
+    , sessions_(StoreEnvironment { files, clock, saveFailures_, dataFolder })
+    , transcripts_(StoreEnvironment { files, clock, saveFailures_, dataFolder })
 {
     loadSettings(settings_);
 }

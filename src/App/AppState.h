@@ -10,7 +10,9 @@
 #include "App/WritingStyle.h"
 #include "Components/ConfirmRequest.h"
 #include "Components/MoreMenuRequest.h"
+#include "Data/JSONFileStore.h"
 #include "Data/RecordingRetention.h"
+#include "Data/SaveFailureNotice.h"
 #include "Data/SessionStore.h"
 #include "Data/TranscriptStore.h"
 #include "Feedback/FeedbackModel.h"
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,14 +44,19 @@ public:
     static constexpr std::chrono::milliseconds toastDuration { 1700 };
     static constexpr std::uint64_t bugReportSuccessDelayNanos = 1'200'000'000;
 
-    // The clock times the toast; the pasteboard serves the preview table's copy command.
-    AppState(SettingsStore& settings, Clock& clock, GeneralPasteboard& pasteboard, QObject* parent = nullptr);
+    // The clock times the toast and the stores' saves; the pasteboard serves the preview table's copy
+    // command. The history and transcript stores keep their files in `dataFolder` through `files`, and load
+    // them here.
+    AppState(SettingsStore& settings, Clock& clock, GeneralPasteboard& pasteboard, JSONFileStore& files,
+        const std::filesystem::path& dataFolder, QObject* parent = nullptr);
     ~AppState() override;
 
     SettingsStore& settings() const { return settings_; }
     GeneralPasteboard& pasteboard() const { return pasteboard_; }
     SessionStore& sessions() { return sessions_; }
     TranscriptStore& transcripts() { return transcripts_; }
+    // The once-per-run toast of a failed save, shown through this state; shared by every store.
+    SaveFailureNotice& saveFailures() { return saveFailures_; }
 
     // Navigation of the main window; not written to the settings.
     Pane pane() const { return pane_; }
@@ -194,6 +202,7 @@ private:
     std::optional<MoreMenuRequest> moreMenu_;
     Task<void> toastTimer_;
     std::uint64_t toastGeneration_ = 0;
+    SaveFailureNotice saveFailures_;
     SessionStore sessions_;
     TranscriptStore transcripts_;
     bool isRestoringSettings_ = false;

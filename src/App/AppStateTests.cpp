@@ -3,11 +3,14 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
 #include "support/MainLoop.h"
+#include "support/TestStoreFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,12 +69,14 @@ protected:
 
     AppState& makeState()
     {
-        states_.push_back(std::make_unique<AppState>(store_, clock_, pasteboard_));
+        states_.push_back(std::make_unique<AppState>(
+            store_, clock_, pasteboard_, storeFiles_.files(), storeFiles_.dataFolder()));
         return *states_.back();
     }
 
     MemorySettingsStore store_;
     ManualClock clock_;
+    testing::TestStoreFiles storeFiles_;
     FakeGeneralPasteboard pasteboard_;
     std::vector<std::unique_ptr<AppState>> states_;
 };
@@ -632,6 +637,38 @@ TEST_F(AppStateTest, DestroyingTheStateEndsItsToastTimer)
     EXPECT_EQ(clock_.sleeperCount(), 0u);
     clock_.advance(AppState::toastDuration);
     testing::drainMainLoop();
+}
+
+TEST_F(AppStateTest, TheStoresLoadWhatAnEarlierRunSaved)
+{
+    DictationEntry entry;
+    entry.polished = "Saved before.";
+    makeState().sessions().add(entry);
+    states_.back()->sessions().flushPendingSave();
+    states_.clear();
+    testing::drainMainLoop();
+
+    auto& state = makeState();
+    ASSERT_EQ(state.sessions().entries().size(), 1u);
+    EXPECT_EQ(state.sessions().entries()[0].polished, "Saved before.");
+}
+
+TEST_F(AppStateTest, TheFirstFailedSaveOfTheRunShowsItsMessageAsTheToast)
+{
+    auto& state = makeState();
+    // A file where the history folder belongs makes every history write fail.
+    std::filesystem::create_directories(storeFiles_.dataFolder());
+    std::ofstream(storeFiles_.dataFolder() / "history") << "in the way";
+    state.sessions().add(DictationEntry {});
+    state.sessions().flushPendingSave();
+    testing::drainMainLoop();
+    EXPECT_EQ(state.toast(), "Couldn't save — check disk space");
+
+    clock_.advance(AppState::toastDuration);
+    testing::drainMainLoop();
+    state.sessions().addKeystrokesSaved(4);
+    testing::drainMainLoop();
+    EXPECT_FALSE(state.toast());
 }
 
 TEST_F(AppStateTest, ThePreviewTableServesUntilAnotherIsAssigned)

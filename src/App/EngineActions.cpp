@@ -93,9 +93,7 @@ void bindLibraryCommands(EngineActions& actions, AppState& state)
 void bindEraseCommands(EngineActions& actions, AppState& state)
 {
     actions.deleteAllData = withState<>(state, [](AppState& s) {
-        s.sessions().setAllowEmptySave(true);
-        s.sessions().setEntries({});
-        s.sessions().scheduleSave();
+        s.sessions().clearAll();
         s.showToast("Deleted writing and recordings (mock)");
     });
     actions.resetLocalProfile = toastOnly<>(state, "Reset Tessary on this computer (mock)");

@@ -1,9 +1,11 @@
 #include "App/AppState.h"
 #include "App/EngineActions.h"
 #include "App/FakeGeneralPasteboard.h"
+#include "Data/SessionRecord.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
 #include "support/MainLoop.h"
+#include "support/TestStoreFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +74,8 @@ TEST(EngineActionsDefaultsTest, EveryCommandDoesNothingAndTheQuestionsAnswerNo)
 class EngineActionsMockTest : public ::testing::Test {
 protected:
     EngineActionsMockTest()
-        : state_(std::make_unique<AppState>(store_, clock_, pasteboard_))
+        : state_(std::make_unique<AppState>(
+            store_, clock_, pasteboard_, storeFiles_.files(), storeFiles_.dataFolder()))
         , actions_(EngineActions::mock(*state_))
     {
         store_.clearChangeLog();
@@ -94,8 +97,23 @@ protected:
         return entry.id;
     }
 
+    static DictationEntry entryToDelete()
+    {
+        DictationEntry entry;
+        entry.polished = "Delete me.";
+        return entry;
+    }
+
+    // The history file as written, opened with the test's key.
+    std::optional<std::vector<SessionRecord>> savedHistory()
+    {
+        return storeFiles_.files().load<std::vector<SessionRecord>>(
+            storeFiles_.dataFolder() / "history" / "sessions.json");
+    }
+
     MemorySettingsStore store_;
     ManualClock clock_;
+    testing::TestStoreFiles storeFiles_;
     FakeGeneralPasteboard pasteboard_;
     std::unique_ptr<AppState> state_;
     EngineActions actions_;
@@ -211,12 +229,15 @@ TEST_F(EngineActionsMockTest, StarringAnUnknownEntryChangesNothing)
     EXPECT_EQ(state_->sessions().entries(), before);
 }
 
-TEST_F(EngineActionsMockTest, DeleteEntryRemovesIt)
+TEST_F(EngineActionsMockTest, DeleteEntryRemovesItAndSavesTheEmptyHistory)
 {
-    auto id = addEntry();
-    actions_.deleteEntry(id);
+    state_->sessions().add(entryToDelete());
+    state_->sessions().flushPendingSave();
+    ASSERT_EQ(savedHistory().value().size(), 1u);
+    actions_.deleteEntry(state_->sessions().entries()[0].id);
     EXPECT_TRUE(state_->sessions().entries().empty());
-    EXPECT_TRUE(state_->sessions().allowEmptySave());
+    state_->sessions().flushPendingSave();
+    EXPECT_EQ(savedHistory(), std::vector<SessionRecord> {});
 }
 
 TEST_F(EngineActionsMockTest, MakingATierActiveSetsTheFlagsWithoutWriting)
@@ -249,12 +270,15 @@ TEST_F(EngineActionsMockTest, StyleCommandsAreWrittenThrough)
     EXPECT_FALSE(state_->toast());
 }
 
-TEST_F(EngineActionsMockTest, DeleteAllDataEmptiesTheHistory)
+TEST_F(EngineActionsMockTest, DeleteAllDataEmptiesTheHistoryAndItsFile)
 {
-    addEntry();
+    state_->sessions().add(entryToDelete());
+    state_->sessions().flushPendingSave();
+    ASSERT_EQ(savedHistory().value().size(), 1u);
     actions_.deleteAllData();
     EXPECT_TRUE(state_->sessions().entries().empty());
-    EXPECT_TRUE(state_->sessions().allowEmptySave());
+    state_->sessions().flushPendingSave();
+    EXPECT_EQ(savedHistory(), std::vector<SessionRecord> {});
 }
 
 TEST_F(EngineActionsMockTest, ACopyOfTheTableOutlivingTheStateDoesNothing)
