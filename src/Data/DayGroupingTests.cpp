@@ -54,7 +54,7 @@ TEST_F(DayGroupingTest, LabelOfADayOffset)
     EXPECT_EQ(DayGrouping::label(0, now), "TODAY");
     EXPECT_EQ(DayGrouping::label(1, now), "YESTERDAY");
     EXPECT_EQ(DayGrouping::label(2, now), "TUE 3 MAR");
-    EXPECT_EQ(DayGrouping::label(9, now), "WED 25 FEB");
+    EXPECT_EQ(DayGrouping::label(9, now), "TUE 24 FEB");
 }
 
 } // namespace

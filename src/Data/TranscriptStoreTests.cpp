@@ -71,6 +71,8 @@ TEST_F(TranscriptStoreTest, FinishedTranscriptsFlushedAtQuitReloadFieldByField)
     store->flushPendingSave();
     auto expected = std::vector { *item(annotated), *item(plain) };
     expected[0].showRaw = false;
+    // The phase of a job is not stored; a loaded transcript has the first one.
+    expected[1].phase = TranscriptPhase::queued;
     store.reset();
 
     newRun();
