@@ -112,7 +112,8 @@ bool RecordingEraser::eraseLedgerRecords(const std::optional<std::string>& stora
     } catch (const std::system_error&) {
         return true;
     }
-    for (auto line : RecordingLedger::lines(after.value_or(std::string()))) {
+    auto remaining = after.value_or(std::string());
+    for (auto line : RecordingLedger::lines(remaining)) {
         if (belongsToDictation(line, storageID, timestamp)) {
             return false;
         }

@@ -162,28 +162,34 @@ void RecordingStore::applyRetentionNow(const RecordingRetention& retention)
 
 Async<bool> RecordingStore::eraseArtifacts(DictationEntry row)
 {
-    auto storageID = row.storageID;
-    auto timestamp = row.date;
-    if (!storageID && row.source == "selection") {
+    if (!row.storageID && row.source == "selection") {
         co_return true;
     }
-    if (storageID && !StorageID::isUsable(*storageID)) {
+    if (row.storageID && !StorageID::isUsable(*row.storageID)) {
         co_return false;
     }
-    auto erased = co_await runOn(queue_.executor(),
-        [this, storageID, timestamp] { return eraser_.eraseArtifacts(storageID, timestamp); });
+    // The executor and the work are named locals: g++ 12 may destroy temporaries of a co_await twice.
+    auto executor = queue_.executor();
+    auto work = [this, storageID = row.storageID, timestamp = row.date] {
+        return eraser_.eraseArtifacts(storageID, timestamp);
+    };
+    auto erased = co_await runOn(executor, std::move(work));
     co_return erased;
 }
 
 Async<bool> RecordingStore::eraseEverything()
 {
-    auto erased = co_await runOn(queue_.executor(), [this] { return eraser_.eraseEverything(); });
+    auto executor = queue_.executor();
+    auto work = [this] { return eraser_.eraseEverything(); };
+    auto erased = co_await runOn(executor, std::move(work));
     co_return erased;
 }
 
 Async<void> RecordingStore::prepareForTermination()
 {
-    co_await runOn(queue_.executor(), [] {});
+    auto executor = queue_.executor();
+    auto work = [] {};
+    co_await runOn(executor, std::move(work));
 }
 
 } // namespace tessary
