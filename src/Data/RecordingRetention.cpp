@@ -80,4 +80,32 @@ std::string RecordingRetention::rawValue() const
     return "forever";
 }
 
+std::string RecordingRetention::windowPhrase() const
+{
+    auto count = std::to_string(count_);
+    switch (unit_) {
+    case Unit::weeks:
+        return count_ == 1 ? "1 week" : count + " weeks";
+    case Unit::months:
+        return count_ == 1 ? "1 month" : count + " months";
+    case Unit::forever:
+        break;
+    }
+    return "forever";
+}
+
+std::optional<std::chrono::seconds> RecordingRetention::window() const
+{
+    using Days = std::chrono::days;
+    switch (unit_) {
+    case Unit::weeks:
+        return Days(7 * std::int64_t(count_));
+    case Unit::months:
+        return Days(30 * std::int64_t(count_));
+    case Unit::forever:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace tessary

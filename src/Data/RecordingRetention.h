@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,8 @@
 namespace tessary {
 
 // How long saved recordings are kept: a number of weeks, a number of months, or forever. Stored as its text
-// form: "weeks:" or "months:" followed by the count in decimal, or "forever".
+// form: "weeks:" or "months:" followed by the count in decimal, or "forever". A week is 7 days, a month 30.
+// Values are immutable and may be passed between threads.
 class RecordingRetention {
 public:
     enum class Unit { weeks, months, forever };
@@ -24,6 +26,10 @@ public:
     static std::optional<RecordingRetention> fromRawValue(std::string_view text);
 
     std::string rawValue() const;
+    // "1 week", "3 weeks", "1 month", "2 months" or "forever", for the settings page's confirmations.
+    std::string windowPhrase() const;
+    // How far back recordings are kept; none for forever.
+    std::optional<std::chrono::seconds> window() const;
     Unit unit() const { return unit_; }
     // The number of weeks or months; 0 for forever.
     int count() const { return count_; }

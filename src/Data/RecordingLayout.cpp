@@ -1,0 +1,16 @@
+#include "Data/RecordingLayout.h"
+
+#include <system_error>
+
+namespace tessary {
+
+const std::filesystem::path& RecordingLayout::ensure(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error) && !error) {
+        std::filesystem::create_directories(folder, error);
+    }
+    return folder;
+}
+
+} // namespace tessary
