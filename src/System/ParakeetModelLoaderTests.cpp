@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <latch>
+
 namespace tessary {
 namespace {
 
@@ -102,14 +104,18 @@ TEST_F(ParakeetModelLoaderTest, ARuntimeLoadErrorPassesThroughUnchanged)
 TEST_F(ParakeetModelLoaderTest, CancellationDuringAPartLoadEndsTheLoadWhenItReturns)
 {
     std::optional<Task<platform::SpeechModelSet>> task;
+    // The load runs on another thread and may reach the encoder before `task` is assigned here.
+    std::latch assigned(1);
     runtime.onLoad([&](const std::string& name) {
         if (name == "Encoder.mlmodelc") {
+            assigned.wait();
             task->cancel();
         }
     });
     task = spawn(SerialExecutor().executor(), [&]() -> Async<platform::SpeechModelSet> {
         co_return co_await ParakeetModelLoader::load(runtime, bundle, ComputeUnits::cpuAndGPU);
     });
+    assigned.count_down();
     testing::pumpUntil([&] { return task->isFinished(); });
     EXPECT_THROW(task->get(), CancellationError);
     EXPECT_EQ(loadedNames(), (std::vector<std::string> { "Preprocessor.mlmodelc", "Encoder.mlmodelc" }));
