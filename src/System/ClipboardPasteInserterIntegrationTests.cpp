@@ -6,7 +6,7 @@
 #include "System/FakePasteTarget.h"
 #include "support/MainLoop.h"
 #include "support/XclipOutput.h"
-#include "support/XvfbTestDisplay.h"
+#include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ public:
 
 class ClipboardPasteInserterIntegrationTests : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new testing::XvfbTestDisplay(); }
+    static void SetUpTestSuite() { display_ = new testing::TestDesktop(); }
     static void TearDownTestSuite()
     {
         delete display_;
@@ -115,12 +115,12 @@ protected:
 
     const std::string userText = "the user's text";
     const std::string userBinary = std::string("\x89PNG\r\n\x1a\n\0\xff binary", 18);
-    static testing::XvfbTestDisplay* display_;
+    static testing::TestDesktop* display_;
     std::unique_ptr<platform::XcbClipboard> clipboard_;
     std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_;
 };
 
-testing::XvfbTestDisplay* ClipboardPasteInserterIntegrationTests::display_ = nullptr;
+testing::TestDesktop* ClipboardPasteInserterIntegrationTests::display_ = nullptr;
 
 TEST_F(ClipboardPasteInserterIntegrationTests, TheTargetPastesOurTextAndTheUserClipboardComesBackByteForByte)
 {
