@@ -3,17 +3,15 @@
 #include "Foundation/Process.h"
 #include "Platform/Clipboard/ClipboardItem.h"
 #include "Platform/Clipboard/XcbClipboard.h"
+#include "support/TestDesktop.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -22,40 +20,14 @@ using tessary::platform::ClipboardItem;
 using tessary::platform::ClipboardSnapshot;
 using tessary::platform::XcbClipboard;
 
-std::filesystem::path folder;
-
-std::string script()
-{
-    return std::string(TESSARY_SOURCE_DIR) + "/scripts/xvfb-test-display";
-}
-
-void startDisplay()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-bench.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    folder = pattern;
-    auto result = Process::run({ script(), "start", (folder / "x").string(), std::to_string(getpid()) });
-    if (!result.exit.succeeded()) {
-        throw std::runtime_error("xvfb-test-display failed: " + result.errorOutput);
-    }
-    std::string display;
-    std::ifstream(folder / "x" / "display") >> display;
-    setenv("DISPLAY", display.c_str(), 1);
-}
-
-void stopDisplay()
-{
-    Process::run({ script(), "stop", (folder / "x").string() });
-    std::filesystem::remove_all(folder);
-}
+// The private X server, started before the benchmarks run.
+const tessary::testing::TestDesktop* desktop = nullptr;
 
 void snapshotOfAnotherOwner(benchmark::State& state)
 {
     auto clipboard = XcbClipboard::open();
     const auto size = static_cast<std::size_t>(state.range(0));
-    const auto path = folder / "content";
+    const auto path = desktop->folder() / "content";
     std::ofstream(path, std::ios::binary) << std::string(size, '\x5a');
     const auto before = clipboard->changeCount();
     Process xclip(
@@ -101,10 +73,10 @@ BENCHMARK(writeItemAndRestore)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    startDisplay();
+    const tessary::testing::TestDesktop display;
+    desktop = &display;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    stopDisplay();
     return 0;
 }

@@ -1,9 +1,13 @@
 // Characters per second that the keystroke inserter types into a Qt line edit on the X display in $DISPLAY
 // (for example under `xvfb-run -a`), counted until the whole text shows in the field. The target checks
-// answer from the line edit itself, so the figure is the cost of chunking, pauses and XTest typing.
+// answer from the line edit itself, so the figure is the cost of chunking, pauses and XTest typing; the
+// figure with every check over AT-SPI is printed by the keystroke inserter's integration tests.
 #include "Foundation/Clock.h"
 #include "Foundation/Task.h"
+#include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "System/InsertionVerifier.h"
 #include "System/KeystrokeInserter.h"
 #include "System/TypingTarget.h"
 
@@ -12,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,7 +39,7 @@ public:
     bool touchesSecureField() override { return false; }
     bool holdsCapturedSafeField() override { return true; }
     bool focusIsEquivalent() override { return field_.hasFocus(); }
-    bool readsBackUnchanged(const std::string&, int) override { return field_.text().isEmpty(); }
+    bool readsBackUnchanged(const std::string&, std::int64_t) override { return field_.text().isEmpty(); }
 
 private:
     QLineEdit& field_;
@@ -61,7 +66,11 @@ QLineEdit* field = nullptr;
 void typeIntoLineEdit(benchmark::State& state)
 {
     platform::XTestSyntheticKeyboard keyboard;
-    KeystrokeInserter inserter(keyboard, SteadyClock::shared());
+    // The line edit target answers every check itself; the verifier is never asked.
+    platform::FakeAccessibilityClient accessibility;
+    platform::FakeWorkspace workspace;
+    InsertionVerifier verifier(accessibility, workspace);
+    KeystrokeInserter inserter(keyboard, verifier, SteadyClock::shared());
     LineEditTarget target(*field);
     const auto text = sampleText(state.range(0));
     const auto expected = QString::fromStdString(text);

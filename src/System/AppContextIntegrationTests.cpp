@@ -2,7 +2,7 @@
 #include "Platform/Workspace/X11Workspace.h"
 #include "System/AppContext.h"
 #include "System/InsertionVerifier.h"
-#include "support/DesktopTestSession.h"
+#include "support/AccessibilityTestDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class AppContextIntegrationTest : public ::testing::Test {
 protected:
     AppContextIntegrationTest()
     {
-        const auto data = testing::AccessibilityTestDesktop::shared().session.folder() / "data";
+        const auto data = testing::AccessibilityTestDesktop::shared().desktop.folder() / "data";
         std::filesystem::create_directories(data / "applications");
         std::ofstream(data / "applications" / "org.tessary.AccessibilityTest.desktop")
             << "[Desktop Entry]\nType=Application\nName=Accessibility Test\n"

@@ -2,6 +2,7 @@
 
 #include "Foundation/Logger.h"
 #include "Foundation/MainExecutor.h"
+#include "System/CapturedPasteTarget.h"
 
 #include <QUuid>
 
@@ -26,11 +27,12 @@ std::string freshUUID()
 
 } // namespace
 
-ClipboardPasteInserter::ClipboardPasteInserter(
-    platform::Clipboard& clipboard, platform::ClipboardKeyWatch* keyWatch, PasteKeyPoster& keys, Clock& clock)
+ClipboardPasteInserter::ClipboardPasteInserter(platform::Clipboard& clipboard,
+    platform::ClipboardKeyWatch* keyWatch, PasteKeyPoster& keys, InsertionVerifier& verifier, Clock& clock)
     : clipboard_(clipboard)
     , keyWatch_(keyWatch)
     , keys_(keys)
+    , verifier_(verifier)
     , clock_(clock)
     , self_(std::make_shared<ClipboardPasteInserter*>(this))
 {
@@ -46,7 +48,15 @@ ClipboardPasteInserter::~ClipboardPasteInserter()
 }
 
 Async<void> ClipboardPasteInserter::insert(
-    std::string text, std::shared_ptr<PasteTarget> target, int replacingSelectionOfLength)
+    std::string text, AppContext context, std::int64_t replacingSelectionOfLength)
+{
+    std::shared_ptr<PasteTarget> target
+        = std::make_shared<CapturedPasteTarget>(std::move(context), verifier_);
+    co_await paste(std::move(text), target, replacingSelectionOfLength);
+}
+
+Async<void> ClipboardPasteInserter::paste(
+    std::string text, std::shared_ptr<PasteTarget> target, std::int64_t replacingSelectionOfLength)
 {
     if (text.empty()) {
         co_return;
@@ -249,7 +259,7 @@ TranscriptWrite ClipboardPasteInserter::writeDelivery(
 }
 
 void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>& target,
-    const ActiveTransaction& transaction, int replacingSelectionOfLength)
+    const ActiveTransaction& transaction, std::int64_t replacingSelectionOfLength)
 {
     std::weak_ptr<ClipboardPasteInserter*> weak = self_;
     auto receipt = transaction.receipt;

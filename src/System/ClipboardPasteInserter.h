@@ -10,9 +10,11 @@
 #include "System/DeliveryDataProvider.h"
 #include "System/DeliveryReceipt.h"
 #include "System/DeliveryStatus.h"
+#include "System/InsertionVerifier.h"
 #include "System/PasteKeyPoster.h"
 #include "System/PasteTarget.h"
 #include "System/ReadbackResult.h"
+#include "System/TextInserter.h"
 #include "System/TextInsertionError.h"
 #include "System/TranscriptWrite.h"
 
@@ -32,7 +34,7 @@ namespace tessary {
 // paste (or the user's own paste) settles the transaction, puts the user's clipboard back unless the user
 // has copied something of their own meanwhile. At most one transaction is open; a second paste waits for
 // it. Main thread only.
-class ClipboardPasteInserter {
+class ClipboardPasteInserter final : public TextInserter {
 public:
     static constexpr std::string_view concealedType = "org.nspasteboard.ConcealedType";
     static constexpr std::string_view transientType = "org.nspasteboard.TransientType";
@@ -67,11 +69,12 @@ public:
         std::function<Async<void>(std::chrono::nanoseconds)> pause;
     };
 
-    // `keyWatch` may be null: pasting then works without watching the user's copy and paste keys.
+    // `keyWatch` may be null: pasting then works without watching the user's copy and paste keys. The
+    // verifier answers for the targets of insert() and must outlive the inserter.
     ClipboardPasteInserter(platform::Clipboard& clipboard, platform::ClipboardKeyWatch* keyWatch,
-        PasteKeyPoster& keys, Clock& clock);
+        PasteKeyPoster& keys, InsertionVerifier& verifier, Clock& clock);
     // Stops the key watch and ends running observations; the clipboard is not restored.
-    ~ClipboardPasteInserter();
+    ~ClipboardPasteInserter() override;
     ClipboardPasteInserter(const ClipboardPasteInserter&) = delete;
     ClipboardPasteInserter& operator=(const ClipboardPasteInserter&) = delete;
 
@@ -80,9 +83,15 @@ public:
     // Called with the text when the observation concludes that the paste did not arrive.
     std::function<void(const std::string&)> onDeliveryDoubted;
 
-    // Pastes `text` into the target; returns once the shortcut is posted. `replacingSelectionOfLength`
-    // serves only the read-back. Throws TextInsertionError or CancellationError.
-    Async<void> insert(std::string text, std::shared_ptr<PasteTarget> target, int replacingSelectionOfLength);
+    // Pastes `text` into the field captured in `context`, checked through the insertion checks; returns
+    // once the shortcut is posted. `replacingSelectionOfLength` serves only the read-back. Throws
+    // TextInsertionError or CancellationError.
+    Async<void> insert(
+        std::string text, AppContext context, std::int64_t replacingSelectionOfLength) override;
+
+    // Pastes `text` as insert() does, asking `target` every question about the field.
+    Async<void> paste(
+        std::string text, std::shared_ptr<PasteTarget> target, std::int64_t replacingSelectionOfLength);
 
     // Settles an open transaction (restoring the clipboard by the rule) and ends any running observation
     // without result. Called before quitting and before erasing the application's data.
@@ -123,7 +132,7 @@ private:
     void stopObservingClipboardKeys();
     void handleClipboardKey(platform::ClipboardKey key);
     void startObservation(const std::shared_ptr<PasteTarget>& target, const ActiveTransaction& transaction,
-        int replacingSelectionOfLength);
+        std::int64_t replacingSelectionOfLength);
     static Async<DeliveryStatus> pollAndJudge(
         const DeliveryReceipt& receipt, const ObservationBindings& bindings);
     static Async<bool> pauseAndCheck(const ObservationBindings& bindings, std::chrono::nanoseconds duration);
@@ -131,6 +140,7 @@ private:
     platform::Clipboard& clipboard_;
     platform::ClipboardKeyWatch* keyWatch_;
     PasteKeyPoster& keys_;
+    InsertionVerifier& verifier_;
     Clock& clock_;
     std::optional<ActiveTransaction> activeTransaction_;
     bool copyingSelection_ = false;

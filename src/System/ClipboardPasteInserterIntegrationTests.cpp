@@ -1,18 +1,30 @@
+// The paste transaction over the X clipboard of a private desktop: into a separate process that pastes
+// with xclip, and into the accessibility test application with the shortcut posted through XTest and every
+// check answered through AT-SPI.
 #include "Foundation/ManualClock.h"
 #include "Foundation/Process.h"
+#include "Platform/Accessibility/AtspiAccessibilityClient.h"
 #include "Platform/Clipboard/XInputClipboardKeyWatch.h"
 #include "Platform/Clipboard/XcbClipboard.h"
+#include "Platform/Input/XTestSyntheticKeyboard.h"
+#include "Platform/Workspace/X11Workspace.h"
+#include "System/AppContext.h"
 #include "System/ClipboardPasteInserter.h"
 #include "System/FakePasteTarget.h"
+#include "System/InsertionVerifier.h"
+#include "System/SyntheticPasteKeyPoster.h"
+#include "support/AccessibilityTestDesktop.h"
 #include "support/MainLoop.h"
 #include "support/XclipOutput.h"
-#include "support/XvfbTestDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessary {
@@ -68,15 +80,11 @@ public:
 
 class ClipboardPasteInserterIntegrationTests : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new testing::XvfbTestDisplay(); }
-    static void TearDownTestSuite()
-    {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override
     {
+        accessibility_.requestTrust();
+        workspace_ = std::make_unique<platform::X11Workspace>();
+        verifier_ = std::make_unique<InsertionVerifier>(accessibility_, *workspace_);
         clipboard_ = platform::XcbClipboard::open();
         keyWatch_ = platform::XInputClipboardKeyWatch::open();
         ASSERT_NE(clipboard_, nullptr);
@@ -89,8 +97,8 @@ protected:
         const auto before = clipboard_->changeCount();
         auto owner = std::make_unique<Process>(
             std::vector<std::string> { std::string(TESSARY_BINARY_DIR) + "/tests/tessary-clipboard-owner",
-                "UTF8_STRING", display_->file("text", userText), "application/x-tessary-test",
-                display_->file("binary", userBinary) },
+                "UTF8_STRING", desktop_.file("text", userText), "application/x-tessary-test",
+                desktop_.file("binary", userBinary) },
             Process::Options {});
         testing::pumpUntil([&] { return clipboard_->changeCount() > before; });
         return owner;
@@ -99,7 +107,7 @@ protected:
     void pasteAndObserve(ClipboardPasteInserter& inserter, const std::shared_ptr<FakePasteTarget>& target)
     {
         auto paste = spawn(mainExecutor(),
-            [&inserter, target]() -> Async<void> { co_await inserter.insert("hello", target, 0); });
+            [&inserter, target]() -> Async<void> { co_await inserter.paste("hello", target, 0); });
         testing::pumpUntil([&] { return paste.isFinished(); });
         ASSERT_NO_THROW(paste.get());
     }
@@ -113,14 +121,35 @@ protected:
         }
     }
 
+    // Empties the line edit, focuses it and captures once AT-SPI shows the focus in the empty field (the
+    // editor, the other field of the same role, is not empty).
+    AppContext captureEmptyLineEdit()
+    {
+        app_.run("text editor not the line edit");
+        app_.run("text lineEdit ");
+        app_.run("focus lineEdit");
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            AppContext context = AppContext::current(*verifier_);
+            const auto& snapshot = context.focusSnapshot;
+            if (context.processID == app_.pid() && snapshot && snapshot->value == "") {
+                return context;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        throw std::runtime_error("no context with the focus on the line edit");
+    }
+
     const std::string userText = "the user's text";
     const std::string userBinary = std::string("\x89PNG\r\n\x1a\n\0\xff binary", 18);
-    static testing::XvfbTestDisplay* display_;
+    testing::TestDesktop& desktop_ = testing::AccessibilityTestDesktop::shared().desktop;
+    testing::AccessibilityTestApp& app_ = testing::AccessibilityTestDesktop::shared().app;
+    platform::AtspiAccessibilityClient accessibility_;
+    std::unique_ptr<platform::X11Workspace> workspace_;
+    std::unique_ptr<InsertionVerifier> verifier_;
     std::unique_ptr<platform::XcbClipboard> clipboard_;
     std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_;
 };
-
-testing::XvfbTestDisplay* ClipboardPasteInserterIntegrationTests::display_ = nullptr;
 
 TEST_F(ClipboardPasteInserterIntegrationTests, TheTargetPastesOurTextAndTheUserClipboardComesBackByteForByte)
 {
@@ -130,7 +159,7 @@ TEST_F(ClipboardPasteInserterIntegrationTests, TheTargetPastesOurTextAndTheUserC
     ScriptedShortcut keys;
     std::string managerSaw;
     keys.onPost = [&] { managerSaw = testing::readClipboardWithXclip("UTF8_STRING"); };
-    ClipboardPasteInserter inserter(*clipboard_, keyWatch_.get(), keys, clock);
+    ClipboardPasteInserter inserter(*clipboard_, keyWatch_.get(), keys, *verifier_, clock);
     std::vector<std::string> doubts;
     inserter.onDeliveryDoubted = [&](const std::string& text) { doubts.push_back(text); };
     auto target = std::make_shared<FakePasteTarget>();
@@ -157,7 +186,7 @@ TEST_F(ClipboardPasteInserterIntegrationTests, ATargetThatNeverPastesIsDoubtedAn
     auto owner = userCopies();
     ManualClock clock;
     ScriptedShortcut keys;
-    ClipboardPasteInserter inserter(*clipboard_, keyWatch_.get(), keys, clock);
+    ClipboardPasteInserter inserter(*clipboard_, keyWatch_.get(), keys, *verifier_, clock);
     std::vector<std::string> doubts;
     inserter.onDeliveryDoubted = [&](const std::string& text) { doubts.push_back(text); };
     auto target = std::make_shared<FakePasteTarget>();
@@ -169,6 +198,33 @@ TEST_F(ClipboardPasteInserterIntegrationTests, ATargetThatNeverPastesIsDoubtedAn
     runObservation(clock, 4s);
 
     EXPECT_EQ(doubts, std::vector<std::string> { "hello" });
+    EXPECT_EQ(testing::readClipboardWithXclip("UTF8_STRING"), userText);
+    EXPECT_EQ(testing::readClipboardWithXclip("application/x-tessary-test"), userBinary);
+}
+
+TEST_F(ClipboardPasteInserterIntegrationTests, PastesIntoTheTestApplicationAndPutsTheUserClipboardBack)
+{
+    auto owner = userCopies();
+    const AppContext context = captureEmptyLineEdit();
+    ManualClock clock;
+    platform::XTestSyntheticKeyboard keyboard;
+    SyntheticPasteKeyPoster keys(keyboard);
+    ClipboardPasteInserter inserter(*clipboard_, keyWatch_.get(), keys, *verifier_, clock);
+    std::vector<std::string> doubts;
+    inserter.onDeliveryDoubted = [&](const std::string& text) { doubts.push_back(text); };
+
+    auto paste = spawn(mainExecutor(),
+        [&inserter, context]() -> Async<void> { co_await inserter.insert("hello", context, 0); });
+    testing::pumpUntil([&] { return paste.isFinished(); });
+    ASSERT_NO_THROW(paste.get());
+    EXPECT_TRUE(testing::pumpUntil([&] { return app_.valueOf("lineEdit") == "hello"; }));
+    EXPECT_TRUE(inserter.hasActiveTransaction()) << "the observation settles, not the target's read";
+    runObservation(clock, 4s);
+
+    EXPECT_FALSE(inserter.hasActiveTransaction());
+    EXPECT_TRUE(doubts.empty());
+    EXPECT_EQ(app_.valueOf("lineEdit"), "hello");
+    EXPECT_EQ(verifier_->readBackDelivery(context.focusSnapshot, "hello", 0), ReadbackResult::delivered);
     EXPECT_EQ(testing::readClipboardWithXclip("UTF8_STRING"), userText);
     EXPECT_EQ(testing::readClipboardWithXclip("application/x-tessary-test"), userBinary);
 }

@@ -1,7 +1,9 @@
 #include "Foundation/Logger.h"
 #include "Foundation/ManualClock.h"
+#include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Clipboard/FakeClipboard.h"
 #include "Platform/Clipboard/FakeClipboardKeyWatch.h"
+#include "Platform/Workspace/FakeWorkspace.h"
 #include "System/ClipboardPasteInserter.h"
 #include "System/FakePasteTarget.h"
 #include "support/MainLoop.h"
@@ -62,14 +64,14 @@ public:
 
     void makeInserter(platform::ClipboardKeyWatch* watch)
     {
-        inserter = std::make_unique<ClipboardPasteInserter>(clipboard, watch, keys, clock);
+        inserter = std::make_unique<ClipboardPasteInserter>(clipboard, watch, keys, verifier, clock);
         inserter->onDeliveryDoubted = [this](const std::string& text) { doubts.push_back(text); };
     }
 
     Task<void> paste(std::string text, std::shared_ptr<PasteTarget> into)
     {
-        return spawn(mainExecutor(),
-            [this, text, into]() -> Async<void> { co_await inserter->insert(text, into, 0); });
+        return spawn(
+            mainExecutor(), [this, text, into]() -> Async<void> { co_await inserter->paste(text, into, 0); });
     }
 
     // Pastes and waits until the shortcut is posted; rethrows what the paste threw.
@@ -112,6 +114,9 @@ public:
     platform::FakeClipboard clipboard;
     platform::FakeClipboardKeyWatch keyWatch;
     RecordingKeyPoster keys;
+    platform::FakeAccessibilityClient accessibility;
+    platform::FakeWorkspace workspace;
+    InsertionVerifier verifier { accessibility, workspace };
     std::shared_ptr<FakePasteTarget> target = std::make_shared<FakePasteTarget>();
     std::unique_ptr<ClipboardPasteInserter> inserter;
     std::vector<std::string> doubts;

@@ -39,7 +39,7 @@ public:
     TargetSafety safety() override { return currentSafety; }
     TargetContinuity continuity() override { return currentContinuity; }
     bool isTerminal() const override { return terminal; }
-    ReadbackResult readBack(const std::string&, int) override
+    ReadbackResult readBack(const std::string&, std::int64_t) override
     {
         ++readbackCount;
         return readback;

@@ -2,6 +2,7 @@
 
 #include "System/TypingTarget.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ public:
     bool unchanged = false;
 
     // The arguments of each read-back.
-    std::vector<std::pair<std::string, int>> readbacks;
+    std::vector<std::pair<std::string, std::int64_t>> readbacks;
     int equivalenceChecks = 0;
 
     bool accessibilityTrusted() override { return trusted; }
@@ -33,7 +34,7 @@ public:
         ++equivalenceChecks;
         return equivalent;
     }
-    bool readsBackUnchanged(const std::string& inserted, int replacedSelectionLength) override
+    bool readsBackUnchanged(const std::string& inserted, std::int64_t replacedSelectionLength) override
     {
         readbacks.emplace_back(inserted, replacedSelectionLength);
         return unchanged;

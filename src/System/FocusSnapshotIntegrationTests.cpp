@@ -1,7 +1,7 @@
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
 #include "Platform/Workspace/FakeWorkspace.h"
 #include "System/InsertionVerifier.h"
-#include "support/DesktopTestSession.h"
+#include "support/AccessibilityTestDesktop.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@ namespace tessary {
 
 InsertionVerifier::InsertionVerifier(
     platform::AccessibilityClient& accessibility, platform::Workspace& workspace)
-    : reader_(accessibility)
+    : accessibility_(accessibility)
+    , reader_(accessibility)
     , classifier_(accessibility, reader_)
     , locator_(accessibility, workspace, classifier_)
     , capture_(accessibility, locator_, reader_, classifier_)
@@ -15,6 +16,15 @@ InsertionVerifier::InsertionVerifier(
     , manualAccessibility_(accessibility)
     , treeLog_(accessibility, reader_)
 {
+}
+
+bool InsertionVerifier::isFrontmost(std::int32_t processID)
+{
+    if (processID < 1) {
+        return false;
+    }
+    auto frontmost = locator_.frontmostApplication();
+    return frontmost && frontmost->processID == processID;
 }
 
 } // namespace tessary

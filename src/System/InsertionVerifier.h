@@ -45,12 +45,18 @@ public:
     InsertionVerifier(const InsertionVerifier&) = delete;
     InsertionVerifier& operator=(const InsertionVerifier&) = delete;
 
+    // Whether this process may read other applications' fields and post synthetic keys (asked without
+    // prompting the user).
+    bool isProcessTrusted() { return accessibility_.isTrusted(); }
+
     // Capture and lookup.
     void applyMessagingTimeout() { locator_.applyMessagingTimeout(); }
     std::optional<platform::RunningApplication> frontmostApplication()
     {
         return locator_.frontmostApplication();
     }
+    // Whether `processID` names a real process that owns the frontmost application.
+    bool isFrontmost(std::int32_t processID);
     std::string focusedWindowTitle(std::int32_t processID) { return locator_.focusedWindowTitle(processID); }
     std::optional<FocusSnapshot> captureFocusedElement(std::int32_t processID)
     {
@@ -162,6 +168,7 @@ public:
     void logFocusedWindowTree(std::int32_t processID) { treeLog_.logFocusedWindowTree(processID); }
 
 private:
+    platform::AccessibilityClient& accessibility_;
     ElementReader reader_;
     TargetClassifier classifier_;
     FocusLocator locator_;

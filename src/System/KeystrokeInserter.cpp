@@ -2,10 +2,12 @@
 
 #include "Foundation/Logger.h"
 #include "Platform/Input/SyntheticInputError.h"
+#include "System/CapturedTypingTarget.h"
 #include "System/TextChunk.h"
 #include "System/TextInsertionError.h"
 
 #include <memory>
+#include <utility>
 
 namespace tessary {
 
@@ -34,10 +36,19 @@ std::unique_ptr<platform::SyntheticKeySession> openSession(platform::SyntheticKe
 
 } // namespace
 
-KeystrokeInserter::KeystrokeInserter(platform::SyntheticKeyboard& keyboard, Clock& clock)
+KeystrokeInserter::KeystrokeInserter(
+    platform::SyntheticKeyboard& keyboard, InsertionVerifier& verifier, Clock& clock)
     : keyboard_(keyboard)
+    , verifier_(verifier)
     , clock_(clock)
 {
+}
+
+Async<void> KeystrokeInserter::insert(
+    std::string text, AppContext context, std::int64_t replacingSelectionOfLength)
+{
+    CapturedTypingTarget target(std::move(context), verifier_);
+    co_await type(std::move(text), target, replacingSelectionOfLength);
 }
 
 std::vector<std::string> KeystrokeInserter::chunks(std::string_view text, int size)
@@ -78,7 +89,8 @@ void KeystrokeInserter::typeChunk(platform::SyntheticKeySession& session, const 
     }
 }
 
-Async<void> KeystrokeInserter::type(std::string text, TypingTarget& target, int replacingSelectionOfLength)
+Async<void> KeystrokeInserter::type(
+    std::string text, TypingTarget& target, std::int64_t replacingSelectionOfLength)
 {
     checkTarget(target);
     if (text.empty()) {

@@ -3,9 +3,13 @@
 #include "Foundation/Async.h"
 #include "Foundation/Clock.h"
 #include "Platform/Input/SyntheticKeyboard.h"
+#include "System/AppContext.h"
+#include "System/InsertionVerifier.h"
+#include "System/TextInserter.h"
 #include "System/TypingTarget.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +20,7 @@ namespace tessary {
 // characters with short pauses, re-checking between chunks that the same field still has the focus, and
 // reading the field back at the end to notice a delivery that did not arrive. Never touches the clipboard.
 // Main thread only.
-class KeystrokeInserter {
+class KeystrokeInserter final : public TextInserter {
 public:
     static constexpr int chunkSize = 20;
     // A re-check is due when more than this many characters were typed since the last one...
@@ -26,12 +30,17 @@ public:
     static constexpr std::chrono::milliseconds pauseAfterChunk { 10 };
     static constexpr std::chrono::milliseconds waitBeforeReadback { 100 };
 
-    KeystrokeInserter(platform::SyntheticKeyboard& keyboard, Clock& clock);
+    KeystrokeInserter(platform::SyntheticKeyboard& keyboard, InsertionVerifier& verifier, Clock& clock);
 
-    // Types `text` into the target; `replacingSelectionOfLength` (UTF-16 units of the captured selection
-    // that the text replaces) serves only the read-back. Throws TextInsertionError or CancellationError;
-    // whatever was typed before a failure stays in the field.
-    Async<void> type(std::string text, TypingTarget& target, int replacingSelectionOfLength);
+    // Types `text` into the field captured in `context`, checked through the insertion checks;
+    // `replacingSelectionOfLength` (UTF-16 units of the captured selection that the text replaces) serves
+    // only the read-back. Throws TextInsertionError or CancellationError; whatever was typed before a
+    // failure stays in the field.
+    Async<void> insert(
+        std::string text, AppContext context, std::int64_t replacingSelectionOfLength) override;
+
+    // Types `text` into `target` as insert() does, asking `target` every question about the field.
+    Async<void> type(std::string text, TypingTarget& target, std::int64_t replacingSelectionOfLength);
 
     // Splits a text into chunks of at most `size` user-perceived characters, closing a chunk after every
     // character that starts with a line break; a size below 1 keeps the text whole. Joined, the chunks give
@@ -43,6 +52,7 @@ private:
     void typeChunk(platform::SyntheticKeySession& session, const std::string& chunk) const;
 
     platform::SyntheticKeyboard& keyboard_;
+    InsertionVerifier& verifier_;
     Clock& clock_;
 };
 

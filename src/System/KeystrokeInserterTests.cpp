@@ -1,6 +1,8 @@
 #include "Foundation/Logger.h"
 #include "Foundation/ManualClock.h"
+#include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Input/FakeSyntheticKeyboard.h"
+#include "Platform/Workspace/FakeWorkspace.h"
 #include "System/FakeTypingTarget.h"
 #include "System/KeystrokeInserter.h"
 #include "System/TextInsertionError.h"
@@ -8,9 +10,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -22,6 +26,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Case = TextInsertionError::Case;
+// The arguments of one read-back.
+using Readback = std::pair<std::string, std::int64_t>;
 
 std::string repeated(const std::string& piece, int count)
 {
@@ -123,7 +129,10 @@ protected:
     ManualClock clock;
     FakeSyntheticKeyboard keyboard;
     FakeTypingTarget target;
-    KeystrokeInserter inserter { keyboard, clock };
+    platform::FakeAccessibilityClient accessibility;
+    platform::FakeWorkspace workspace;
+    InsertionVerifier verifier { accessibility, workspace };
+    KeystrokeInserter inserter { keyboard, verifier, clock };
     Clock::TimePoint started = clock.now();
     std::vector<Clock::Duration> typedAt;
     std::vector<int> checksWhenTyped;
@@ -141,7 +150,7 @@ TEST_F(KeystrokeInserterTest, TypesEachChunkThenPausesAndReadsBackAfterTheLastWa
     EXPECT_THAT(keyboard.typedTexts(), ElementsAre(repeated("a", 20), repeated("a", 20), repeated("a", 5)));
     EXPECT_THAT(typedAt, ElementsAre(0ms, 10ms, 20ms));
     EXPECT_EQ(clock.now() - started, 130ms);
-    EXPECT_THAT(target.readbacks, ElementsAre(std::pair(text, 3)));
+    EXPECT_THAT(target.readbacks, ElementsAre(Readback(text, 3)));
     EXPECT_EQ(keyboard.sessionsOpened(), 1);
     EXPECT_EQ(keyboard.sessionsOpen(), 0);
 }
@@ -158,7 +167,7 @@ TEST_F(KeystrokeInserterTest, ReadsBackOnlyAfterTheFullWait)
     EXPECT_FALSE(task.isFinished());
     clock.advance(1ms);
     testing::pumpUntil([&] { return task.isFinished(); });
-    EXPECT_THAT(target.readbacks, ElementsAre(std::pair(std::string("hello"), 0)));
+    EXPECT_THAT(target.readbacks, ElementsAre(Readback("hello", 0)));
 }
 
 struct RefusalCase {

@@ -34,7 +34,7 @@ public:
     // The target is a terminal, which pastes with Control-Shift-V.
     virtual bool isTerminal() const = 0;
     // Reads the captured field back after `inserted` replaced `replacedSelectionLength` UTF-16 units.
-    virtual ReadbackResult readBack(const std::string& inserted, int replacedSelectionLength) = 0;
+    virtual ReadbackResult readBack(const std::string& inserted, std::int64_t replacedSelectionLength) = 0;
 };
 
 } // namespace tessary

@@ -1,5 +1,7 @@
 #include "System/TerminalApplications.h"
 
+#include "Platform/Accessibility/AccessibilityRoles.h"
+
 #include <algorithm>
 #include <array>
 
@@ -41,8 +43,6 @@ constexpr std::array<std::string_view, 30> terminalApplicationIDs {
     "com.mitchellh.ghostty",
 };
 
-constexpr std::string_view terminalRole = "terminal";
-
 } // namespace
 
 bool TerminalApplications::isTerminal(
@@ -52,7 +52,8 @@ bool TerminalApplications::isTerminal(
         = std::find(terminalApplicationIDs.begin(), terminalApplicationIDs.end(), applicationID)
         != terminalApplicationIDs.end();
     return knownApplication
-        || std::find(roleDescriptor.begin(), roleDescriptor.end(), terminalRole) != roleDescriptor.end();
+        || std::find(roleDescriptor.begin(), roleDescriptor.end(), platform::accessibility_roles::terminal)
+        != roleDescriptor.end();
 }
 
 } // namespace tessary

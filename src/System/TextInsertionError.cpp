@@ -13,7 +13,7 @@ const char* sentence(TextInsertionError::Case errorCase)
     case Case::sensitiveField:
         return "Cannot paste into a sensitive field.";
     case Case::pasteboardLost:
-        return "Pasteboard write failed unexpectedly.";
+        return "Clipboard write failed unexpectedly.";
     case Case::accessibilityDenied:
         return "Tessary needs Accessibility permission. Open Settings → Accessibility and enable Tessary.";
     case Case::targetUnavailable:

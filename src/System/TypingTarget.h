@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tessary {
@@ -25,7 +26,7 @@ public:
     virtual bool focusIsEquivalent() = 0;
     // After the delivery: the captured field, found again and safe, holds exactly its previous value
     // although `inserted` should have changed it.
-    virtual bool readsBackUnchanged(const std::string& inserted, int replacedSelectionLength) = 0;
+    virtual bool readsBackUnchanged(const std::string& inserted, std::int64_t replacedSelectionLength) = 0;
 };
 
 } // namespace tessary

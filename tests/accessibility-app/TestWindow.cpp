@@ -23,6 +23,21 @@ QString unescaped(const QString& text)
     return result;
 }
 
+QString escaped(const QString& text)
+{
+    QString result;
+    for (QChar character : text) {
+        if (character == u'\\') {
+            result += QStringLiteral("\\\\");
+        } else if (character == u'\n') {
+            result += QStringLiteral("\\n");
+        } else {
+            result += character;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TestWindow::TestWindow()
@@ -60,6 +75,9 @@ QString TestWindow::run(const QString& command)
     if (verb == u"text") {
         return setText(widget, unescaped(command.section(u' ', 2)));
     }
+    if (verb == u"value") {
+        return QStringLiteral("value ") + escaped(textOf(widget));
+    }
     if (verb == u"select") {
         bool startValid = false;
         bool lengthValid = false;
@@ -94,6 +112,17 @@ QString TestWindow::setText(QWidget* widget, const QString& text)
         terminal_->setText(text);
     }
     return QStringLiteral("ok");
+}
+
+QString TestWindow::textOf(QWidget* widget) const
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        return line->text();
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        return plain->toPlainText();
+    }
+    return terminal_->text();
 }
 
 // Offsets and lengths are UTF-16 units, as Qt counts them.

@@ -16,13 +16,14 @@ class TestWindow final : public QWidget {
 public:
     TestWindow();
 
-    // Runs one command and answers "ok" or "error: <reason>".
+    // Runs one command and answers "ok", "value TEXT" or "error: <reason>".
     QString run(const QString& command);
 
 private:
     QWidget* widgetNamed(const QString& name) const;
     QString setText(QWidget* widget, const QString& text);
     QString select(QWidget* widget, int start, int length);
+    QString textOf(QWidget* widget) const;
 
     QLineEdit* lineEdit_;
     QLineEdit* passwordField_;

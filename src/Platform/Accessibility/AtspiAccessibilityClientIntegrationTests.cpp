@@ -1,7 +1,7 @@
 #include "Foundation/Process.h"
 #include "Platform/Accessibility/AccessibilityRoles.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
-#include "support/DesktopTestSession.h"
+#include "support/AccessibilityTestDesktop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

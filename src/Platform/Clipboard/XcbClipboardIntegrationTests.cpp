@@ -1,8 +1,8 @@
 #include "Foundation/Process.h"
 #include "Platform/Clipboard/XcbClipboard.h"
 #include "support/MainLoop.h"
+#include "support/TestDesktop.h"
 #include "support/XclipOutput.h"
-#include "support/XvfbTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 class XcbClipboardIntegrationTests : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new testing::XvfbTestDisplay(); }
+    static void SetUpTestSuite() { display_ = new testing::TestDesktop(); }
     static void TearDownTestSuite()
     {
         delete display_;
@@ -59,11 +59,11 @@ protected:
         return data;
     }
 
-    static testing::XvfbTestDisplay* display_;
+    static testing::TestDesktop* display_;
     std::unique_ptr<XcbClipboard> clipboard_;
 };
 
-testing::XvfbTestDisplay* XcbClipboardIntegrationTests::display_ = nullptr;
+testing::TestDesktop* XcbClipboardIntegrationTests::display_ = nullptr;
 
 TEST_F(XcbClipboardIntegrationTests, ForeignContentSurvivesOurItemByteForByte)
 {

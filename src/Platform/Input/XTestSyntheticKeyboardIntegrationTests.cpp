@@ -1,8 +1,8 @@
 // Synthetic keys on a private X server, typed into Qt widgets of this test program.
-#include "Foundation/Process.h"
 #include "Platform/Input/SyntheticInputError.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 #include "Platform/Input/XcbConnection.h"
+#include "support/TestDesktop.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,48 +25,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Xvfb on a display number it picks itself, for this test program only.
-class PrivateXServer {
-public:
-    PrivateXServer()
-        : process_({ "Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24" },
-            Process::Options { Process::Stream::null, Process::Stream::pipe, Process::Stream::null })
-    {
-        std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            if (process_.readOutput(output, 200ms) == Process::IOResult::closed) {
-                break;
-            }
-        }
-        if (output.find('\n') == std::string::npos) {
-            throw std::runtime_error("Xvfb did not report its display");
-        }
-        display_ = ":" + output.substr(0, output.find('\n'));
-    }
-
-    ~PrivateXServer()
-    {
-        process_.terminate();
-        if (!process_.waitFor(5s)) {
-            process_.kill();
-            process_.wait();
-        }
-    }
-
-    const std::string& display() const { return display_; }
-
-private:
-    Process process_;
-    std::string display_;
-};
-
 class XTestTypingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server_ = new PrivateXServer();
-        setenv("DISPLAY", server_->display().c_str(), 1);
+        server_ = new testing::TestDesktop();
         qputenv("QT_QPA_PLATFORM", "xcb");
         static int argc = 1;
         static char name[] = "tessary-xtest-integration";
@@ -147,7 +110,7 @@ protected:
     QPlainTextEdit* editor_ = nullptr;
 
 private:
-    static inline PrivateXServer* server_ = nullptr;
+    static inline testing::TestDesktop* server_ = nullptr;
     static inline QApplication* application_ = nullptr;
 };
 

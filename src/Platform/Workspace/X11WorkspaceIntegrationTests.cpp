@@ -1,6 +1,6 @@
 #include "Foundation/Process.h"
 #include "Platform/Workspace/X11Workspace.h"
-#include "support/DesktopTestSession.h"
+#include "support/AccessibilityTestDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ protected:
     // application's window class.
     void installDesktopFile(bool matching)
     {
-        const auto data = session->folder() / (matching ? "data-matching" : "data-empty");
+        const auto data = desktop->folder() / (matching ? "data-matching" : "data-empty");
         std::filesystem::create_directories(data / "applications");
         if (matching) {
             std::ofstream(data / "applications" / "org.tessary.AccessibilityTest.desktop")
@@ -29,7 +29,7 @@ protected:
                    "StartupWMClass=tessary-accessibility-test\n";
         }
         setenv("XDG_DATA_HOME", data.c_str(), 1);
-        setenv("XDG_DATA_DIRS", (session->folder() / "no-system-data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (desktop->folder() / "no-system-data").c_str(), 1);
     }
 
     // The frontmost application once the window manager has activated the test application.
@@ -46,7 +46,7 @@ protected:
         return std::nullopt;
     }
 
-    testing::DesktopTestSession* session = &testing::AccessibilityTestDesktop::shared().session;
+    testing::TestDesktop* desktop = &testing::AccessibilityTestDesktop::shared().desktop;
     testing::AccessibilityTestApp* app = &testing::AccessibilityTestDesktop::shared().app;
 };
 
