@@ -3,8 +3,8 @@
 //   focus WIDGET                 gives WIDGET the keyboard focus
 //   text WIDGET TEXT             replaces WIDGET's text ("\n" is a line break)
 //   select WIDGET START LENGTH   selects LENGTH UTF-16 units from START (LENGTH 0 puts the caret there)
-// WIDGET is lineEdit, passwordField, editor or terminal. It prints "ready" once its window is shown and
-// quits when standard input closes.
+// WIDGET is lineEdit, passwordField, editor, terminal or copyRefusingEditor. It prints "ready" once its
+// window is shown and quits when standard input closes.
 #include "TerminalViewAccessible.h"
 #include "TestWindow.h"
 
