@@ -414,6 +414,19 @@ TEST_F(SelectionCopierTest, ACancelledWaitLeavesTheClipboardAlone)
     paste.setCopyingSelection(false);
 }
 
+TEST_F(SelectionCopierTest, ACancellationOnceTheTokenIsOutStillPutsTheUserClipboardBack)
+{
+    auto task = start(selectedHello());
+    advance(50ms);
+    ASSERT_FALSE(task.isFinished());
+    task.cancel();
+    advance(50ms);
+    ASSERT_TRUE(task.isFinished());
+    EXPECT_EQ(task.get(), std::nullopt);
+    EXPECT_EQ(clipboard.snapshot(), userClipboard);
+    EXPECT_FALSE(paste.isCopyingSelection());
+}
+
 // The pure rules on their own.
 struct BelongsCase {
     const char* name;
