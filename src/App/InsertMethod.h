@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/RawValueEnum.h"
+#include "System/InsertMethod.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,9 +11,7 @@
 
 namespace tessary {
 
-// How text reaches the target application. The texts are stored in the settings and shown as labels.
-enum class InsertMethod { paste, type };
-
+// The texts of the insert methods are stored in the settings and shown as labels.
 template <> struct RawValues<InsertMethod> {
     static constexpr std::array<std::pair<InsertMethod, std::string_view>, 2> cases { {
         { InsertMethod::paste, "Paste" },

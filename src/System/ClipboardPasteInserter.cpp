@@ -172,12 +172,6 @@ void ClipboardPasteInserter::settleAndThrow(TextInsertionError::Case errorCase)
     throw TextInsertionError(errorCase);
 }
 
-void ClipboardPasteInserter::finishPendingDelivery()
-{
-    finishActiveTransaction();
-    latestDeliveryID_.reset();
-}
-
 bool ClipboardPasteInserter::finishActiveTransaction()
 {
     if (!activeTransaction_) {

@@ -93,9 +93,13 @@ public:
     Async<void> paste(
         std::string text, std::shared_ptr<PasteTarget> target, std::int64_t replacingSelectionOfLength);
 
-    // Settles an open transaction (restoring the clipboard by the rule) and ends any running observation
-    // without result. Called before quitting and before erasing the application's data.
-    void finishPendingDelivery();
+    // Settles the open transaction: puts the user's clipboard back when the restore rule allows, completes
+    // the delivery receipt and stops the key watch. Returns whether it restored; does nothing without an
+    // open transaction. Called before quitting and before erasing the application's data.
+    bool finishActiveTransaction();
+    // The most recent paste delivery; clearing it ends every running observation without result.
+    const std::optional<std::string>& latestDeliveryID() const { return latestDeliveryID_; }
+    void clearLatestDeliveryID() { latestDeliveryID_.reset(); }
 
     // Whether a paste transaction is open; a selection copy waits while one is.
     bool hasActiveTransaction() const { return activeTransaction_.has_value(); }
@@ -125,7 +129,6 @@ private:
     void checkTargetAfterWaiting(PasteTarget& target);
     Async<void> waitForClipboard();
     void openTransaction(ActiveTransaction transaction);
-    bool finishActiveTransaction();
     bool restoreRuleHolds(const ActiveTransaction& transaction);
     [[noreturn]] void settleAndThrow(TextInsertionError::Case errorCase);
     void observeClipboardKeys();

@@ -272,9 +272,12 @@ TEST(ClipboardPasteInserterTests, FinishingThePendingDeliveryRestoresAndEndsTheO
     world.target->readback = ReadbackResult::unchanged;
     world.pasteNow("hello");
     world.advance(40ms);
-    world.inserter->finishPendingDelivery();
+    ASSERT_TRUE(world.inserter->latestDeliveryID());
+    EXPECT_TRUE(world.inserter->finishActiveTransaction());
+    world.inserter->clearLatestDeliveryID();
     EXPECT_EQ(world.clipboard.snapshot(), userClipboard);
     EXPECT_FALSE(world.inserter->hasActiveTransaction());
+    EXPECT_FALSE(world.inserter->finishActiveTransaction()) << "nothing is left to settle";
     world.runObservationsOut();
     EXPECT_TRUE(world.doubts.empty());
     EXPECT_EQ(world.target->readbackCount, 0);
@@ -293,7 +296,7 @@ TEST(ClipboardPasteInserterTests, TheDeliveryItemIsMarkedAndServesItsTextOnDeman
     EXPECT_EQ(token->size(), 36u);
     EXPECT_EQ(QString::fromStdString(*token).toUpper().toStdString(), *token);
     EXPECT_EQ(world.clipboard.text(), "hello");
-    world.inserter->finishPendingDelivery();
+    world.inserter->finishActiveTransaction();
 }
 
 TEST(ClipboardPasteInserterTests, TerminalsGetControlShiftV)
@@ -302,7 +305,7 @@ TEST(ClipboardPasteInserterTests, TerminalsGetControlShiftV)
     world.target->terminal = true;
     world.pasteNow("ls");
     EXPECT_EQ(world.keys.posts, std::vector<bool> { true });
-    world.inserter->finishPendingDelivery();
+    world.inserter->finishActiveTransaction();
 }
 
 TEST(ClipboardPasteInserterTests, WithAnEmptyUserClipboardTheRestoreLeavesItEmpty)
@@ -310,7 +313,7 @@ TEST(ClipboardPasteInserterTests, WithAnEmptyUserClipboardTheRestoreLeavesItEmpt
     PasteWorld world;
     world.clipboard.clear();
     world.pasteNow("hello");
-    world.inserter->finishPendingDelivery();
+    world.inserter->finishActiveTransaction();
     EXPECT_TRUE(world.clipboard.snapshot().isEmpty());
 }
 
@@ -376,7 +379,7 @@ TEST(ClipboardPasteInserterTests, TheOpaqueTargetIsPastedWithoutASnapshot)
     world.target->opaque = true;
     world.pasteNow("hello");
     EXPECT_EQ(world.keys.posts.size(), 1u);
-    world.inserter->finishPendingDelivery();
+    world.inserter->finishActiveTransaction();
 }
 
 struct FailureCase {

@@ -45,6 +45,7 @@ TestWindow::TestWindow()
     , passwordField_(new QLineEdit(this))
     , editor_(new QPlainTextEdit(this))
     , terminal_(new TerminalView(this))
+    , copyRefusingEditor_(new CopyRefusingEditor(this))
 {
     setWindowTitle(QStringLiteral("Tessary Accessibility Test"));
     lineEdit_->setObjectName(QStringLiteral("lineEdit"));
@@ -52,11 +53,13 @@ TestWindow::TestWindow()
     passwordField_->setEchoMode(QLineEdit::Password);
     editor_->setObjectName(QStringLiteral("editor"));
     terminal_->setObjectName(QStringLiteral("terminal"));
+    copyRefusingEditor_->setObjectName(QStringLiteral("copyRefusingEditor"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lineEdit_);
     layout->addWidget(passwordField_);
     layout->addWidget(editor_);
     layout->addWidget(terminal_);
+    layout->addWidget(copyRefusingEditor_);
     resize(640, 480);
 }
 
@@ -94,7 +97,8 @@ QString TestWindow::run(const QString& command)
 QWidget* TestWindow::widgetNamed(const QString& name) const
 {
     for (QWidget* widget : { static_cast<QWidget*>(lineEdit_), static_cast<QWidget*>(passwordField_),
-             static_cast<QWidget*>(editor_), static_cast<QWidget*>(terminal_) }) {
+             static_cast<QWidget*>(editor_), static_cast<QWidget*>(terminal_),
+             static_cast<QWidget*>(copyRefusingEditor_) }) {
         if (widget->objectName() == name) {
             return widget;
         }

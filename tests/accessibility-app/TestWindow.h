@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CopyRefusingEditor.h"
 #include "TerminalView.h"
 
 #include <QLineEdit>
@@ -9,8 +10,9 @@
 
 namespace tessary::testing {
 
-// The window of the accessibility test application: a line edit, a password field, a multi-line editor
-// and a terminal-like view, driven by one-line commands (see AccessibilityTestApp.cpp).
+// The window of the accessibility test application: a line edit, a password field, a multi-line editor,
+// a terminal-like view and an editor that ignores the copy shortcut, driven by one-line commands (see
+// AccessibilityTestApp.cpp).
 class TestWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ private:
     QLineEdit* passwordField_;
     QPlainTextEdit* editor_;
     TerminalView* terminal_;
+    CopyRefusingEditor* copyRefusingEditor_;
 };
 
 } // namespace tessary::testing
