@@ -9,7 +9,7 @@
 #include "System/InsertionVerifier.h"
 #include "System/PasteKeyPoster.h"
 #include "System/SelectionCopier.h"
-#include "support/DesktopTestSession.h"
+#include "support/AccessibilityTestDesktop.h"
 #include "support/MainLoop.h"
 #include "support/XclipOutput.h"
 
@@ -44,7 +44,7 @@ protected:
         clipboard = platform::XcbClipboard::open();
         keyboard = std::make_unique<platform::XTestSyntheticKeyboard>();
         if (clipboard) {
-            paste = std::make_unique<ClipboardPasteInserter>(*clipboard, nullptr, pasteKeys, clock);
+            paste = std::make_unique<ClipboardPasteInserter>(*clipboard, nullptr, pasteKeys, *verifier, clock);
             copier = std::make_unique<SelectionCopier>(*clipboard, *paste, *keyboard, *verifier, clock);
         }
     }

@@ -146,7 +146,7 @@ protected:
     platform::FakeClipboard clipboard;
     FakeSyntheticKeyboard keyboard;
     NoPasteKeys pasteKeys;
-    ClipboardPasteInserter paste { clipboard, nullptr, pasteKeys, clock };
+    ClipboardPasteInserter paste { clipboard, nullptr, pasteKeys, verifier, clock };
     SelectionCopier copier { clipboard, paste, keyboard, verifier, clock };
     std::vector<KeyChord> copyKeys;
     std::function<void()> onCopyKeys;
