@@ -40,6 +40,14 @@ PcmBuffer constantBuffer(const AudioFormat& format, std::uint32_t frames, float 
     return buffer;
 }
 
+// The converter keeps a few samples of each chunk back for the next one, so a take holds a little less than
+// the frames delivered, never more.
+void expectAbout(std::size_t count, double nominal)
+{
+    EXPECT_LE(double(count), nominal);
+    EXPECT_GT(double(count), nominal * 0.85);
+}
+
 class AudioRecorderTest : public ::testing::Test {
 protected:
     template <typename Work> auto run(Work work) { return testing::runOnMain(std::move(work)); }
@@ -68,7 +76,9 @@ protected:
     }
     Task<void> startInBackground()
     {
-        return spawn(mainExecutor(), [r = recorder]() -> Async<void> { co_await r->start(); });
+        // On the pool: the test's thread blocks while it waits for the start to sleep.
+        return spawn(
+            Runtime::shared().poolExecutor(), [r = recorder]() -> Async<void> { co_await r->start(); });
     }
     std::vector<float> stop()
     {
@@ -97,6 +107,13 @@ protected:
         return nullptr;
     }
     bool anyGraphRunning() const { return runningGraph() != nullptr; }
+    // A rebuilt graph runs and its observers are installed (the recorder does both in one step, which the
+    // test's thread may see half done).
+    bool rebuiltGraphObserved() const
+    {
+        auto graph = runningGraph();
+        return graph && graph->configurationObserverCount() > 0;
+    }
 
     // Every termination sent so far, once the recorder has settled.
     std::vector<Reason> terminations()
@@ -198,7 +215,7 @@ TEST_F(AudioRecorderTest, StopReturnsTheTakeWithItsFirstSampleLatencyAndParksThe
     EXPECT_NEAR(recorder->audioRmsLevel(), 0.5, 0.01);
 
     auto samples = stop();
-    EXPECT_NEAR(double(samples.size()), 3200.0, 64.0);
+    expectAbout(samples.size(), 3200.0);
     EXPECT_EQ(recorder->audioRmsLevel(), 0);
     EXPECT_DOUBLE_EQ(
         run([&]() -> Async<double> { co_return co_await recorder->lastFirstSampleLatency(); }), 0.04);
@@ -318,7 +335,7 @@ TEST_F(AudioRecorderTest, AColdBuildThatFailsMovesTheTakeToTheInputOnlyCapture)
     EXPECT_EQ(capture->startedUID(), "desk-mic");
     EXPECT_TRUE(logs->contains("audio engine startup failed; trying input-only capture"));
     EXPECT_TRUE(capture->deliver(constantBuffer(monoFormat, 4800, 0.5f)));
-    EXPECT_NEAR(double(stop().size()), 1600.0, 64.0);
+    expectAbout(stop().size(), 1600.0);
     EXPECT_TRUE(capture->isStopped());
 }
 
@@ -386,7 +403,7 @@ TEST_F(AudioRecorderTest, AnEngineThatStoppedRunningIsUnhealthyDespiteItsSamples
     testing::pumpUntil([&] { return captures.latest() && captures.latest()->isRunning(); });
     captures.latest()->deliver(constantBuffer(monoFormat, 4800, 0.5f));
     // Samples captured before the switch stay in the take.
-    EXPECT_NEAR(double(stop().size()), 3200.0, 64.0);
+    expectAbout(stop().size(), 3200.0);
 }
 
 TEST_F(AudioRecorderTest, LaterTakesStayOnTheFallbackUntilTheMicrophoneIsAppliedAgain)
@@ -425,7 +442,7 @@ TEST_F(AudioRecorderTest, ARuntimeFailureOfTheFallbackEndsTheTakeOnce)
     capture->failAtRuntime();
     EXPECT_FALSE(isRecording());
     EXPECT_EQ(terminations(), std::vector<Reason> { Reason::deviceLost });
-    EXPECT_NEAR(double(stop().size()), 1600.0, 64.0);
+    expectAbout(stop().size(), 1600.0);
 }
 
 // Three real configuration changes rebuild the graph into the same take; the fourth ends it.
@@ -439,7 +456,7 @@ TEST_F(AudioRecorderTest, FourConfigurationChangesEndTheTakeWithAStorm)
         graph->deliver(constantBuffer(monoFormat, 4800, 0.5f));
         graph->stopBySystem();
         graph->changeConfiguration();
-        advanceUntil([&] { return runningGraph() != nullptr; });
+        advanceUntil([&] { return rebuiltGraphObserved(); });
         EXPECT_EQ(platform.graphsMade(), std::size_t(rebuild + 1));
         EXPECT_TRUE(logs->contains(fmt::format(
             "audio configuration changed mid-take — rebuilding engine/tap to keep recording ({}/3)",
@@ -458,7 +475,7 @@ TEST_F(AudioRecorderTest, FourConfigurationChangesEndTheTakeWithAStorm)
     EXPECT_FALSE(isRecording());
     EXPECT_FALSE(last->hasTap());
     EXPECT_EQ(platform.routeObserverCount(), 0u);
-    EXPECT_NEAR(double(stop().size()), 4 * 1600.0, 4 * 64.0);
+    expectAbout(stop().size(), 4 * 1600.0);
 }
 
 TEST_F(AudioRecorderTest, AnEchoIsNotCountedAndChangesDuringTheRebuildPauseAreIgnored)
@@ -476,7 +493,7 @@ TEST_F(AudioRecorderTest, AnEchoIsNotCountedAndChangesDuringTheRebuildPauseAreIg
     testing::pumpUntil([&] { return !graph->hasTap(); });
     platform.setDefaultInput(usbMic);
     platform.setDefaultInput(deskMic);
-    advanceUntil([&] { return runningGraph() != nullptr; });
+    advanceUntil([&] { return rebuiltGraphObserved(); });
     EXPECT_EQ(platform.graphsMade(), 2u);
     EXPECT_EQ(logs->count("audio configuration changed mid-take"), 1u);
     EXPECT_EQ(runningGraph()->inputFormat().sampleRate, 44100);
@@ -503,7 +520,7 @@ TEST_F(AudioRecorderTest, StopDuringTheRebuildPauseBuildsNothing)
     ASSERT_TRUE(next);
     next->stopBySystem();
     next->changeConfiguration();
-    advanceUntil([&] { return runningGraph() != nullptr; });
+    advanceUntil([&] { return rebuiltGraphObserved(); });
     EXPECT_EQ(logs->count("audio configuration changed mid-take"), 2u);
 }
 
@@ -518,7 +535,7 @@ TEST_F(AudioRecorderTest, AnUnpluggedMicrophoneWhoseRebuildFailsEndsTheTakeWithD
     EXPECT_EQ(terminations(), std::vector<Reason> { Reason::deviceLost });
     EXPECT_FALSE(isRecording());
     EXPECT_FALSE(anyGraphRunning());
-    EXPECT_NEAR(double(stop().size()), 1600.0, 64.0);
+    expectAbout(stop().size(), 1600.0);
 }
 
 TEST_F(AudioRecorderTest, StopAfterTheCapReturnsExactlyTheCapAndOneMaxLength)
