@@ -82,7 +82,7 @@ public:
 
     ~CapturedPasteTargetTest() override
     {
-        inserter.finishPendingDelivery();
+        inserter.finishActiveTransaction();
         testing::drainMainLoop();
     }
 
@@ -144,7 +144,7 @@ TEST_F(CapturedPasteTargetTest, TerminalsAreRecognisedByRoleAndByApplication)
     terminal.role = std::string(roles::terminal);
     addFocusedField(std::move(terminal));
     EXPECT_EQ(paste("ls", AppContext::current(verifier)), std::nullopt);
-    inserter.finishPendingDelivery();
+    inserter.finishActiveTransaction();
 
     AppContext knownTerminal = AppContext::current(verifier);
     knownTerminal.focusSnapshot->roleDescriptor = { std::string(roles::text) };
