@@ -119,7 +119,7 @@ protected:
 
     std::string file(const std::string& name, const std::string& content)
     {
-        const auto path = testing::AccessibilityTestDesktop::shared().session.folder() / name;
+        const auto path = testing::AccessibilityTestDesktop::shared().desktop.folder() / name;
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
