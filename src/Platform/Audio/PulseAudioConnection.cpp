@@ -18,7 +18,7 @@ PulseAudioConnection::Source sourceFrom(const pa_source_info& info)
     source.index = info.index;
     source.name = info.name ? info.name : "";
     source.description = info.description ? info.description : "";
-    source.spec = info.sample_spec;
+    source.sampleFormat = info.sample_spec;
     source.isMonitor = info.monitor_of_sink != PA_INVALID_INDEX;
     if (const char* master = pa_proplist_gets(info.proplist, PA_PROP_DEVICE_MASTER_DEVICE)) {
         source.masterName = master;

@@ -28,7 +28,7 @@ public:
         std::uint32_t index = 0;
         std::string name;
         std::string description;
-        pa_sample_spec spec {};
+        pa_sample_spec sampleFormat {};
         bool isMonitor = false;
         // The source a remap or filter source reads from, when the server says so.
         std::string masterName;

@@ -42,9 +42,9 @@ PulseAudioInputGraph::~PulseAudioInputGraph()
     }
 }
 
-AudioFormat PulseAudioInputGraph::formatOf(const pa_sample_spec& spec)
+AudioFormat PulseAudioInputGraph::formatOf(const pa_sample_spec& sampleFormat)
 {
-    return AudioFormat { double(spec.rate), spec.channels, SampleType::float32, true };
+    return AudioFormat { double(sampleFormat.rate), sampleFormat.channels, SampleType::float32, true };
 }
 
 std::optional<PulseAudioConnection::Source> PulseAudioInputGraph::currentSource() const
@@ -113,7 +113,7 @@ AudioFormat PulseAudioInputGraph::inputFormat() const
     }
     try {
         if (auto source = currentSource()) {
-            return formatOf(source->spec);
+            return formatOf(source->sampleFormat);
         }
     } catch (const AudioPlatformError&) {
         // The server is gone: the input has no channels.
@@ -158,8 +158,9 @@ void PulseAudioInputGraph::prepare()
     if (stream_) {
         return;
     }
-    pa_sample_spec spec { PA_SAMPLE_FLOAT32LE, source->spec.rate, source->spec.channels };
-    stream_ = pa_stream_new(connection_->context(), "Dictation", &spec, nullptr);
+    pa_sample_spec streamFormat { PA_SAMPLE_FLOAT32LE, source->sampleFormat.rate,
+        source->sampleFormat.channels };
+    stream_ = pa_stream_new(connection_->context(), "Dictation", &streamFormat, nullptr);
     if (!stream_) {
         connection_->fail("could not create the record stream");
     }
@@ -169,7 +170,7 @@ void PulseAudioInputGraph::prepare()
 
     pa_buffer_attr attributes {};
     attributes.maxlength = std::uint32_t(-1);
-    attributes.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&spec));
+    attributes.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&streamFormat));
     auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     const char* device = boundDevice_ ? source->name.c_str() : nullptr;
     if (pa_stream_connect_record(stream_, device, &attributes, flags) < 0) {

@@ -42,7 +42,7 @@ private:
         std::map<std::uint64_t, std::function<void()>> callbacks;
     };
 
-    static AudioFormat formatOf(const pa_sample_spec& spec);
+    static AudioFormat formatOf(const pa_sample_spec& sampleFormat);
     std::optional<PulseAudioConnection::Source> currentSource() const;
     // With the lock held.
     void setCorked(bool corked);

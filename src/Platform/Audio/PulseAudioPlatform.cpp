@@ -54,8 +54,8 @@ Async<bool> PulseAudioPlatform::requestAuthorization()
 AudioDeviceInfo PulseAudioPlatform::deviceFrom(PulseAudioConnection& connection,
     const PulseAudioConnection::Source& source, const std::vector<PulseAudioConnection::Source>& known)
 {
-    AudioDeviceInfo info { deviceID(source.index), source.description, source.name, source.spec.channels,
-        {} };
+    AudioDeviceInfo info { deviceID(source.index), source.description, source.name,
+        source.sampleFormat.channels, {} };
     if (source.masterName.empty()) {
         return info;
     }

@@ -307,9 +307,9 @@ ClipboardRequestor XcbClipboard::identify(xcb_window_t requestor)
     ClipboardRequestor who { requestor, std::nullopt };
     if (hasResources_) {
         xcb_connection_t* c = connection_->get();
-        xcb_res_client_id_spec_t spec { requestor, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+        xcb_res_client_id_spec_t clientQuery { requestor, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
         XcbPointer<xcb_res_query_client_ids_reply_t> reply(
-            xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+            xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &clientQuery), nullptr));
         if (reply) {
             for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
                  xcb_res_client_id_value_next(&ids)) {
