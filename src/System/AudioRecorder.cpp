@@ -29,9 +29,7 @@ AudioRecorder::AudioRecorder(Dependencies dependencies)
 
 AudioRecorder::~AudioRecorder()
 {
-    if (startupCheck_) {
-        startupCheck_->cancel();
-    }
+    cancelStartupCheck();
     recordingFlag_->store(false);
     if (captureFallback_) {
         captureFallback_->stop();
@@ -233,10 +231,7 @@ Async<void> AudioRecorder::startTake()
         co_return;
     }
     auto epoch = ++takeEpoch_;
-    if (startupCheck_) {
-        startupCheck_->cancel();
-        startupCheck_.reset();
-    }
+    cancelStartupCheck();
     startupRecoveryAttempted_ = false;
     takeRequestedAt_ = clock_.now();
     lastStartLatency_ = 0;
@@ -354,10 +349,7 @@ double AudioRecorder::secondsSinceRequest() const
 
 std::vector<float> AudioRecorder::stopTake()
 {
-    if (startupCheck_) {
-        startupCheck_->cancel();
-        startupCheck_.reset();
-    }
+    cancelStartupCheck();
     recordingFlag_->store(false);
     if (captureFallback_) {
         captureFallback_->stop();
@@ -378,10 +370,7 @@ std::vector<float> AudioRecorder::stopTake()
 
 void AudioRecorder::cancelTake()
 {
-    if (startupCheck_) {
-        startupCheck_->cancel();
-        startupCheck_.reset();
-    }
+    cancelStartupCheck();
     recordingFlag_->store(false);
     if (captureFallback_) {
         captureFallback_->stop();

@@ -138,6 +138,7 @@ private:
 
     // Recovery.
     void checkStartupLater();
+    void cancelStartupCheck();
     Async<void> checkStartup(std::uint64_t epoch);
     Async<void> startCaptureFallback(std::uint64_t epoch);
     void failCapture(std::uint64_t epoch);
@@ -168,6 +169,7 @@ private:
     double lastFirstSampleLatency_ = 0;
     std::optional<Clock::TimePoint> takeRequestedAt_;
     std::optional<Task<void>> startupCheck_;
+    std::uint64_t startupCheckSerial_ = 0;
     bool startupRecoveryAttempted_ = false;
     std::shared_ptr<SampleAccumulator> accumulator_;
     std::shared_ptr<AtomicBool> recordingFlag_ = std::make_shared<AtomicBool>(false);

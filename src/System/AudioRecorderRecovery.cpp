@@ -32,13 +32,21 @@ std::exception_ptr asRecorderError(std::exception_ptr failure)
 
 } // namespace
 
-void AudioRecorder::checkStartupLater()
+void AudioRecorder::cancelStartupCheck()
 {
+    ++startupCheckSerial_;
     if (startupCheck_) {
         startupCheck_->cancel();
+        startupCheck_.reset();
     }
+}
+
+void AudioRecorder::checkStartupLater()
+{
+    cancelStartupCheck();
     auto epoch = takeEpoch_;
-    auto check = [weak = weak_from_this(), &clock = clock_, epoch]() -> Async<void> {
+    auto check
+        = [weak = weak_from_this(), &clock = clock_, epoch, serial = startupCheckSerial_]() -> Async<void> {
         bool cancelled = false;
         try {
             co_await clock.sleepFor(startupCheckDelay);
@@ -46,7 +54,8 @@ void AudioRecorder::checkStartupLater()
             cancelled = true;
         }
         auto self = weak.lock();
-        if (cancelled || !self) {
+        // A check whose wake was already queued when a newer one replaced it stays silent.
+        if (cancelled || !self || self->startupCheckSerial_ != serial) {
             co_return;
         }
         co_await self->checkStartup(epoch);

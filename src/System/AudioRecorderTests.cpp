@@ -131,16 +131,19 @@ protected:
         testing::pumpUntil([&] { return recorder->terminations().bufferedCount() > 0; });
     }
 
-    // Moves time in small steps until the condition holds: for waits that re-arm timers on the way.
-    void advanceUntil(const std::function<bool()>& done)
+    // Lets the pause before a rebuild pass once the recorder sleeps in it beside the startup check: the clock
+    // moves by exactly the pause, so no other wait comes due on the way.
+    void passRebuildPause(std::size_t changesLogged)
     {
-        testing::pumpUntil([&] {
-            if (done()) {
-                return true;
-            }
-            clock.advance(10ms);
-            return done();
-        });
+        testing::pumpUntil(
+            [&] { return logs->count("audio configuration changed mid-take") >= changesLogged; });
+        ASSERT_TRUE(clock.waitForSleepers(2));
+        clock.advance(AudioRecorder::rebuildPause);
+    }
+    void passRebuildPauseUntilObserved(std::size_t changesLogged)
+    {
+        passRebuildPause(changesLogged);
+        testing::pumpUntil([&] { return rebuiltGraphObserved(); });
     }
 
     ManualClock clock;
@@ -456,7 +459,7 @@ TEST_F(AudioRecorderTest, FourConfigurationChangesEndTheTakeWithAStorm)
         graph->deliver(constantBuffer(monoFormat, 4800, 0.5f));
         graph->stopBySystem();
         graph->changeConfiguration();
-        advanceUntil([&] { return rebuiltGraphObserved(); });
+        passRebuildPauseUntilObserved(rebuild);
         EXPECT_EQ(platform.graphsMade(), std::size_t(rebuild + 1));
         EXPECT_TRUE(logs->contains(fmt::format(
             "audio configuration changed mid-take — rebuilding engine/tap to keep recording ({}/3)",
@@ -493,10 +496,31 @@ TEST_F(AudioRecorderTest, AnEchoIsNotCountedAndChangesDuringTheRebuildPauseAreIg
     testing::pumpUntil([&] { return !graph->hasTap(); });
     platform.setDefaultInput(usbMic);
     platform.setDefaultInput(deskMic);
-    advanceUntil([&] { return rebuiltGraphObserved(); });
+    passRebuildPauseUntilObserved(1);
     EXPECT_EQ(platform.graphsMade(), 2u);
     EXPECT_EQ(logs->count("audio configuration changed mid-take"), 1u);
     EXPECT_EQ(runningGraph()->inputFormat().sampleRate, 44100);
+}
+
+// The pause and the first startup window end in one step of the clock: the rebuilt graph still gets a whole
+// window of its own before the take is judged unhealthy.
+TEST_F(AudioRecorderTest, ARebuildRestartsTheStartupWindowEvenWhenTheOldOneEndsWithIt)
+{
+    warmUp();
+    start();
+    auto graph = runningGraph();
+    graph->stopBySystem();
+    graph->changeConfiguration();
+    testing::pumpUntil([&] { return logs->contains("audio configuration changed mid-take"); });
+    ASSERT_TRUE(clock.waitForSleepers(2));
+    clock.advance(AudioRecorder::startupCheckDelay);
+    testing::pumpUntil([&] { return rebuiltGraphObserved(); });
+    EXPECT_TRUE(isRecording());
+    EXPECT_FALSE(logs->contains("input startup unhealthy"));
+
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(AudioRecorder::startupCheckDelay);
+    testing::pumpUntil([&] { return logs->contains("input startup unhealthy"); });
 }
 
 TEST_F(AudioRecorderTest, StopDuringTheRebuildPauseBuildsNothing)
@@ -520,7 +544,7 @@ TEST_F(AudioRecorderTest, StopDuringTheRebuildPauseBuildsNothing)
     ASSERT_TRUE(next);
     next->stopBySystem();
     next->changeConfiguration();
-    advanceUntil([&] { return rebuiltGraphObserved(); });
+    passRebuildPauseUntilObserved(2);
     EXPECT_EQ(logs->count("audio configuration changed mid-take"), 2u);
 }
 
@@ -530,7 +554,8 @@ TEST_F(AudioRecorderTest, AnUnpluggedMicrophoneWhoseRebuildFailsEndsTheTakeWithD
     start();
     runningGraph()->deliver(constantBuffer(monoFormat, 4800, 0.5f));
     platform.removeDevice(deskMic);
-    advanceUntil([&] { return recorder->terminations().bufferedCount() > 0; });
+    passRebuildPause(1);
+    waitForTermination();
     EXPECT_TRUE(logs->contains("could not rebuild engine after configuration change: no input available"));
     EXPECT_EQ(terminations(), std::vector<Reason> { Reason::deviceLost });
     EXPECT_FALSE(isRecording());
