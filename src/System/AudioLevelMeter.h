@@ -4,8 +4,8 @@
 #include "Foundation/Task.h"
 #include "Pill/AudioLevelProvider.h"
 #include "Pill/LevelEnvelope.h"
-#include "System/AtomicFloat.h"
 #include "System/AudioSampleSink.h"
+#include "System/LockedCell.h"
 
 #include <cstdint>
 #include <optional>

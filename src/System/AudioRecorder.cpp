@@ -194,12 +194,7 @@ Async<void> AudioRecorder::prepareIdleInputHere()
         co_return;
     }
     isWarmedUp_ = true;
-    std::string failure;
-    try {
-        co_await buildEngineAndStart(false);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
+    auto failure = co_await buildFailure(false);
     if (failure.empty()) {
         log_.info("idle input graph prepared without opening microphone");
     } else {
@@ -246,21 +241,10 @@ Async<void> AudioRecorder::startTake()
         co_return;
     }
     beginTake();
-    std::exception_ptr failure;
-    try {
-        co_await startCaptureFallback(epoch);
-    } catch (...) {
-        failure = std::current_exception();
+    if (auto failure = co_await takeFallbackFailure(epoch)) {
+        std::rethrow_exception(failure);
     }
-    if (!failure) {
-        lastStartLatency_ = secondsSinceRequest();
-        co_return;
-    }
-    if (takeEpoch_ == epoch) {
-        recordingFlag_->store(false);
-        isRecording_ = false;
-    }
-    std::rethrow_exception(failure);
+    lastStartLatency_ = secondsSinceRequest();
 }
 
 Async<void> AudioRecorder::startPreparedOrCold(std::uint64_t epoch)
@@ -294,12 +278,7 @@ Async<void> AudioRecorder::startPreparedOrCold(std::uint64_t epoch)
 Async<void> AudioRecorder::startCold(std::uint64_t epoch)
 {
     beginTake();
-    std::string failure;
-    try {
-        co_await buildEngineAndStart(true);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
+    auto failure = co_await buildFailure(true);
     if (failure.empty()) {
         lastStartLatency_ = secondsSinceRequest();
         log_.info("recording started (mic ready in {}ms)", long(lastStartLatency_ * 1000));
@@ -310,24 +289,30 @@ Async<void> AudioRecorder::startCold(std::uint64_t epoch)
         throw CancellationError();
     }
     log_.error("audio engine startup failed; trying input-only capture: {}", failure);
-    std::exception_ptr fallbackFailure;
+    auto fallbackFailure = co_await takeFallbackFailure(epoch);
+    if (!fallbackFailure || takeEpoch_ == epoch) {
+        lastStartLatency_ = secondsSinceRequest();
+    }
+    if (fallbackFailure) {
+        std::rethrow_exception(fallbackFailure);
+    }
+    log_.info("recording started (mic ready in {}ms)", long(lastStartLatency_ * 1000));
+    checkStartupLater();
+}
+
+Async<std::exception_ptr> AudioRecorder::takeFallbackFailure(std::uint64_t epoch)
+{
+    std::exception_ptr failure;
     try {
         co_await startCaptureFallback(epoch);
     } catch (...) {
-        fallbackFailure = std::current_exception();
+        failure = std::current_exception();
     }
-    if (!fallbackFailure) {
-        lastStartLatency_ = secondsSinceRequest();
-        log_.info("recording started (mic ready in {}ms)", long(lastStartLatency_ * 1000));
-        checkStartupLater();
-        co_return;
-    }
-    if (takeEpoch_ == epoch) {
+    if (failure && takeEpoch_ == epoch) {
         recordingFlag_->store(false);
         isRecording_ = false;
-        lastStartLatency_ = secondsSinceRequest();
     }
-    std::rethrow_exception(fallbackFailure);
+    co_return failure;
 }
 
 void AudioRecorder::beginTake()

@@ -11,11 +11,10 @@
 #include "Platform/Audio/AudioObservation.h"
 #include "Platform/Audio/AudioPlatform.h"
 #include "Platform/Capture/MicrophoneCapture.h"
-#include "System/AtomicBool.h"
-#include "System/AtomicFloat.h"
 #include "System/AudioInputDevices.h"
 #include "System/AudioSampleSink.h"
 #include "System/CaptureTap.h"
+#include "System/LockedCell.h"
 #include "System/RecorderTerminationReason.h"
 #include "System/SampleAccumulator.h"
 
@@ -125,6 +124,8 @@ private:
 
     // The capture graph and its tap.
     Async<void> buildEngineAndStart(bool startNow);
+    // Builds (and starts, when asked) the graph; the failure's description, or empty when it worked.
+    Async<std::string> buildFailure(bool startNow);
     Async<void> startWithBusyRetry(platform::AudioInputGraph& graph, std::uint64_t epoch);
     void claimSlot(
         std::shared_ptr<platform::AudioInputGraph> graph, platform::AudioDeviceID wanted, bool startNow);
@@ -141,6 +142,9 @@ private:
     void cancelStartupCheck();
     Async<void> checkStartup(std::uint64_t epoch);
     Async<void> startCaptureFallback(std::uint64_t epoch);
+    // Starts the input-only capture for the take; on failure the take is no longer recording and the
+    // failure is returned.
+    Async<std::exception_ptr> takeFallbackFailure(std::uint64_t epoch);
     void failCapture(std::uint64_t epoch);
     void endTakeWith(RecorderTerminationReason reason);
     void observeConfigChanges(platform::AudioInputGraph& graph);

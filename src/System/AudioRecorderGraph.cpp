@@ -43,6 +43,16 @@ Async<void> AudioRecorder::buildEngineAndStart(bool startNow)
     claimSlot(std::move(graph), *wanted, startNow);
 }
 
+Async<std::string> AudioRecorder::buildFailure(bool startNow)
+{
+    try {
+        co_await buildEngineAndStart(startNow);
+    } catch (const std::exception& error) {
+        co_return error.what();
+    }
+    co_return std::string();
+}
+
 Async<void> AudioRecorder::startWithBusyRetry(platform::AudioInputGraph& graph, std::uint64_t epoch)
 {
     std::string failure;

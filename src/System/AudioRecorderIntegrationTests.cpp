@@ -4,6 +4,7 @@
 #include "System/AudioFormatConverter.h"
 #include "System/AudioLevelMeter.h"
 #include "System/AudioRecorder.h"
+#include "System/AudioRecorderCalls.h"
 #include "support/AlsaPulseRoute.h"
 #include "support/MainLoop.h"
 #include "support/PulseAudioServer.h"
@@ -26,28 +27,15 @@ using Reason = RecorderTerminationReason;
 
 // A recorder on a private sound server with its virtual microphone; the input-only capture reaches the
 // same server through ALSA's pulse plugin. Time is real here: the takes record real audio.
-class AudioRecorderLive : public ::testing::Test {
+class AudioRecorderLive : public ::testing::Test, protected testing::AudioRecorderCalls {
 protected:
-    template <typename Work> auto run(Work work) { return testing::runOnMain(std::move(work)); }
-
-    void TearDown() override
+    AudioRecorderLive()
     {
-        run([&]() -> Async<void> { co_await recorder->teardown(); });
-        AudioFormatConverter::discard(AudioFormatConverter::liveInput);
+        recorder = AudioRecorder::create({ &platform, platform::AlsaMicrophoneCapture::maker(), nullptr });
     }
 
-    void warmUp()
-    {
-        run([&]() -> Async<void> { co_await recorder->warmUp(); });
-    }
-    void start()
-    {
-        run([&]() -> Async<void> { co_await recorder->start(); });
-    }
-    std::vector<float> stop()
-    {
-        return run([&]() -> Async<std::vector<float>> { co_return co_await recorder->stop(); });
-    }
+    void TearDown() override { teardown(); }
+
     double seconds(Async<double> (AudioRecorder::*query)())
     {
         return run([&]() -> Async<double> { co_return co_await (recorder.get()->*query)(); });
@@ -69,8 +57,6 @@ protected:
     testing::AlsaPulseRoute route { folder.path(), std::getenv("PULSE_SERVER") };
     platform::PulseAudioPlatform platform;
     ScopedLogCapture logs;
-    std::shared_ptr<AudioRecorder> recorder
-        = AudioRecorder::create({ &platform, platform::AlsaMicrophoneCapture::maker(), nullptr });
 };
 
 TEST_F(AudioRecorderLive, ThreeSecondTakesRecordTheMicrophoneAndTheSecondReusesTheParkedGraph)

@@ -217,12 +217,7 @@ Async<void> AudioRecorder::rebuildAfterChange(std::uint64_t epoch)
     if (!isRecording_ || takeEpoch_ != epoch) {
         co_return;
     }
-    std::string failure;
-    try {
-        co_await buildEngineAndStart(true);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
+    auto failure = co_await buildFailure(true);
     if (failure.empty()) {
         checkStartupLater();
         co_return;

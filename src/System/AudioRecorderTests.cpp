@@ -7,6 +7,7 @@
 #include "Platform/Capture/MicrophoneCaptureError.h"
 #include "System/AudioFormatConverter.h"
 #include "System/AudioRecorder.h"
+#include "System/AudioRecorderCalls.h"
 #include "System/RecorderError.h"
 #include "support/MainLoop.h"
 
@@ -48,9 +49,9 @@ void expectAbout(std::size_t count, double nominal)
     EXPECT_GT(double(count), nominal * 0.85);
 }
 
-class AudioRecorderTest : public ::testing::Test {
+class AudioRecorderTest : public ::testing::Test, protected testing::AudioRecorderCalls {
 protected:
-    template <typename Work> auto run(Work work) { return testing::runOnMain(std::move(work)); }
+    AudioRecorderTest() { recorder = AudioRecorder::create({ &platform, captures.maker(), &clock }); }
 
     void SetUp() override
     {
@@ -60,20 +61,8 @@ protected:
         AudioFormatConverter::discard(AudioFormatConverter::liveInput);
     }
 
-    void TearDown() override
-    {
-        run([&]() -> Async<void> { co_await recorder->teardown(); });
-        AudioFormatConverter::discard(AudioFormatConverter::liveInput);
-    }
+    void TearDown() override { teardown(); }
 
-    void warmUp()
-    {
-        run([&]() -> Async<void> { co_await recorder->warmUp(); });
-    }
-    void start()
-    {
-        run([&]() -> Async<void> { co_await recorder->start(); });
-    }
     Task<void> startInBackground()
     {
         // On the pool: the test's thread blocks while it waits for the start to sleep.
@@ -150,7 +139,6 @@ protected:
     platform::FakeAudioPlatform platform;
     platform::FakeMicrophoneCaptureMaker captures;
     ScopedLogCapture logs;
-    std::shared_ptr<AudioRecorder> recorder = AudioRecorder::create({ &platform, captures.maker(), &clock });
     const AudioFormat monoFormat = platform::FakeAudioPlatform::defaultFormat(1);
 };
 

@@ -2,9 +2,8 @@
 
 #include "Foundation/AsyncStream.h"
 #include "Platform/Audio/PcmBuffer.h"
-#include "System/AtomicBool.h"
-#include "System/AtomicFloat.h"
 #include "System/AudioSampleSink.h"
+#include "System/LockedCell.h"
 #include "System/RecorderTerminationReason.h"
 #include "System/SampleAccumulator.h"
 

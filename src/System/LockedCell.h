@@ -4,22 +4,23 @@
 
 namespace tessary {
 
-// A Boolean in a cell with its own lock: every read and write takes it. whileLocked() keeps the value from
-// changing while the caller works, which is how the capture tap holds the recording flag for a whole chunk.
-class AtomicBool {
+// A value in a cell with its own lock: every read and write takes it. Carries values between the audio
+// threads and the others; whileLocked() keeps the value from changing while the caller works, which is how
+// the capture tap holds the recording flag for a whole chunk.
+template <typename T> class LockedCell {
 public:
-    explicit AtomicBool(bool initial = false)
+    explicit LockedCell(T initial = T())
         : value_(initial)
     {
     }
 
-    bool load() const
+    T load() const
     {
         std::lock_guard lock(mutex_);
         return value_;
     }
 
-    void store(bool value)
+    void store(T value)
     {
         std::lock_guard lock(mutex_);
         value_ = value;
@@ -34,7 +35,10 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    bool value_;
+    T value_;
 };
+
+using AtomicBool = LockedCell<bool>;
+using AtomicFloat = LockedCell<float>;
 
 } // namespace tessary
