@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -29,12 +32,28 @@ using Reason = RecorderTerminationReason;
 // same server through ALSA's pulse plugin. Time is real here: the takes record real audio.
 class AudioRecorderLive : public ::testing::Test, protected testing::AudioRecorderCalls {
 protected:
-    AudioRecorderLive()
+    AudioRecorderLive() { recorder = AudioRecorder::create({ &platform, trackedCaptureMaker(), nullptr }); }
+
+    // A stopped input-only capture closes its ALSA session later on its own queue; the sound server must
+    // outlive that close, or the pulse plugin blocks the capture's reading thread for good.
+    void TearDown() override
     {
-        recorder = AudioRecorder::create({ &platform, platform::AlsaMicrophoneCapture::maker(), nullptr });
+        teardown();
+        testing::pumpUntil([&] {
+            std::lock_guard lock(capturesMutex);
+            return std::ranges::all_of(captures, [](const auto& capture) { return capture.expired(); });
+        });
     }
 
-    void TearDown() override { teardown(); }
+    platform::MicrophoneCapture::Maker trackedCaptureMaker()
+    {
+        return [this, make = platform::AlsaMicrophoneCapture::maker()](auto consume, auto failed) {
+            auto capture = make(std::move(consume), std::move(failed));
+            std::lock_guard lock(capturesMutex);
+            captures.push_back(capture);
+            return capture;
+        };
+    }
 
     double seconds(Async<double> (AudioRecorder::*query)())
     {
@@ -57,6 +76,8 @@ protected:
     testing::AlsaPulseRoute route { folder.path(), std::getenv("PULSE_SERVER") };
     platform::PulseAudioPlatform platform;
     ScopedLogCapture logs;
+    std::mutex capturesMutex;
+    std::vector<std::weak_ptr<platform::MicrophoneCapture>> captures;
 };
 
 TEST_F(AudioRecorderLive, ThreeSecondTakesRecordTheMicrophoneAndTheSecondReusesTheParkedGraph)
