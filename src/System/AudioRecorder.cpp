@@ -332,16 +332,18 @@ double AudioRecorder::secondsSinceRequest() const
     return std::chrono::duration<double>(clock_.now() - *takeRequestedAt_).count();
 }
 
-std::vector<float> AudioRecorder::stopTake()
+void AudioRecorder::endRecording()
 {
     cancelStartupCheck();
     recordingFlag_->store(false);
-    if (captureFallback_) {
-        captureFallback_->stop();
-        captureFallback_.reset();
-    }
+    stopCaptureFallback();
     isRecording_ = false;
     ++takeEpoch_;
+}
+
+std::vector<float> AudioRecorder::stopTake()
+{
+    endRecording();
     parkInputGraphAfterTake();
     atomicRMS_->store(0);
     didHitMaxLength_ = accumulator_->isCapped();
@@ -355,14 +357,7 @@ std::vector<float> AudioRecorder::stopTake()
 
 void AudioRecorder::cancelTake()
 {
-    cancelStartupCheck();
-    recordingFlag_->store(false);
-    if (captureFallback_) {
-        captureFallback_->stop();
-        captureFallback_.reset();
-    }
-    isRecording_ = false;
-    ++takeEpoch_;
+    endRecording();
     didHitMaxLength_ = false;
     parkInputGraphAfterTake();
     atomicRMS_->store(0);

@@ -147,6 +147,9 @@ private:
     Async<std::exception_ptr> takeFallbackFailure(std::uint64_t epoch);
     void failCapture(std::uint64_t epoch);
     void endTakeWith(RecorderTerminationReason reason);
+    void stopCaptureFallback();
+    // Ends the current take's capture: no more samples are taken and the epoch moves on.
+    void endRecording();
     void observeConfigChanges(platform::AudioInputGraph& graph);
     void removeConfigObserver();
     Async<void> handleConfigurationChange();

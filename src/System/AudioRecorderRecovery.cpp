@@ -102,10 +102,7 @@ Async<void> AudioRecorder::startCaptureFallback(std::uint64_t epoch)
         throw CancellationError();
     }
     releaseGraph();
-    if (captureFallback_) {
-        captureFallback_->stop();
-        captureFallback_.reset();
-    }
+    stopCaptureFallback();
     auto wanted = wantedDevice();
     auto uid = wanted ? devices_.deviceUID(*wanted) : std::nullopt;
     if (!uid) {
@@ -143,6 +140,14 @@ Async<void> AudioRecorder::reportCaptureFailure(std::uint64_t epoch)
     co_return;
 }
 
+void AudioRecorder::stopCaptureFallback()
+{
+    if (captureFallback_) {
+        captureFallback_->stop();
+        captureFallback_.reset();
+    }
+}
+
 void AudioRecorder::failCapture(std::uint64_t epoch)
 {
     if (!isRecording_ || takeEpoch_ != epoch) {
@@ -154,10 +159,7 @@ void AudioRecorder::failCapture(std::uint64_t epoch)
 void AudioRecorder::endTakeWith(RecorderTerminationReason reason)
 {
     recordingFlag_->store(false);
-    if (captureFallback_) {
-        captureFallback_->stop();
-        captureFallback_.reset();
-    }
+    stopCaptureFallback();
     releaseGraph();
     isRecording_ = false;
     ++takeEpoch_;
