@@ -73,6 +73,16 @@ protected:
     {
         return run([&]() -> Async<std::vector<float>> { co_return co_await recorder->stop(); });
     }
+    // Starts a take whose first graph start fails as busy: the retry pause passes once the start sleeps in
+    // it.
+    void startThroughTheBusyRetry()
+    {
+        auto starting = startInBackground();
+        ASSERT_TRUE(clock.waitForSleepers(1));
+        clock.advance(AudioRecorder::busyRetryPause);
+        testing::pumpUntil([&] { return starting.isFinished(); });
+        starting.get();
+    }
     void cancel()
     {
         run([&]() -> Async<void> { co_await recorder->cancel(); });
@@ -300,11 +310,7 @@ TEST_F(AudioRecorderTest, ABusyDeviceIsStartedAgainAfterThePause)
 {
     platform.failStarts(1, platform::AudioPlatformError(16, "Device or resource busy"));
     warmUp();
-    auto starting = startInBackground();
-    ASSERT_TRUE(clock.waitForSleepers(1));
-    clock.advance(AudioRecorder::busyRetryPause);
-    testing::pumpUntil([&] { return starting.isFinished(); });
-    EXPECT_NO_THROW(starting.get());
+    EXPECT_NO_THROW(startThroughTheBusyRetry());
     auto graph = runningGraph();
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->startCount(), 2);
@@ -315,11 +321,7 @@ TEST_F(AudioRecorderTest, AColdBuildThatFailsMovesTheTakeToTheInputOnlyCapture)
 {
     platform.failStarts(2, platform::AudioPlatformError(16, "Device or resource busy"));
     warmUp();
-    auto starting = startInBackground();
-    ASSERT_TRUE(clock.waitForSleepers(1));
-    clock.advance(AudioRecorder::busyRetryPause);
-    testing::pumpUntil([&] { return starting.isFinished(); });
-    EXPECT_NO_THROW(starting.get());
+    EXPECT_NO_THROW(startThroughTheBusyRetry());
     EXPECT_FALSE(anyGraphRunning());
     auto capture = captures.latest();
     ASSERT_TRUE(capture);
