@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <xcb/xcb.h>
@@ -178,10 +179,13 @@ Ref<AtspiAccessible> desktop()
     return root;
 }
 
-AccessibilityQuery<Ref<AtspiAccessible>> applicationOf(std::int32_t processID)
+// Walks the desktop's applications (caching off for each) and answers with the first one `answer` gives a
+// value for; `notFound` when none does.
+template <typename T, typename Answer>
+AccessibilityQuery<T> firstApplicationAnswer(
+    Ref<AtspiAccessible> root, AccessibilityError notFound, Answer answer)
 {
-    using Query = AccessibilityQuery<Ref<AtspiAccessible>>;
-    Ref<AtspiAccessible> root = desktop();
+    using Query = AccessibilityQuery<T>;
     if (!root) {
         return Query::failed(AccessibilityError::apiDisabled);
     }
@@ -196,12 +200,24 @@ AccessibilityQuery<Ref<AtspiAccessible>> applicationOf(std::int32_t processID)
             continue;
         }
         atspi_accessible_set_cache_mask(application.get(), ATSPI_CACHE_NONE);
-        const guint owner = atspi_accessible_get_process_id(application.get(), error.slot());
-        if (!error.failed() && static_cast<std::int32_t>(owner) == processID) {
-            return Query::found(std::move(application));
+        if (std::optional<T> value = answer(application)) {
+            return Query::found(std::move(*value));
         }
     }
-    return Query::failed(AccessibilityError::invalidElement);
+    return Query::failed(notFound);
+}
+
+AccessibilityQuery<Ref<AtspiAccessible>> applicationOf(std::int32_t processID)
+{
+    auto owned = [processID](Ref<AtspiAccessible>& application) -> std::optional<Ref<AtspiAccessible>> {
+        CallError error;
+        const guint owner = atspi_accessible_get_process_id(application.get(), error.slot());
+        if (!error.failed() && static_cast<std::int32_t>(owner) == processID) {
+            return std::move(application);
+        }
+        return std::nullopt;
+    };
+    return firstApplicationAnswer<Ref<AtspiAccessible>>(desktop(), AccessibilityError::invalidElement, owned);
 }
 
 // The application's window that is active, or none.
@@ -335,31 +351,16 @@ AccessibilityQuery<AccessibilityElement> AtspiAccessibilityClient::focusedElemen
 
 AccessibilityQuery<AccessibilityElement> AtspiAccessibilityClient::focusedElementSystemWide()
 {
-    using Query = AccessibilityQuery<AccessibilityElement>;
-    Ref<AtspiAccessible> root = available_ ? desktop() : nullptr;
-    if (!root) {
-        return Query::failed(AccessibilityError::apiDisabled);
-    }
-    CallError error;
-    const gint count = std::min(atspi_accessible_get_child_count(root.get(), error.slot()), applicationLimit);
-    if (error.failed()) {
-        return Query::failed(error.code());
-    }
-    for (gint index = 0; index < count; ++index) {
-        Ref<AtspiAccessible> application = childAt(root.get(), index, error);
-        if (!application) {
-            continue;
-        }
-        atspi_accessible_set_cache_mask(application.get(), ATSPI_CACHE_NONE);
+    auto focusedInActiveWindow
+        = [](Ref<AtspiAccessible>& application) -> std::optional<AccessibilityElement> {
         auto window = activeWindowOf(application.get());
-        if (window.value) {
-            auto focused = focusedWithin(window.value->get());
-            if (focused.value) {
-                return focused;
-            }
+        if (!window.value) {
+            return std::nullopt;
         }
-    }
-    return Query::failed(AccessibilityError::noValue);
+        return focusedWithin(window.value->get()).value;
+    };
+    return firstApplicationAnswer<AccessibilityElement>(
+        available_ ? desktop() : nullptr, AccessibilityError::noValue, focusedInActiveWindow);
 }
 
 AccessibilityQuery<AccessibilityElement> AtspiAccessibilityClient::focusedElementOfWindow(
