@@ -110,18 +110,9 @@ void ClipboardPasteInserter::checkTargetBeforeWaiting(PasteTarget& target)
     if (!target.hasFocusSnapshot() && !target.isOpaqueTarget()) {
         throw TextInsertionError(Case::noFocus);
     }
-    if (target.requiresExactSelection()
-        && (!target.hasFocusSnapshot() || target.continuity() != TargetContinuity::verified)) {
-        throw TextInsertionError(Case::targetUnavailable);
-    }
+    checkExactSelection(target);
     if (target.hasFocusSnapshot()) {
-        const TargetSafety safety = target.safety();
-        if (safety == TargetSafety::secure) {
-            throw TextInsertionError(Case::sensitiveField);
-        }
-        if (safety == TargetSafety::unclassifiable) {
-            throw TextInsertionError(Case::noFocus);
-        }
+        checkFieldSafety(target);
     }
 }
 
@@ -131,13 +122,7 @@ void ClipboardPasteInserter::checkTargetAfterWaiting(PasteTarget& target)
         throw TextInsertionError(Case::targetUnavailable);
     }
     if (target.hasFocusSnapshot()) {
-        const TargetSafety safety = target.safety();
-        if (safety == TargetSafety::secure) {
-            throw TextInsertionError(Case::sensitiveField);
-        }
-        if (safety == TargetSafety::unclassifiable) {
-            throw TextInsertionError(Case::noFocus);
-        }
+        checkFieldSafety(target);
         const TargetContinuity continuity = target.continuity();
         if (continuity != TargetContinuity::verified && continuity != TargetContinuity::unverifiable) {
             throw TextInsertionError(Case::targetUnavailable);
@@ -145,6 +130,22 @@ void ClipboardPasteInserter::checkTargetAfterWaiting(PasteTarget& target)
     } else if (!target.isOpaqueTarget()) {
         throw TextInsertionError(Case::targetUnavailable);
     }
+    checkExactSelection(target);
+}
+
+void ClipboardPasteInserter::checkFieldSafety(PasteTarget& target)
+{
+    const TargetSafety safety = target.safety();
+    if (safety == TargetSafety::secure) {
+        throw TextInsertionError(Case::sensitiveField);
+    }
+    if (safety == TargetSafety::unclassifiable) {
+        throw TextInsertionError(Case::noFocus);
+    }
+}
+
+void ClipboardPasteInserter::checkExactSelection(PasteTarget& target)
+{
     if (target.requiresExactSelection()
         && (!target.hasFocusSnapshot() || target.continuity() != TargetContinuity::verified)) {
         throw TextInsertionError(Case::targetUnavailable);

@@ -127,6 +127,10 @@ private:
 
     void checkTargetBeforeWaiting(PasteTarget& target);
     void checkTargetAfterWaiting(PasteTarget& target);
+    // A secure field ends the paste as sensitive, an unclassifiable one as having no focus.
+    static void checkFieldSafety(PasteTarget& target);
+    // Under an exact-selection requirement only a verified snapshot may receive the paste.
+    static void checkExactSelection(PasteTarget& target);
     Async<void> waitForClipboard();
     void openTransaction(ActiveTransaction transaction);
     bool restoreRuleHolds(const ActiveTransaction& transaction);
