@@ -1,6 +1,6 @@
 #include "Data/JSONFileStore.h"
 
-#include "Foundation/Logger.h"
+#include "Data/PersistenceLog.h"
 #include "Foundation/Paths.h"
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/Crypto/CryptoError.h"
@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 using Case = JSONFileStoreError::Case;
 
 namespace {
-
-const Logger& storeLog()
-{
-    static const Logger log("wordmere", "persistence");
-    return log;
-}
 
 bool isSealed(std::string_view bytes)
 {
@@ -194,7 +188,7 @@ bool JSONFileStore::loadDocument(const fs::path& file, const Decoder& decode)
         setAwaitingKey(file, false);
         failure = error.what();
     }
-    storeLog().notice("wordmere JSONFileStore: failed to load {}: {}", nameOf(file), failure);
+    persistenceLog().notice("wordmere JSONFileStore: failed to load {}: {}", nameOf(file), failure);
     backUp(file);
     return false;
 }
@@ -208,7 +202,7 @@ void JSONFileStore::sealPlainBackups(const fs::path& file)
                 AtomicFile::write(backup, storedData(*bytes, backup), beforeRename_);
             }
         } catch (const std::exception& error) {
-            storeLog().notice(
+            persistenceLog().notice(
                 "wordmere JSONFileStore: could not seal backup {}: {}", nameOf(backup), error.what());
         }
     }
@@ -219,7 +213,7 @@ void JSONFileStore::sealInPlace(const fs::path& file, const std::string& plain)
     try {
         AtomicFile::write(file, storedData(plain, file), beforeRename_);
     } catch (const std::exception& error) {
-        storeLog().notice("wordmere JSONFileStore: could not seal {}: {}", nameOf(file), error.what());
+        persistenceLog().notice("wordmere JSONFileStore: could not seal {}: {}", nameOf(file), error.what());
     }
 }
 
@@ -243,7 +237,8 @@ void JSONFileStore::backUp(const fs::path& file) const
     std::error_code error;
     fs::copy_file(file, backup, fs::copy_options::none, error);
     if (error) {
-        storeLog().notice("wordmere JSONFileStore: failed to back up {}: {}", nameOf(file), error.message());
+        persistenceLog().notice(
+            "wordmere JSONFileStore: failed to back up {}: {}", nameOf(file), error.message());
     }
 }
 
@@ -267,7 +262,7 @@ JSONFileStore::WriteResult JSONFileStore::writeDocument(const fs::path& file, co
         }
         return {};
     } catch (const JSONFileStoreError& error) {
-        storeLog().notice("wordmere JSONFileStore: failed to write {}: {}", nameOf(file), error.what());
+        persistenceLog().notice("wordmere JSONFileStore: failed to write {}: {}", nameOf(file), error.what());
         return { error };
     }
 }
@@ -320,7 +315,7 @@ bool JSONFileStore::removeCorruptSiblings(const fs::path& file) const
         std::error_code error;
         fs::remove(backup, error);
         if (error) {
-            storeLog().notice(
+            persistenceLog().notice(
                 "wordmere JSONFileStore: failed to remove backup {}: {}", nameOf(backup), error.message());
         }
     }
@@ -337,7 +332,7 @@ bool JSONFileStore::fileHasEntries(const fs::path& file)
         auto document = nlohmann::json::parse(clearData(*stored, file));
         return document.is_array() && !document.empty();
     } catch (const std::exception& error) {
-        storeLog().info(
+        persistenceLog().info(
             "wordmere JSONFileStore: cannot tell whether {} has entries: {}", nameOf(file), error.what());
         return false;
     }

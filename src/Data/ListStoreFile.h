@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Data/DebouncedSaver.h"
+#include "Data/PersistenceLog.h"
 #include "Data/StoreEnvironment.h"
-#include "Foundation/Logger.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -63,7 +63,7 @@ private:
             }
         }
         if (records.empty() && !allowEmpty && environment_.files.fileHasEntries(file_)) {
-            log().notice("wordmere {}: refused empty overwrite of populated {}", storeName_,
+            persistenceLog().notice("wordmere {}: refused empty overwrite of populated {}", storeName_,
                 file_.filename().string());
             return;
         }
@@ -71,12 +71,6 @@ private:
         if (!written) {
             environment_.saveFailures.report(*written.error);
         }
-    }
-
-    static const Logger& log()
-    {
-        static const Logger logger("wordmere", "persistence");
-        return logger;
     }
 
     StoreEnvironment environment_;

@@ -1,7 +1,8 @@
 #include "Data/SessionStore.h"
 
 #include "Data/JSONFields.h"
-#include "Foundation/Logger.h"
+#include "Data/NewestFirst.h"
+#include "Data/PersistenceLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,23 +12,6 @@
 namespace tessary {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const Logger& storeLog()
-{
-    static const Logger log("wordmere", "persistence");
-    return log;
-}
-
-// Newest first; entries of equal dates keep their order.
-void sortNewestFirst(std::vector<DictationEntry>& entries)
-{
-    std::stable_sort(entries.begin(), entries.end(),
-        [](const DictationEntry& left, const DictationEntry& right) { return left.date > right.date; });
-}
-
-} // namespace
 
 void to_json(nlohmann::json& json, const SessionStore::Counter& counter)
 {
@@ -231,8 +215,8 @@ void SessionStore::removeForErase(const fs::path& file)
     }
     fs::remove(file, error);
     if (error) {
-        storeLog().notice("wordmere SessionStore: erase could not remove {}: {}", file.filename().string(),
-            error.message());
+        persistenceLog().notice("wordmere SessionStore: erase could not remove {}: {}",
+            file.filename().string(), error.message());
     }
 }
 
@@ -253,7 +237,7 @@ bool SessionStore::eraseEverything()
         survived = survived || fs::exists(file, error) || error || !files.corruptSiblings(file).empty();
     }
     if (survived) {
-        storeLog().notice("wordmere SessionStore: erase incomplete — reloading what survived on disk");
+        persistenceLog().notice("wordmere SessionStore: erase incomplete — reloading what survived on disk");
         load();
         return false;
     }

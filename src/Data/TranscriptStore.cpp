@@ -1,6 +1,7 @@
 #include "Data/TranscriptStore.h"
 
-#include "Foundation/Logger.h"
+#include "Data/NewestFirst.h"
+#include "Data/PersistenceLog.h"
 
 #include <algorithm>
 #include <set>
@@ -9,22 +10,6 @@
 namespace tessary {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const Logger& storeLog()
-{
-    static const Logger log("wordmere", "persistence");
-    return log;
-}
-
-void sortNewestFirst(std::vector<TranscriptItem>& items)
-{
-    std::stable_sort(items.begin(), items.end(),
-        [](const TranscriptItem& left, const TranscriptItem& right) { return left.date > right.date; });
-}
-
-} // namespace
 
 TranscriptStore::TranscriptStore(
     const StoreEnvironment& environment, std::optional<fs::path> file, QObject* parent)
@@ -177,7 +162,7 @@ bool TranscriptStore::eraseEverything()
     if (fs::exists(file_.path(), error)) {
         fs::remove(file_.path(), error);
         if (error) {
-            storeLog().notice("wordmere TranscriptStore: erase could not remove {}: {}",
+            persistenceLog().notice("wordmere TranscriptStore: erase could not remove {}: {}",
                 file_.path().filename().string(), error.message());
             return false;
         }
