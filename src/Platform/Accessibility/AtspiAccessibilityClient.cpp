@@ -242,6 +242,16 @@ AccessibilityQuery<Ref<AtspiAccessible>> activeWindowOf(AtspiAccessible* applica
 }
 
 // Breadth-first walk from `root` for the element that has the keyboard focus.
+// The active window of the application that the process runs.
+AccessibilityQuery<Ref<AtspiAccessible>> activeWindowOfProcess(std::int32_t processID)
+{
+    auto application = applicationOf(processID);
+    if (!application.value) {
+        return AccessibilityQuery<Ref<AtspiAccessible>>::failed(application.error);
+    }
+    return activeWindowOf(application.value->get());
+}
+
 AccessibilityQuery<AccessibilityElement> focusedWithin(AtspiAccessible* root)
 {
     using Query = AccessibilityQuery<AccessibilityElement>;
@@ -334,17 +344,12 @@ void AtspiAccessibilityClient::requestTrust()
 AccessibilityQuery<AccessibilityElement> AtspiAccessibilityClient::focusedElementOfApplication(
     std::int32_t processID)
 {
-    using Query = AccessibilityQuery<AccessibilityElement>;
     if (!available_) {
-        return Query::failed(AccessibilityError::apiDisabled);
+        return AccessibilityQuery<AccessibilityElement>::failed(AccessibilityError::apiDisabled);
     }
-    auto application = applicationOf(processID);
-    if (!application.value) {
-        return Query::failed(application.error);
-    }
-    auto window = activeWindowOf(application.value->get());
+    auto window = activeWindowOfProcess(processID);
     if (!window.value) {
-        return Query::failed(window.error);
+        return AccessibilityQuery<AccessibilityElement>::failed(window.error);
     }
     return focusedWithin(window.value->get());
 }
@@ -380,11 +385,7 @@ AccessibilityQuery<AccessibilityElement> AtspiAccessibilityClient::focusedWindow
     if (!available_) {
         return Query::failed(AccessibilityError::apiDisabled);
     }
-    auto application = applicationOf(processID);
-    if (!application.value) {
-        return Query::failed(application.error);
-    }
-    auto window = activeWindowOf(application.value->get());
+    auto window = activeWindowOfProcess(processID);
     if (!window.value) {
         return Query::failed(window.error);
     }
