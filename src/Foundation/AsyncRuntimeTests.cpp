@@ -52,7 +52,10 @@ public:
             if (inside_.exchange(true)) {
                 overlapped_ = true;
             }
-            for (volatile int spin = 0; spin < 20000; ++spin) { }
+            [[maybe_unused]] volatile int sink = 0;
+            for (int spin = 0; spin < 20000; ++spin) {
+                sink = spin;
+            }
             inside_ = false;
             co_return;
         });
