@@ -4,6 +4,8 @@
 #include "Data/PersistenceLog.h"
 #include "Data/StoreEnvironment.h"
 
+#include <QUuid>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -91,5 +93,63 @@ template <typename Row> std::vector<Row> joinedByID(std::vector<Row> first, cons
     }
     return first;
 }
+
+// The rows of a list store with their file: every change is published through `changed` and saved 0.4
+// seconds after the last one; rows read late (once the key was back) come first, the rows added meanwhile
+// follow them.
+template <typename Row> class StoredRows {
+public:
+    StoredRows(const StoreEnvironment& environment, std::string storeName, std::filesystem::path file,
+        std::function<void()> changed)
+        : file_(environment, std::move(storeName), std::move(file))
+        , changed_(std::move(changed))
+    {
+    }
+
+    // Publishes the rows the file holds, when it reads.
+    void load()
+    {
+        if (auto stored = file_.load()) {
+            publish(std::move(*stored));
+        }
+    }
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+    // Publishes the rows and schedules their save.
+    void set(std::vector<Row> rows)
+    {
+        publish(std::move(rows));
+        auto allowEmpty = std::exchange(allowEmptySave_, false);
+        file_.scheduleSave(rows_, allowEmpty, [this](std::vector<Row> stored) {
+            publish(joinedByID(std::move(stored), rows_));
+            return rows_;
+        });
+    }
+
+    // Removes every row with the identifier, allowing an empty list to be written; saves even when no row
+    // matched.
+    void remove(const QUuid& id)
+    {
+        allowEmptySave_ = true;
+        auto rows = rows_;
+        std::erase_if(rows, [&](const Row& row) { return row.id == id; });
+        set(std::move(rows));
+    }
+
+    void flush() { file_.flush(); }
+
+private:
+    void publish(std::vector<Row> rows)
+    {
+        rows_ = std::move(rows);
+        changed_();
+    }
+
+    ListStoreFile<Row> file_;
+    std::function<void()> changed_;
+    std::vector<Row> rows_;
+    bool allowEmptySave_ = false;
+};
 
 } // namespace tessary

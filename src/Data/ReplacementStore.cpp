@@ -7,38 +7,27 @@ namespace tessary {
 ReplacementStore::ReplacementStore(
     const StoreEnvironment& environment, std::optional<std::filesystem::path> file, QObject* parent)
     : QObject(parent)
-    , file_(environment, "ReplacementStore", file.value_or(environment.dataFolder / "replacements.json"))
+    , rows_(environment, "ReplacementStore", file.value_or(environment.dataFolder / "replacements.json"),
+          [this] { Q_EMIT rowsChanged(); })
 {
-    if (auto stored = file_.load()) {
-        publish(std::move(*stored));
-    }
-}
-
-void ReplacementStore::publish(std::vector<ReplacementRow> rows)
-{
-    rows_ = std::move(rows);
-    Q_EMIT rowsChanged();
+    rows_.load();
 }
 
 void ReplacementStore::setRows(std::vector<ReplacementRow> rows)
 {
-    publish(std::move(rows));
-    scheduleSave();
+    rows_.set(std::move(rows));
 }
 
 void ReplacementStore::remove(const QUuid& id)
 {
-    allowEmptySave_ = true;
-    auto rows = rows_;
-    std::erase_if(rows, [&](const ReplacementRow& row) { return row.id == id; });
-    setRows(std::move(rows));
+    rows_.remove(id);
 }
 
 std::vector<wordmere::ReplacementEntry> ReplacementStore::engineEntries() const
 {
     std::vector<wordmere::ReplacementEntry> entries;
-    entries.reserve(rows_.size());
-    for (const auto& row : rows_) {
+    entries.reserve(rows_.rows().size());
+    for (const auto& row : rows_.rows()) {
         entries.push_back({ row.trigger, row.expansion, row.enabled });
     }
     return entries;
@@ -46,21 +35,7 @@ std::vector<wordmere::ReplacementEntry> ReplacementStore::engineEntries() const
 
 void ReplacementStore::flushPendingSave()
 {
-    file_.flush();
-}
-
-void ReplacementStore::scheduleSave()
-{
-    auto allowEmpty = std::exchange(allowEmptySave_, false);
-    file_.scheduleSave(rows_, allowEmpty,
-        [this](std::vector<ReplacementRow> stored) { return mergeUnread(std::move(stored)); });
-}
-
-// The rules read late (once the key was back) come first; the rules added meanwhile follow them.
-std::vector<ReplacementRow> ReplacementStore::mergeUnread(std::vector<ReplacementRow> stored)
-{
-    publish(joinedByID(std::move(stored), rows_));
-    return rows_;
+    rows_.flush();
 }
 
 } // namespace tessary

@@ -24,7 +24,7 @@ public:
     explicit ReplacementStore(const StoreEnvironment& environment,
         std::optional<std::filesystem::path> file = std::nullopt, QObject* parent = nullptr);
 
-    const std::vector<ReplacementRow>& rows() const { return rows_; }
+    const std::vector<ReplacementRow>& rows() const { return rows_.rows(); }
     // Publishes the rules and schedules their save.
     void setRows(std::vector<ReplacementRow> rows);
     // Removes every rule with the identifier, allowing an empty list to be written; saves even when no rule
@@ -40,13 +40,7 @@ Q_SIGNALS:
     void rowsChanged();
 
 private:
-    void publish(std::vector<ReplacementRow> rows);
-    void scheduleSave();
-    std::vector<ReplacementRow> mergeUnread(std::vector<ReplacementRow> stored);
-
-    ListStoreFile<ReplacementRow> file_;
-    std::vector<ReplacementRow> rows_;
-    bool allowEmptySave_ = false;
+    StoredRows<ReplacementRow> rows_;
 };
 
 } // namespace tessary

@@ -25,7 +25,7 @@ public:
     explicit VocabStore(const StoreEnvironment& environment,
         std::optional<std::filesystem::path> file = std::nullopt, QObject* parent = nullptr);
 
-    const std::vector<VocabRow>& rows() const { return rows_; }
+    const std::vector<VocabRow>& rows() const { return rows_.rows(); }
     // Publishes the rows and schedules their save.
     void setRows(std::vector<VocabRow> rows);
     // Removes every row with the identifier, allowing an empty list to be written; saves even when no row
@@ -42,13 +42,7 @@ Q_SIGNALS:
     void rowsChanged();
 
 private:
-    void publish(std::vector<VocabRow> rows);
-    void scheduleSave();
-    std::vector<VocabRow> mergeUnread(std::vector<VocabRow> stored);
-
-    ListStoreFile<VocabRow> file_;
-    std::vector<VocabRow> rows_;
-    bool allowEmptySave_ = false;
+    StoredRows<VocabRow> rows_;
 };
 
 } // namespace tessary
