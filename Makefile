@@ -1,18 +1,21 @@
 # The two commands of the README. Both install what they need first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build-release build-dev build-tsan
+.PHONY: run test deps layering build-release build-dev build-tsan
 
 run: deps build-release
 	./build/release/tessary
 
-test: deps build-dev
+test: deps layering build-dev
 	ctest --preset dev -j $(JOBS)
 	$(MAKE) build-tsan
 	ctest --preset tsan -j $(JOBS)
 
 deps:
 	scripts/install-deps
+
+layering:
+	scripts/check-layering
 
 build-release:
 	cmake --preset release

@@ -1,10 +1,10 @@
 // Decoding a 10-minute 44.1 kHz stereo MP3 into 16 kHz mono chunks with FileAudioReader.
 // Goal: faster than 100x real time on one core (the "realtime" counter). Needs the ffmpeg program to make
 // the MP3 once.
+#include "Audio/FileAudioReader.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
 #include "Foundation/Task.h"
-#include "System/FileAudioReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Converting 60 s of 48 kHz stereo Float32, in the live input's 1,024-frame buffers, to 16 kHz mono.
 // Goal: faster than 500x real time on one core (the "realtime" counter).
-#include "System/AudioFormatConverter.h"
+#include "Audio/AudioFormatConverter.h"
 
 #include <benchmark/benchmark.h>
 

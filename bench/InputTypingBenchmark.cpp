@@ -4,12 +4,12 @@
 // figure with every check over AT-SPI is printed by the keystroke inserter's integration tests.
 #include "Foundation/Clock.h"
 #include "Foundation/Task.h"
+#include "Insertion/InsertionVerifier.h"
+#include "Insertion/KeystrokeInserter.h"
+#include "Insertion/TypingTarget.h"
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 #include "Platform/Workspace/FakeWorkspace.h"
-#include "System/InsertionVerifier.h"
-#include "System/KeystrokeInserter.h"
-#include "System/TypingTarget.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // the client's own cost of a take (frame write, answer read, parsing).
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Runtime.h"
-#include "System/GGUFParakeetWorker.h"
+#include "Speech/GGUFParakeetWorker.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>

@@ -1,6 +1,6 @@
 #include "App/AppSettingsCodec.h"
 
-#include "System/PolishModelCatalog.h"
+#include "App/PolishModelCatalog.h"
 
 #include <algorithm>
 #include <variant>

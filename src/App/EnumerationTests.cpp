@@ -2,8 +2,8 @@
 #include "App/InsertMethod.h"
 #include "App/Pane.h"
 #include "App/PillState.h"
+#include "App/WMIcon.h"
 #include "App/WritingStyle.h"
-#include "Components/WMIcon.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "App/RawValueEnum.h"
-#include "System/InsertMethod.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -10,6 +9,10 @@
 #include <utility>
 
 namespace tessary {
+
+// How text reaches the target application: by a clipboard paste or by synthetic keystrokes. Some targets
+// are always pasted, whatever the user chose.
+enum class InsertMethod { paste, type };
 
 // The texts of the insert methods are stored in the settings and shown as labels.
 template <> struct RawValues<InsertMethod> {

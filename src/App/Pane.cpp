@@ -1,6 +1,6 @@
 #include "App/Pane.h"
 
-#include "Components/WMIcon.h"
+#include "App/WMIcon.h"
 
 namespace tessary {
 

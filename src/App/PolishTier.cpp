@@ -1,6 +1,6 @@
 #include "App/PolishTier.h"
 
-#include "System/PolishModelCatalog.h"
+#include "App/PolishModelCatalog.h"
 
 namespace tessary {
 

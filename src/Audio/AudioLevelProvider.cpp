@@ -1,0 +1,7 @@
+#include "Audio/AudioLevelProvider.h"
+
+namespace tessary {
+
+AudioLevelProvider::~AudioLevelProvider() = default;
+
+} // namespace tessary

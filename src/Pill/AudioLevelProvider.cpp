@@ -1,7 +1,0 @@
-#include "Pill/AudioLevelProvider.h"
-
-namespace tessary {
-
-AudioLevelProvider::~AudioLevelProvider() = default;
-
-} // namespace tessary

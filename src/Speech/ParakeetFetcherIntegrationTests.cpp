@@ -1,0 +1,336 @@
+// The speech model's download from a model service on 127.0.0.1: manifest, ranged parts, checks, unpacking.
+#include "Foundation/Process.h"
+#include "Platform/Crypto/Sha256.h"
+#include "Platform/Speech/FakeSpeechRuntime.h"
+#include "Speech/ParakeetFetcher.h"
+#include "Speech/ParakeetTranscriber.h"
+#include "Speech/SpeechTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <deque>
+#include <httplib.h>
+#include <mutex>
+
+namespace tessary {
+namespace {
+
+using namespace std::chrono_literals;
+using Phase = SpeechModelStatus::Phase;
+
+// A model service: the manifest and one archive, with statuses to answer the model requests with first.
+class ModelService {
+public:
+    ModelService()
+    {
+        server_.Get("/v1/manifest", [this](const httplib::Request&, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            response.set_content(manifest_, "application/json");
+        });
+        server_.Get(
+            R"(/v1/model/([a-z-]+))", [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex_);
+                ++modelRequests_;
+                tiers_.push_back(request.matches[1]);
+                if (!statuses_.empty()) {
+                    response.status = statuses_.front();
+                    statuses_.pop_front();
+                    return;
+                }
+                response.set_content(archive_, "application/gzip");
+            });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ~ModelService()
+    {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+    // Serves the archive under an asset of the manifest, with its digest in upper case.
+    RemoteAsset offer(
+        const std::string& field, std::string archive, std::optional<std::string> sha256 = std::nullopt)
+    {
+        RemoteAsset asset { "1.0", "speech-" + field, std::int64_t(archive.size()),
+            sha256.value_or(platform::Sha256::hex(platform::Sha256::digest(archive))) };
+        std::transform(asset.sha256.begin(), asset.sha256.end(), asset.sha256.begin(), ::toupper);
+        std::lock_guard lock(mutex_);
+        archive_ = std::move(archive);
+        manifest_ = nlohmann::json {
+            { field,
+                { { "version", asset.version }, { "key", asset.key }, { "bytes", asset.bytes },
+                    { "sha256", asset.sha256 } } }
+        }.dump();
+        return asset;
+    }
+    void answerFirst(std::vector<int> statuses)
+    {
+        std::lock_guard lock(mutex_);
+        statuses_.assign(statuses.begin(), statuses.end());
+    }
+    int modelRequests() const
+    {
+        std::lock_guard lock(mutex_);
+        return modelRequests_;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::string manifest_ = "{}";
+    std::string archive_;
+    std::deque<int> statuses_;
+    int modelRequests_ = 0;
+    std::vector<std::string> tiers_;
+};
+
+class ParakeetFetcherTest : public ::testing::Test {
+protected:
+    // A .tar.gz of `folder` (relative to `root`), made by tar with the extra arguments.
+    std::string archiveOf(
+        const std::filesystem::path& root, const std::string& folder, std::vector<std::string> extra = {})
+    {
+        auto file = testFolder.root() / "made.tar.gz";
+        std::vector<std::string> arguments { "/usr/bin/tar", "-czf", file.string() };
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), { "-C", root.string(), folder });
+        auto made = Process::run(arguments);
+        EXPECT_TRUE(made.exit.succeeded()) << made.errorOutput;
+        auto bytes = AtomicFile::read(file).value();
+        std::filesystem::remove(file);
+        return bytes;
+    }
+
+    // An archive of one folder holding the fake worker script as the model file.
+    std::string workerModelArchive()
+    {
+        auto source = testFolder.root() / "source";
+        testing::writeScript(source / "gguf-parakeet-1.0" / "fake.model", { "answer echo" });
+        return archiveOf(source, "gguf-parakeet-1.0");
+    }
+
+    Task<void> startFetch(const RemoteAsset& asset, const std::filesystem::path& into)
+    {
+        auto work = [this, asset, into]() -> Async<void> {
+            co_await ParakeetFetcher::fetch(
+                asset, "parakeet-gguf", into, resumeStore, nullptr, { gate, downloader, clock });
+        };
+        return spawn(actor.executor(), std::move(work));
+    }
+
+    template <typename Error> Error failureOf(Task<void>& task)
+    {
+        testing::pumpUntil([&] { return task.isFinished(); });
+        try {
+            task.get();
+        } catch (const Error& error) {
+            return error;
+        }
+        throw std::runtime_error("the fetch did not fail as expected");
+    }
+
+    testing::SpeechTestFolder testFolder;
+    ModelService service;
+    GateClient gate { service.baseURL() };
+    SegmentedArtifactDownload downloader { testFolder.root() / "parts", testFolder.root() / "tmp" };
+    LLMResumeDataStore resumeStore { testFolder.root() / "resume" };
+    ManualClock clock;
+    SerialExecutor actor;
+    ScopedLogCapture logs;
+};
+
+TEST_F(ParakeetFetcherTest, InstallsTheArchivesFolderAsTheTarget)
+{
+    auto asset = service.offer("parakeetGGUF", workerModelArchive());
+    auto target = testFolder.root() / "models" / "gguf-parakeet";
+    std::filesystem::create_directories(target);
+    AtomicFile::write(target / "old.model", "old");
+    auto task = startFetch(asset, target);
+    testing::pumpUntil([&] { return task.isFinished(); });
+    EXPECT_NO_THROW(task.get());
+    EXPECT_EQ(AtomicFile::read(target / "fake.model"), "answer echo\n");
+    EXPECT_FALSE(std::filesystem::exists(target / "old.model")) << "the target is replaced as a whole";
+    EXPECT_TRUE(std::filesystem::is_empty(testFolder.root() / "tmp")) << "the joined archive is deleted";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1)
+        << "no staging left";
+    EXPECT_EQ(logs->count("parakeet: gate fetch complete \u2192 gguf-parakeet"), 1u);
+}
+
+TEST_F(ParakeetFetcherTest, RetriesServerErrorsTwiceWithPausesOfOneAndTwoSeconds)
+{
+    auto asset = service.offer("parakeetGGUF", workerModelArchive());
+    service.answerFirst({ 503, 503, 503 });
+    auto task = startFetch(asset, testFolder.root() / "models" / "gguf-parakeet");
+    for (auto pause : { 1000ms, 2000ms }) {
+        ASSERT_TRUE(clock.waitForSleepers(1));
+        clock.advance(pause - 1ms);
+        EXPECT_EQ(clock.sleeperCount(), 1u) << "still pausing";
+        clock.advance(1ms);
+    }
+    auto error = failureOf<SegmentedArtifactDownload::SegmentError>(task);
+    EXPECT_EQ(error.status(), 503);
+    EXPECT_EQ(service.modelRequests(), 3);
+    EXPECT_EQ(logs->count("parakeet: gate transfer interrupted (attempt", LogLevel::info), 2u);
+    EXPECT_EQ(logs->count("parakeet: gate transfer failed after 3 attempt(s): ", LogLevel::error), 1u);
+    EXPECT_FALSE(std::filesystem::exists(testFolder.root() / "models" / "gguf-parakeet"));
+}
+
+TEST_F(ParakeetFetcherTest, NotFoundIsNotRetried)
+{
+    auto asset = service.offer("parakeetGGUF", workerModelArchive());
+    service.answerFirst({ 404 });
+    auto task = startFetch(asset, testFolder.root() / "models" / "gguf-parakeet");
+    auto error = failureOf<SegmentedArtifactDownload::SegmentError>(task);
+    EXPECT_EQ(error.status(), 404);
+    EXPECT_EQ(service.modelRequests(), 1);
+    EXPECT_EQ(clock.sleeperCount(), 0u);
+    EXPECT_EQ(logs->count("parakeet: gate transfer failed after 1 attempt(s): "), 1u);
+}
+
+TEST_F(ParakeetFetcherTest, AChecksumMismatchInstallsNothing)
+{
+    auto archive = workerModelArchive();
+    auto asset = service.offer(
+        "parakeetGGUF", archive, platform::Sha256::hex(platform::Sha256::digest("something else")));
+    auto target = testFolder.root() / "models" / "gguf-parakeet";
+    auto task = startFetch(asset, target);
+    auto error = failureOf<ParakeetFetcher::FetchError>(task);
+    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::checksumMismatch);
+    EXPECT_STREQ(error.what(), "Downloaded file failed verification");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_empty(testFolder.root() / "tmp"));
+    EXPECT_EQ(logs->count("parakeet: gate tarball sha256 mismatch", LogLevel::error), 1u);
+}
+
+TEST_F(ParakeetFetcherTest, AnArchiveReachingOutsideIsRefusedAndTheOldTargetKept)
+{
+    auto source = testFolder.root() / "source" / "inner";
+    std::filesystem::create_directories(source);
+    AtomicFile::write(testFolder.root() / "source" / "x", "escaped");
+    // -P keeps the "../x" member name as it is.
+    auto asset = service.offer("parakeetGGUF", archiveOf(source, "../x", { "-P" }));
+    auto target = testFolder.root() / "models" / "gguf-parakeet";
+    testing::writeScript(target / "fake.model", { "old" });
+    auto task = startFetch(asset, target);
+    auto error = failureOf<ParakeetFetcher::FetchError>(task);
+    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::unsafeArchive);
+    EXPECT_EQ(AtomicFile::read(target / "fake.model"), "old\n");
+    EXPECT_FALSE(std::filesystem::exists(testFolder.root() / "models" / "x"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1)
+        << "no staging left";
+}
+
+TEST_F(ParakeetFetcherTest, ATarFailureLeavesTheOldTarget)
+{
+    auto asset = service.offer("parakeetGGUF", "this is not a gzip file");
+    auto target = testFolder.root() / "models" / "gguf-parakeet";
+    testing::writeScript(target / "fake.model", { "old" });
+    auto task = startFetch(asset, target);
+    auto error = failureOf<ParakeetFetcher::FetchError>(task);
+    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::tarFailed);
+    EXPECT_EQ(AtomicFile::read(target / "fake.model"), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1)
+        << "no staging left";
+}
+
+TEST_F(ParakeetFetcherTest, ClearsTheTiersOtherResumeData)
+{
+    LLMResumeDataStore::Identity other { "parakeet-gguf", "0.9", "aa", "old-key" };
+    LLMResumeDataStore::Identity unrelated { "qwen4b", "1", "bb", "k" };
+    resumeStore.save(other, "resume");
+    resumeStore.save(unrelated, "resume");
+    auto asset = service.offer("parakeetGGUF", workerModelArchive());
+    auto task = startFetch(asset, testFolder.root() / "models" / "gguf-parakeet");
+    testing::pumpUntil([&] { return task.isFinished(); });
+    EXPECT_NO_THROW(task.get());
+    EXPECT_FALSE(std::filesystem::exists(*resumeStore.directory / (other.filenameComponent() + ".resume")));
+    EXPECT_TRUE(
+        std::filesystem::exists(*resumeStore.directory / (unrelated.filenameComponent() + ".resume")));
+}
+
+class SpeechModelDownloadTest : public ParakeetFetcherTest {
+protected:
+    std::shared_ptr<ParakeetTranscriber> makeTranscriber()
+    {
+        ParakeetTranscriber::Dependencies dependencies;
+        dependencies.runtime = &runtime;
+        dependencies.status = &status;
+        dependencies.clock = &clock;
+        dependencies.build = testing::workerBuild();
+        dependencies.workerExecutable = testing::fakeWorker();
+        dependencies.systemSpeechModel = testFolder.root() / "no-system-model";
+        dependencies.gate = gate;
+        dependencies.downloader = downloader;
+        dependencies.resumeStore = resumeStore;
+        QObject::connect(
+            &status, &SpeechModelStatus::phaseChanged, [this] { phases.push_back(status.phase()); });
+        return ParakeetTranscriber::create(dependencies);
+    }
+
+    platform::FakeSpeechRuntime runtime;
+    SpeechModelStatus status;
+    std::vector<Phase> phases;
+};
+
+TEST_F(SpeechModelDownloadTest, TheWorkerEngineDownloadsAnAbsentModelAndBecomesReady)
+{
+    service.offer("parakeetGGUF", workerModelArchive());
+    auto transcriber = makeTranscriber();
+    EXPECT_FALSE(transcriber->isBundleInstalled());
+    testing::runOnMain([&]() -> Async<void> { co_await transcriber->warmUp(); });
+    EXPECT_TRUE(std::filesystem::exists(testFolder.modelsRoot() / "gguf-parakeet" / "fake.model"));
+    testing::pumpUntil([&] { return status.phase() == Phase::ready(); });
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(phases.front(), Phase::working(0, "Preparing\u2026"));
+    EXPECT_EQ(phases.back(), Phase::ready());
+    EXPECT_EQ(testing::runOnMain([&]() -> Async<std::string> {
+        co_return co_await transcriber->transcribe(std::vector<float>(4800, 0.5f));
+    }),
+        "samples=4800 first=0.5 last=0.5 sum=2400");
+    testing::runOnMain([&]() -> Async<void> { co_await transcriber->unload(); });
+}
+
+TEST_F(SpeechModelDownloadTest, AFailedDownloadFailsTheWorkerEngineLoad)
+{
+    service.offer("parakeetGGUF", workerModelArchive());
+    service.answerFirst({ 503, 503, 503 });
+    auto transcriber = makeTranscriber();
+    auto task = spawn(mainExecutor(), [&]() -> Async<void> { co_await transcriber->warmUp(); });
+    testing::finishAdvancing(task, clock, 500ms);
+    try {
+        task.get();
+        ADD_FAILURE() << "the warm-up succeeded";
+    } catch (const ParakeetTranscriber::EngineError& error) {
+        EXPECT_EQ(
+            error.message(), "Parakeet model load failed: The download server answered with status 503.");
+    }
+    testing::pumpUntil([&] { return status.phase() == Phase::failed("Couldn't prepare the speech model"); });
+    auto state = testing::runOnMain(
+        [&]() -> Async<ParakeetTranscriber::State> { co_return co_await transcriber->state(); });
+    EXPECT_EQ(state, ParakeetTranscriber::State::failedWith("The download server answered with status 503."));
+}
+
+TEST_F(SpeechModelDownloadTest, AManifestWithoutTheWorkerAssetFailsWithoutRetrying)
+{
+    service.offer("parakeet", workerModelArchive());
+    auto transcriber = makeTranscriber();
+    try {
+        testing::runOnMain([&]() -> Async<void> { co_await transcriber->warmUp(); });
+        ADD_FAILURE() << "the warm-up succeeded";
+    } catch (const ParakeetTranscriber::EngineError& error) {
+        EXPECT_EQ(error.message(), "Parakeet model load failed: The Q6 speech download is not available yet");
+    }
+    EXPECT_EQ(service.modelRequests(), 0);
+    testing::pumpUntil([&] { return status.phase() == Phase::failed("Couldn't prepare the speech model"); });
+}
+
+} // namespace
+} // namespace tessary
