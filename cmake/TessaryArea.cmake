@@ -1,14 +1,15 @@
-# tessary_area(<target> [DEPS libs...] [TEST_DEPS libs...] [PLAIN_TEST_MAIN] [TSAN])
+# tessary_area(<target> [DEPS libs...] [TEST_DEPS libs...] [PLAIN_TEST_MAIN | GUI_TEST_MAIN] [TSAN])
 #
 # Builds one area folder as a static library from every .cpp in it and in its subfolders (but those with a
 # CMakeLists.txt of their own, which are libraries of their own), except tests:
 #   *IntegrationTests.cpp  -> <target>_integration_tests, CTest label "integration"
 #   *Tests.cpp             -> <target>_tests, CTest label "unit"
-# Tests run with the Qt test main (a QCoreApplication on the main thread) unless PLAIN_TEST_MAIN is given.
+# Tests run with the Qt test main (a QCoreApplication on the main thread); PLAIN_TEST_MAIN gives plain GoogleTest,
+# GUI_TEST_MAIN a QApplication (for drawing and widgets).
 # TSAN marks the unit tests for the ThreadSanitizer pass too (label "unit_tsan", matched by -L unit and -L tsan).
 # Tests run with QT_QPA_PLATFORM=offscreen; TESSARY_SOURCE_DIR and TESSARY_BINARY_DIR are defined for them.
 function(tessary_area target)
-    cmake_parse_arguments(A "PLAIN_TEST_MAIN;TSAN;HEADER_ONLY" "" "DEPS;TEST_DEPS;PCH" ${ARGN})
+    cmake_parse_arguments(A "PLAIN_TEST_MAIN;GUI_TEST_MAIN;TSAN;HEADER_ONLY" "" "DEPS;TEST_DEPS;PCH" ${ARGN})
     file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     # A subfolder with a CMakeLists.txt of its own is a library of its own.
     file(GLOB_RECURSE sublibraries CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
@@ -50,6 +51,8 @@ function(tessary_area target)
     set(main_option "")
     if(A_PLAIN_TEST_MAIN)
         set(main_option PLAIN_TEST_MAIN)
+    elseif(A_GUI_TEST_MAIN)
+        set(main_option GUI_TEST_MAIN)
     endif()
     if(unit_sources)
         tessary_test_program(${target}_tests LABEL ${label_unit} SOURCES ${unit_sources}
@@ -61,12 +64,15 @@ function(tessary_area target)
     endif()
 endfunction()
 
-# tessary_test_program(<exe> LABEL <label> SOURCES files... [DEPS libs...] [PCH headers...] [PLAIN_TEST_MAIN]):
+# tessary_test_program(<exe> LABEL <label> SOURCES files... [DEPS libs...] [PCH headers...]
+#                      [PLAIN_TEST_MAIN | GUI_TEST_MAIN]):
 # one GoogleTest program whose cases CTest discovers, with the given label.
 function(tessary_test_program exe)
-    cmake_parse_arguments(T "PLAIN_TEST_MAIN" "LABEL" "SOURCES;DEPS;PCH" ${ARGN})
+    cmake_parse_arguments(T "PLAIN_TEST_MAIN;GUI_TEST_MAIN" "LABEL" "SOURCES;DEPS;PCH" ${ARGN})
     if(T_PLAIN_TEST_MAIN)
         set(test_main GTest::gmock_main)
+    elseif(T_GUI_TEST_MAIN)
+        set(test_main tessary_gui_test_main)
     else()
         set(test_main tessary_test_main)
     endif()
