@@ -1,15 +1,25 @@
 # The two commands of the README. Both install what they need first.
 JOBS ?= $(shell nproc)
+STAGES := build/stage-times.txt
+STAGE = @scripts/run-stage $(STAGES)
 
 .PHONY: run test deps layering build-release build-dev build-tsan
 
 run: deps build-release
 	./build/release/tessary
 
-test: deps layering build-dev
-	ctest --preset dev -j $(JOBS)
-	$(MAKE) build-tsan
-	ctest --preset tsan -j $(JOBS)
+# Each stage's wall time is printed at the end.
+test:
+	@mkdir -p build && rm -f $(STAGES)
+	$(STAGE) "packages" scripts/install-deps
+	$(STAGE) "layering check" scripts/check-layering
+	$(STAGE) "dev configure" cmake --preset dev
+	$(STAGE) "dev build" cmake --build --preset dev -j $(JOBS)
+	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS)
+	$(STAGE) "tsan configure" cmake --preset tsan
+	$(STAGE) "tsan build" cmake --build --preset tsan -j $(JOBS)
+	$(STAGE) "tsan tests" ctest --preset tsan -j $(JOBS)
+	@echo "Stage times:" && cat $(STAGES)
 
 deps:
 	scripts/install-deps

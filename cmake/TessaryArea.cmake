@@ -6,10 +6,12 @@
 #   *Tests.cpp             -> <target>_tests, CTest label "unit"
 # Tests run with the Qt test main (a QCoreApplication on the main thread); PLAIN_TEST_MAIN gives plain GoogleTest,
 # GUI_TEST_MAIN a QApplication (for drawing and widgets).
-# TSAN marks the unit tests for the ThreadSanitizer pass too (label "unit_tsan", matched by -L unit and -L tsan).
+# TSAN marks the unit tests for the ThreadSanitizer pass too (label "unit_tsan", matched by -L unit and -L tsan);
+# TSAN_TESTS names the test files (e.g. AudioRecorderTests.cpp) that exercise threads, the runtime and the actors:
+# the ThreadSanitizer build's test program holds only those, so it does not build every other test again.
 # Tests run with QT_QPA_PLATFORM=offscreen; TESSARY_SOURCE_DIR and TESSARY_BINARY_DIR are defined for them.
 function(tessary_area target)
-    cmake_parse_arguments(A "PLAIN_TEST_MAIN;GUI_TEST_MAIN;TSAN;HEADER_ONLY" "" "DEPS;TEST_DEPS;PCH" ${ARGN})
+    cmake_parse_arguments(A "PLAIN_TEST_MAIN;GUI_TEST_MAIN;TSAN;HEADER_ONLY" "" "DEPS;TEST_DEPS;PCH;TSAN_TESTS" ${ARGN})
     file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     # A subfolder with a CMakeLists.txt of its own is a library of its own.
     file(GLOB_RECURSE sublibraries CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
@@ -43,6 +45,14 @@ function(tessary_area target)
         target_precompile_headers(${target} PRIVATE ${A_PCH})
     endif()
 
+    if(A_TSAN_TESTS AND TESSARY_SANITIZERS STREQUAL "thread")
+        set(threaded_sources "")
+        foreach(name IN LISTS A_TSAN_TESTS)
+            list(APPEND threaded_sources "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
+        endforeach()
+        set(unit_sources ${threaded_sources})
+    endif()
+
     set(label_unit unit)
     if(A_TSAN AND unit_sources)
         set(label_unit unit_tsan)
@@ -66,7 +76,7 @@ endfunction()
 
 # tessary_test_program(<exe> LABEL <label> SOURCES files... [DEPS libs...] [PCH headers...]
 #                      [PLAIN_TEST_MAIN | GUI_TEST_MAIN]):
-# one GoogleTest program whose cases CTest discovers, with the given label.
+# one GoogleTest program, which CTest runs once per test suite, under the given label.
 function(tessary_test_program exe)
     cmake_parse_arguments(T "PLAIN_TEST_MAIN;GUI_TEST_MAIN" "LABEL" "SOURCES;DEPS;PCH" ${ARGN})
     if(T_PLAIN_TEST_MAIN)
@@ -81,20 +91,40 @@ function(tessary_test_program exe)
     if(T_PCH)
         target_precompile_headers(${exe} PRIVATE ${T_PCH})
     endif()
-    # gtest_discover_tests flattens list values of PROPERTIES, so each test gets one label and the
-    # paths tests need come in as compile definitions.
     target_compile_definitions(${exe} PRIVATE TESSARY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         TESSARY_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${exe}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS ${T_LABEL})
+    tessary_test_suites(${exe} LABEL ${T_LABEL})
 endfunction()
 
-# tessary_benchmark(<name> SOURCES files... DEPS libs...): a Google Benchmark program built from bench/.
+# tessary_test_suites(<exe> LABEL <label> [ENVIRONMENT VAR=value...]): CTest runs the program once per test
+# suite (cmake/GTestSuites.cmake lists the suites when the tests run).
+function(tessary_test_suites exe)
+    cmake_parse_arguments(S "" "LABEL" "ENVIRONMENT" ${ARGN})
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+    file(GENERATE OUTPUT "${script}" CONTENT "set(exe [==[$<TARGET_FILE:${exe}>]==])
+set(label [==[${S_LABEL}]==])
+set(timeout 900)
+set(environment [==[${S_ENVIRONMENT}]==])
+set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${exe}_tests.txt]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
+# tessary_benchmark(<name> SOURCES files... DEPS libs... [DEFINITIONS defs...] [INCLUDES folders...]
+#                   [DEPENDS targets...]): a Google Benchmark program built from bench/, only when
+# TESSARY_BENCHMARKS is on (the release preset; the test builds leave the benchmarks out).
 function(tessary_benchmark name)
-    cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT TESSARY_BENCHMARKS)
+        return()
+    endif()
+    cmake_parse_arguments(B "" "" "SOURCES;DEPS;DEFINITIONS;INCLUDES;DEPENDS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE ${B_DEFINITIONS})
+    target_include_directories(${name} PRIVATE ${B_INCLUDES})
+    if(B_DEPENDS)
+        add_dependencies(${name} ${B_DEPENDS})
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()

@@ -16,7 +16,7 @@ namespace tessary::AudioFileLoader {
 
 namespace {
 
-constexpr double workingRate = 16000;
+constexpr double loaderSampleRate = 16000;
 
 const char* const emptyOrUnreadable = "empty or unreadable file";
 
@@ -110,7 +110,7 @@ Async<FileTranscript> transcribeFile(
                 texts.push_back(std::move(text));
             }
             processed += count;
-            co_await progress(double(processed) / workingRate, reader->estimatedDuration());
+            co_await progress(double(processed) / loaderSampleRate, reader->estimatedDuration());
             chunk = co_await reader->nextChunk();
         }
         if (processed == 0) {
@@ -120,7 +120,7 @@ Async<FileTranscript> transcribeFile(
         co_await checkCancellation();
         auto result = finalizeText(texts);
         co_await checkCancellation();
-        co_return FileTranscript { std::move(result), double(processed) / workingRate };
+        co_return FileTranscript { std::move(result), double(processed) / loaderSampleRate };
     } catch (...) {
         failure = std::current_exception();
     }

@@ -13,7 +13,7 @@ namespace tessary {
 
 namespace {
 
-const Logger& log()
+const Logger& decoderLog()
 {
     static const Logger logger("wordmere", "transcribe");
     return logger;
@@ -79,7 +79,7 @@ void AudioTrackDecoder::decode(const AVPacket& packet, const Sink& sink)
 {
     int error = avcodec_send_packet(codec_, &packet);
     if (error == AVERROR_INVALIDDATA) {
-        log().debug("file reader: skipped a damaged audio packet");
+        decoderLog().debug("file reader: skipped a damaged audio packet");
         return;
     }
     if (error < 0) {
@@ -106,7 +106,7 @@ void AudioTrackDecoder::receiveFrames(const Sink& sink)
             return;
         }
         if (error == AVERROR_INVALIDDATA) {
-            log().debug("file reader: skipped a damaged audio frame");
+            decoderLog().debug("file reader: skipped a damaged audio frame");
             continue;
         }
         if (error < 0) {

@@ -45,7 +45,7 @@ std::string nameOf(const fs::path& file)
     return file.filename().string();
 }
 
-std::optional<std::chrono::system_clock::time_point> modificationTime(const fs::path& file)
+std::optional<std::chrono::system_clock::time_point> fileModificationTime(const fs::path& file)
 {
     struct stat status { };
     if (::stat(file.c_str(), &status) != 0) {
@@ -222,7 +222,7 @@ void JSONFileStore::sealInPlace(const fs::path& file, const std::string& plain)
 void JSONFileStore::backUp(const fs::path& file) const
 {
     fs::path backup;
-    if (auto modified = modificationTime(file)) {
+    if (auto modified = fileModificationTime(file)) {
         backup = backupPath(file, *modified);
         std::error_code error;
         if (fs::exists(backup, error) || error) {

@@ -22,7 +22,7 @@ std::optional<std::string> readQuietly(const std::filesystem::path& file)
     }
 }
 
-void writeQuietly(const std::filesystem::path& file, const std::string& content)
+void writeRedactedQuietly(const std::filesystem::path& file, const std::string& content)
 {
     try {
         AtomicFile::write(file, content);
@@ -45,7 +45,7 @@ void redactLedger(const RecordingLayout& layout)
         }
     }
     if (redacted != *content) {
-        writeQuietly(layout.ledger, redacted);
+        writeRedactedQuietly(layout.ledger, redacted);
     }
 }
 
@@ -60,7 +60,7 @@ void redactMetaFiles(const RecordingLayout& layout)
         auto content = readQuietly(entry.path);
         auto record = content ? DictationRecord::decode(*content) : std::nullopt;
         if (record && (!record->raw.empty() || !record->polished.empty())) {
-            writeQuietly(entry.path, record->redacted().prettyJSON());
+            writeRedactedQuietly(entry.path, record->redacted().prettyJSON());
         }
     }
 }

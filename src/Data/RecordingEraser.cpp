@@ -2,6 +2,7 @@
 
 #include "Data/FolderListing.h"
 #include "Data/RecordingLedger.h"
+#include "Data/RecordingLog.h"
 #include "Data/RecordingStamp.h"
 #include "Data/StorageID.h"
 #include "Foundation/Logger.h"
@@ -12,12 +13,6 @@
 namespace tessary {
 
 namespace {
-
-const Logger& dictationLog()
-{
-    static const Logger logger("wordmere", "dictation");
-    return logger;
-}
 
 bool isNear(RecordingEraser::Time time, RecordingEraser::Time reference)
 {
@@ -90,7 +85,7 @@ bool RecordingEraser::eraseLedgerRecords(const std::optional<std::string>& stora
     try {
         content = ledger.read();
     } catch (const std::system_error&) {
-        dictationLog().error(
+        recordingLog().error(
             "eraseArtifacts: activity.jsonl exists but could not be read — reporting failure");
         return false;
     }
@@ -155,7 +150,7 @@ RecordingEraser::Sweep RecordingEraser::removeLegacyArtifacts(
         }
     }
     if (sweep.removed < sweep.matched) {
-        dictationLog().error("legacy artifact sweep left {} of {} .{} file(s) on disk",
+        recordingLog().error("legacy artifact sweep left {} of {} .{} file(s) on disk",
             sweep.matched - sweep.removed, sweep.matched, extension);
     }
     return sweep;

@@ -1,5 +1,6 @@
 #include "Data/RecordingLedger.h"
 
+#include "Data/RecordingLog.h"
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Logger.h"
 
@@ -12,12 +13,6 @@
 namespace tessary {
 
 namespace {
-
-const Logger& dictationLog()
-{
-    static const Logger logger("wordmere", "dictation");
-    return logger;
-}
 
 // Closes the descriptor when it goes; a failure to close is ignored.
 class OpenFile {
@@ -84,7 +79,7 @@ bool RecordingLedger::create(const std::string& line) const
         AtomicFile::write(file_, line);
         return true;
     } catch (const std::system_error&) {
-        dictationLog().error("ledger: could not create activity.jsonl");
+        recordingLog().error("ledger: could not create activity.jsonl");
         return false;
     }
 }
@@ -93,7 +88,7 @@ bool RecordingLedger::appendToExisting(const std::string& line) const
 {
     OpenFile file(::open(file_.c_str(), O_RDWR | O_CLOEXEC));
     if (file.get() < 0) {
-        dictationLog().error("ledger: could not open activity.jsonl for writing");
+        recordingLog().error("ledger: could not open activity.jsonl for writing");
         return false;
     }
     try {
@@ -105,7 +100,7 @@ bool RecordingLedger::appendToExisting(const std::string& line) const
         writeAll(file.get(), bytes);
         return true;
     } catch (const std::system_error& failure) {
-        dictationLog().error("ledger: append failed — {}", failure.code().message());
+        recordingLog().error("ledger: append failed — {}", failure.code().message());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "Data/RecordingStore.h"
 
+#include "Data/RecordingLog.h"
 #include "Data/RecordingStamp.h"
 #include "Data/StorageID.h"
 #include "Data/WavEncoder.h"
@@ -19,12 +20,6 @@
 namespace tessary {
 
 namespace {
-
-const Logger& dictationLog()
-{
-    static const Logger logger("wordmere", "dictation");
-    return logger;
-}
 
 // A timing as a whole number of milliseconds, truncated toward zero; 0 when it is not a finite number.
 long wholeMilliseconds(double value)
@@ -98,7 +93,7 @@ template <typename Work> void RecordingStore::queue(Work work)
 void RecordingStore::record(const DictationRecord& record, std::vector<float> samples, bool saveAudio,
     const RecordingRetention& retention)
 {
-    dictationLog().info(
+    recordingLog().info(
         "dictation app=<private> bundle=<private> mode={} style={} cleanup={} polishOn={} modelRan={} "
         "path={} tier={} cold={} loadMs={} genMs={} sttMs={} dur=<private>s",
         record.mode, record.style, record.cleanup, record.polishEnabled, record.modelRan, record.polishPath,

@@ -1,3 +1,4 @@
+#include "Data/LittleEndianBytes.h"
 #include "Data/RecordingLayout.h"
 #include "Data/RecordingStamp.h"
 #include "Data/RecordingStore.h"
@@ -20,6 +21,9 @@
 
 namespace tessary {
 namespace {
+
+using testing::u16At;
+using testing::u32At;
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -65,17 +69,6 @@ std::vector<std::string> linesOf(const std::string& content)
         lines.push_back(line);
     }
     return lines;
-}
-
-std::uint32_t u32At(const std::string& bytes, std::size_t offset)
-{
-    auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(bytes[offset + i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint16_t u16At(const std::string& bytes, std::size_t offset)
-{
-    return std::uint16_t(std::uint8_t(bytes[offset]) | std::uint8_t(bytes[offset + 1]) << 8);
 }
 
 DictationRecord take(

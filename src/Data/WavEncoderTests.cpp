@@ -1,3 +1,4 @@
+#include "Data/LittleEndianBytes.h"
 #include "Data/WavEncoder.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,8 @@
 namespace tessary {
 namespace {
 
-std::uint32_t u32At(const std::string& bytes, std::size_t offset)
-{
-    auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(bytes[offset + i])); };
-    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-}
-
-std::uint16_t u16At(const std::string& bytes, std::size_t offset)
-{
-    return std::uint16_t(std::uint8_t(bytes[offset]) | std::uint8_t(bytes[offset + 1]) << 8);
-}
+using testing::u16At;
+using testing::u32At;
 
 struct Conversion {
     float sample;

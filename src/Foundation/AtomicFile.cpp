@@ -12,7 +12,7 @@ namespace tessary::AtomicFile {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path)
+[[noreturn]] void failFile(const std::string& what, const std::filesystem::path& path)
 {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
 }
@@ -46,7 +46,7 @@ void writeAll(int fd, std::string_view data, const std::filesystem::path& path)
             if (errno == EINTR) {
                 continue;
             }
-            fail("write", path);
+            failFile("write", path);
         }
         data.remove_prefix(std::size_t(written));
     }
@@ -73,22 +73,22 @@ void write(const std::filesystem::path& target, std::string_view data, const Bef
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) {
-        fail("create temporary file for", target);
+        failFile("create temporary file for", target);
     }
     std::filesystem::path temporary(pattern);
     try {
         writeAll(fd.get(), data, temporary);
         if (::fchmod(fd.get(), 0600) != 0 || ::fsync(fd.get()) != 0) {
-            fail("sync", temporary);
+            failFile("sync", temporary);
         }
         if (::close(fd.release()) != 0) {
-            fail("close", temporary);
+            failFile("close", temporary);
         }
         if (beforeRename) {
             beforeRename(temporary);
         }
         if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            fail("rename over", target);
+            failFile("rename over", target);
         }
     } catch (...) {
         std::filesystem::remove(temporary, error);
@@ -105,12 +105,12 @@ std::optional<std::string> read(const std::filesystem::path& file)
     }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
-        fail("open", file);
+        failFile("open", file);
     }
     std::ostringstream contents;
     contents << stream.rdbuf();
     if (stream.bad()) {
-        fail("read", file);
+        failFile("read", file);
     }
     return contents.str();
 }

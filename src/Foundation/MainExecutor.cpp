@@ -7,6 +7,19 @@
 
 #include <mutex>
 
+// Qt's posted-event queue orders a job's posting before its run with a lock inside Qt, which ThreadSanitizer
+// does not see (Qt is not instrumented). The job hand-off tells it so, or every job posted from another
+// thread and run on the main thread could be reported as a race between the two.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#define TESSARY_HANDOFF_RELEASE(address) __tsan_release(address)
+#define TESSARY_HANDOFF_ACQUIRE(address) __tsan_acquire(address)
+#else
+#define TESSARY_HANDOFF_RELEASE(address) static_cast<void>(address)
+#define TESSARY_HANDOFF_ACQUIRE(address) static_cast<void>(address)
+#endif
+
 namespace tessary::detail {
 
 namespace {
@@ -27,6 +40,7 @@ public:
     // destruction would post (an awaitable's clean-up) is destroyed at once instead of being posted.
     ~JobEvent() override
     {
+        TESSARY_HANDOFF_ACQUIRE(this);
         bool outer = !discardingJobs;
         discardingJobs = true;
         job_.reset();
@@ -34,6 +48,7 @@ public:
     }
     void run()
     {
+        TESSARY_HANDOFF_ACQUIRE(this);
         job_->run();
         job_.reset();
     }
@@ -75,7 +90,9 @@ void postToMainLoop(std::unique_ptr<MainJob> job)
         job.reset();
         return;
     }
-    QCoreApplication::postEvent(receiver(), new JobEvent(std::move(job)));
+    auto* event = new JobEvent(std::move(job));
+    TESSARY_HANDOFF_RELEASE(event);
+    QCoreApplication::postEvent(receiver(), event);
 }
 
 bool onMainThread()

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -34,14 +35,20 @@ protected:
     void startWait(TimePoint deadline, WaitHandler handler) override;
 
 private:
-    void cancelWait(std::pair<TimePoint, std::uint64_t> key);
+    using SleeperKey = std::pair<TimePoint, std::uint64_t>;
+    // Shared with the cancellation handlers of the waits, so that a wait cancelled after its clock is gone
+    // (a task that outlives the test that made it) finds nothing instead of freed memory.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable sleepersChanged;
+        TimePoint now;
+        WallTime wallNow;
+        std::uint64_t nextID = 0;
+        std::map<SleeperKey, WaitHandler> sleepers;
+    };
+    static void cancelWait(State& state, SleeperKey key);
 
-    mutable std::mutex mutex_;
-    mutable std::condition_variable sleepersChanged_;
-    TimePoint now_;
-    WallTime wallNow_;
-    std::uint64_t nextID_ = 0;
-    std::map<std::pair<TimePoint, std::uint64_t>, WaitHandler> sleepers_;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace tessary

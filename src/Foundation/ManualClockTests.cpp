@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,27 @@ TEST(ManualClockTests, ZeroSleepCompletesWithoutAdvancing)
     auto task = spawn(mainExecutor(), [&]() -> Async<void> { co_await clock.sleepFor(0s); });
     pumpUntil([&] { return task.isFinished(); });
     EXPECT_NO_THROW(task.get());
+}
+
+// A task can outlive the test's clock (an observation still sleeping when its test ends). Cancelling it
+// afterwards must not reach into the freed clock; ASan reports it if it does.
+TEST(ManualClockTests, ASleepCancelledAfterItsClockIsGoneTouchesNothing)
+{
+    auto clock = std::make_unique<ManualClock>();
+    bool cancelled = false;
+    auto task = spawn(mainExecutor(), [&clock, &cancelled]() -> Async<void> {
+        try {
+            co_await clock->sleepFor(5s);
+        } catch (const CancellationError&) {
+            cancelled = true;
+            throw;
+        }
+    });
+    pumpUntil([&] { return clock->sleeperCount() == 1; });
+    clock.reset();
+    task.cancel();
+    testing::drainMainLoop();
+    EXPECT_FALSE(cancelled) << "the wait left with its clock; nothing is there to cancel";
 }
 
 TEST(SteadyClockTests, ShortRealSleepCompletes)

@@ -18,7 +18,7 @@ namespace tessary {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what)
+[[noreturn]] void failSpawn(const std::string& what)
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -38,7 +38,7 @@ struct Pipe {
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
-            fail("pipe");
+            failSpawn("pipe");
         }
         read = fds[0];
         write = fds[1];
@@ -133,7 +133,7 @@ Process::Process(const std::vector<std::string>& arguments, const Options& optio
         closeDescriptor(output_);
         closeDescriptor(error_);
         errno = status;
-        fail("start " + arguments.front());
+        failSpawn("start " + arguments.front());
     }
     if (input_ >= 0) {
         ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) | O_NONBLOCK);

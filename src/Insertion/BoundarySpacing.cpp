@@ -26,7 +26,7 @@ template <std::size_t Size> bool isOneOf(const std::array<char16_t, Size>& units
     return std::find(units.begin(), units.end(), unit) != units.end();
 }
 
-icu::UnicodeString units(const std::string& text)
+icu::UnicodeString utf16Of(const std::string& text)
 {
     return icu::UnicodeString::fromUTF8(text);
 }
@@ -42,12 +42,12 @@ bool BoundarySpacing::needsSpace(char16_t after, char16_t before)
 std::string BoundarySpacing::boundaryAdjustedText(const std::string& text, const std::string& previous,
     std::int64_t selectionLocation, std::int64_t selectionLength)
 {
-    const icu::UnicodeString field = units(previous);
+    const icu::UnicodeString field = utf16Of(previous);
     if (text.empty() || selectionLocation < 0 || selectionLength != 0 || field.length() < selectionLocation) {
         return text;
     }
     const auto caret = static_cast<std::int32_t>(selectionLocation);
-    icu::UnicodeString adjusted = units(text);
+    icu::UnicodeString adjusted = utf16Of(text);
     if (caret > 0 && needsSpace(field.charAt(caret - 1), adjusted.charAt(0))) {
         adjusted.insert(0, u' ');
     }

@@ -5,6 +5,7 @@
 #include "Insertion/ClipboardPasteInserter.h"
 #include "Insertion/InsertionTestDesktop.h"
 #include "Insertion/TextInsertionError.h"
+#include "Insertion/UserClipboardFixture.h"
 #include "Platform/Clipboard/FakeClipboard.h"
 #include "Platform/Clipboard/FakeClipboardKeyWatch.h"
 #include "support/MainLoop.h"
@@ -26,10 +27,7 @@ using testing::Node;
 using testing::NodeID;
 namespace roles = platform::accessibility_roles;
 
-const ClipboardSnapshot userClipboard { {
-    { "UTF8_STRING", "the user's text", {}, 8 },
-    { "image/png", std::string("\x89PNG\r\n\x1a\n\0\xff", 10), {}, 8 },
-} };
+using testing::userClipboard;
 
 // The target application: on the paste shortcut it reads the clipboard and inserts the text at its caret.
 class PastingApplication final : public PasteKeyPoster {
@@ -167,7 +165,7 @@ TEST_F(CapturedPasteTargetTest, TheOpaqueTargetIsPastedIntoItsWindowWithoutASnap
     EXPECT_EQ(paste("hello", elsewhere), Case::noFocus);
 }
 
-struct RefusalCase {
+struct PasteTargetRefusal {
     const char* name;
     // Changes the desktop after the context was captured.
     std::function<void(CapturedPasteTargetTest&, AppContext&)> change;
@@ -175,7 +173,7 @@ struct RefusalCase {
 };
 
 class CapturedPasteRefusalTest : public CapturedPasteTargetTest,
-                                 public ::testing::WithParamInterface<RefusalCase> { };
+                                 public ::testing::WithParamInterface<PasteTargetRefusal> { };
 
 TEST_P(CapturedPasteRefusalTest, RefusesWithoutTouchingTheClipboard)
 {
@@ -190,22 +188,22 @@ TEST_P(CapturedPasteRefusalTest, RefusesWithoutTouchingTheClipboard)
 
 INSTANTIATE_TEST_SUITE_P(Changes, CapturedPasteRefusalTest,
     ::testing::Values(
-        RefusalCase { "accessibilityNotTrusted",
+        PasteTargetRefusal { "accessibilityNotTrusted",
             [](CapturedPasteTargetTest& test, AppContext&) { test.accessibility.trusted = false; },
             Case::accessibilityDenied },
-        RefusalCase { "anotherApplicationInFront",
+        PasteTargetRefusal { "anotherApplicationInFront",
             [](CapturedPasteTargetTest& test, AppContext&) {
                 test.workspace.frontmost = platform::RunningApplication { .processID = 77 };
             },
             Case::targetUnavailable },
-        RefusalCase { "aPasswordFieldHasTheFocusNow",
+        PasteTargetRefusal { "aPasswordFieldHasTheFocusNow",
             [](CapturedPasteTargetTest& test, AppContext&) {
                 Node password;
                 password.role = std::string(roles::passwordText);
                 test.accessibility.focus(test.accessibility.addElement(test.window, std::move(password)));
             },
             Case::sensitiveField },
-        RefusalCase { "exactSelectionButTheSelectionMoved",
+        PasteTargetRefusal { "exactSelectionButTheSelectionMoved",
             [](CapturedPasteTargetTest& test, AppContext& context) {
                 context.requiresExactSelection = true;
                 auto& node = test.accessibility.node(test.field);
@@ -213,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, CapturedPasteRefusalTest,
                 node.selectedText = "fox";
             },
             Case::targetUnavailable },
-        RefusalCase { "theFieldWasReplacedByAnother",
+        PasteTargetRefusal { "theFieldWasReplacedByAnother",
             [](CapturedPasteTargetTest& test, AppContext&) {
                 test.accessibility.focus(
                     test.accessibility.addElement(test.window, testing::textField("", { 0, 0 }, "other")));

@@ -128,7 +128,7 @@ TEST_F(CapturedTypingTargetTest, AnotherKindOfFieldTakingTheFocusStopsTyping)
     EXPECT_EQ(accessibility.node(other).value, "");
 }
 
-struct RefusalCase {
+struct TypingTargetRefusal {
     const char* name;
     // Changes the desktop after the context was captured.
     std::function<void(CapturedTypingTargetTest&)> change;
@@ -136,7 +136,7 @@ struct RefusalCase {
 };
 
 class CapturedTypingRefusalTest : public CapturedTypingTargetTest,
-                                  public ::testing::WithParamInterface<RefusalCase> { };
+                                  public ::testing::WithParamInterface<TypingTargetRefusal> { };
 
 TEST_P(CapturedTypingRefusalTest, RefusesBeforeAnyKey)
 {
@@ -148,21 +148,21 @@ TEST_P(CapturedTypingRefusalTest, RefusesBeforeAnyKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, CapturedTypingRefusalTest,
-    ::testing::Values(RefusalCase { "accessibilityNotTrusted",
+    ::testing::Values(TypingTargetRefusal { "accessibilityNotTrusted",
                           [](CapturedTypingTargetTest& test) { test.accessibility.trusted = false; },
                           Case::accessibilityDenied },
-        RefusalCase { "anotherApplicationInFront",
+        TypingTargetRefusal { "anotherApplicationInFront",
             [](CapturedTypingTargetTest& test) {
                 test.workspace.frontmost = platform::RunningApplication { .processID = 77 };
             },
             Case::targetUnavailable },
-        RefusalCase { "noApplicationInFront",
+        TypingTargetRefusal { "noApplicationInFront",
             [](CapturedTypingTargetTest& test) { test.workspace.frontmost.reset(); },
             Case::targetUnavailable },
-        RefusalCase { "aPasswordFieldHasTheFocusNow",
+        TypingTargetRefusal { "aPasswordFieldHasTheFocusNow",
             [](CapturedTypingTargetTest& test) { test.accessibility.focus(test.addPasswordField()); },
             Case::sensitiveField },
-        RefusalCase { "theCaretMoved",
+        TypingTargetRefusal { "theCaretMoved",
             [](CapturedTypingTargetTest& test) {
                 test.accessibility.node(test.field).selectedTextRange = platform::TextRange { 2, 0 };
             },

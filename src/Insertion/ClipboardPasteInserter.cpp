@@ -3,8 +3,7 @@
 #include "Foundation/Logger.h"
 #include "Foundation/MainExecutor.h"
 #include "Insertion/CapturedPasteTarget.h"
-
-#include <QUuid>
+#include "Insertion/TransactionToken.h"
 
 #include <algorithm>
 
@@ -18,11 +17,6 @@ const Logger& deliveryLog()
 {
     static const Logger logger("wordmere", "delivery");
     return logger;
-}
-
-std::string freshUUID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Foundation/ManualClock.h"
 #include "Insertion/ClipboardPasteInserter.h"
 #include "Insertion/FakePasteTarget.h"
+#include "Insertion/UserClipboardFixture.h"
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Clipboard/FakeClipboard.h"
 #include "Platform/Clipboard/FakeClipboardKeyWatch.h"
@@ -39,10 +40,7 @@ public:
     bool works = true;
 };
 
-const ClipboardSnapshot userClipboard { {
-    { "UTF8_STRING", "the user's text", {}, 8 },
-    { "image/png", std::string("\x89PNG\r\n\x1a\n\0\xff", 10), {}, 8 },
-} };
+using testing::userClipboard;
 const ClipboardSnapshot userNewCopy { { { "UTF8_STRING", "copied meanwhile", {}, 8 } } };
 const ClipboardRequestor targetWindow { 77, 4242 };
 const ClipboardRequestor clipboardManager { 88, 999 };
@@ -122,7 +120,7 @@ public:
     std::vector<std::string> doubts;
 };
 
-using Event = std::function<void(PasteWorld&)>;
+using WorldEvent = std::function<void(PasteWorld&)>;
 
 void targetReads(PasteWorld& world)
 {
@@ -149,7 +147,7 @@ struct TransactionCase {
     bool keyWatchAvailable = true;
     ReadbackResult field = ReadbackResult::delivered;
     // What other parties do, at times after the shortcut was posted.
-    std::vector<std::pair<Clock::Duration, Event>> events;
+    std::vector<std::pair<Clock::Duration, WorldEvent>> events;
     bool expectDoubt = false;
     ClipboardSnapshot expectedClipboard;
     std::string expectedSettleLine;
@@ -317,18 +315,18 @@ TEST(ClipboardPasteInserterTests, WithAnEmptyUserClipboardTheRestoreLeavesItEmpt
     EXPECT_TRUE(world.clipboard.snapshot().isEmpty());
 }
 
-struct RefusalCase {
+struct PasteRefusal {
     std::string name;
     std::function<void(FakePasteTarget&)> arrange;
     Case expected;
 };
 
-void PrintTo(const RefusalCase& refusal, std::ostream* out)
+void PrintTo(const PasteRefusal& refusal, std::ostream* out)
 {
     *out << refusal.name;
 }
 
-class PasteRefusalTests : public ::testing::TestWithParam<RefusalCase> { };
+class PasteRefusalTests : public ::testing::TestWithParam<PasteRefusal> { };
 
 TEST_P(PasteRefusalTests, RefusesWithoutTouchingTheClipboard)
 {
@@ -342,23 +340,23 @@ TEST_P(PasteRefusalTests, RefusesWithoutTouchingTheClipboard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, PasteRefusalTests,
-    ::testing::Values(RefusalCase { "NotTrusted", [](FakePasteTarget& t) { t.trusted = false; },
+    ::testing::Values(PasteRefusal { "NotTrusted", [](FakePasteTarget& t) { t.trusted = false; },
                           Case::accessibilityDenied },
-        RefusalCase {
+        PasteRefusal {
             "NotInFront", [](FakePasteTarget& t) { t.frontmost = false; }, Case::targetUnavailable },
-        RefusalCase {
+        PasteRefusal {
             "NoSnapshotAndNotOpaque", [](FakePasteTarget& t) { t.snapshot = false; }, Case::noFocus },
-        RefusalCase { "ExactSelectionOnlyUnverifiable",
+        PasteRefusal { "ExactSelectionOnlyUnverifiable",
             [](FakePasteTarget& t) {
                 t.exactSelection = true;
                 t.currentContinuity = TargetContinuity::unverifiable;
             },
             Case::targetUnavailable },
-        RefusalCase { "SecureField", [](FakePasteTarget& t) { t.currentSafety = TargetSafety::secure; },
+        PasteRefusal { "SecureField", [](FakePasteTarget& t) { t.currentSafety = TargetSafety::secure; },
             Case::sensitiveField },
-        RefusalCase { "UnclassifiableField",
+        PasteRefusal { "UnclassifiableField",
             [](FakePasteTarget& t) { t.currentSafety = TargetSafety::unclassifiable; }, Case::noFocus },
-        RefusalCase { "FieldChangedBeforeTheWrite",
+        PasteRefusal { "FieldChangedBeforeTheWrite",
             [](FakePasteTarget& t) { t.currentContinuity = TargetContinuity::elementChanged; },
             Case::targetUnavailable }),
     [](const auto& info) { return info.param.name; });

@@ -13,7 +13,7 @@ namespace tessary {
 
 namespace {
 
-const Logger& log()
+const Logger& typingLog()
 {
     static const Logger logger("wordmere", "dictation");
     return logger;
@@ -29,7 +29,7 @@ std::unique_ptr<platform::SyntheticKeySession> openSession(platform::SyntheticKe
     try {
         return keyboard.openSession();
     } catch (const platform::SyntheticInputError& error) {
-        log().error("keystroke insertion: no keyboard event source: {}", error.message());
+        typingLog().error("keystroke insertion: no keyboard event source: {}", error.message());
         fail(TextInsertionError::Case::typingFailed);
     }
 }
@@ -84,7 +84,7 @@ void KeystrokeInserter::typeChunk(platform::SyntheticKeySession& session, const 
     try {
         session.typeText(chunk);
     } catch (const platform::SyntheticInputError& error) {
-        log().error("keystroke insertion: key events failed: {}", error.message());
+        typingLog().error("keystroke insertion: key events failed: {}", error.message());
         fail(TextInsertionError::Case::typingFailed);
     }
 }

@@ -170,7 +170,7 @@ TEST_F(KeystrokeInserterTest, ReadsBackOnlyAfterTheFullWait)
     EXPECT_THAT(target.readbacks, ElementsAre(Readback("hello", 0)));
 }
 
-struct RefusalCase {
+struct TypingRefusal {
     const char* name;
     // Makes the check fail and every check after it fail too, so only the order can pick the error.
     std::function<void(FakeTypingTarget&)> breakFromHereOn;
@@ -178,7 +178,7 @@ struct RefusalCase {
 };
 
 class KeystrokeRefusalTest : public KeystrokeInserterTest,
-                             public ::testing::WithParamInterface<RefusalCase> { };
+                             public ::testing::WithParamInterface<TypingRefusal> { };
 
 TEST_P(KeystrokeRefusalTest, RefusesBeforeTypingAnything)
 {
@@ -217,11 +217,11 @@ void breakTrust(FakeTypingTarget& target)
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, KeystrokeRefusalTest,
-    ::testing::Values(RefusalCase { "accessibilityFirst", breakTrust, Case::accessibilityDenied },
-        RefusalCase { "thenTheFrontmostProcess", breakFrontmost, Case::targetUnavailable },
-        RefusalCase { "thenTheSnapshot", breakSnapshot, Case::noFocus },
-        RefusalCase { "thenSecureFields", breakSecure, Case::sensitiveField },
-        RefusalCase { "thenTheCapturedField", breakCapturedField, Case::noFocus }),
+    ::testing::Values(TypingRefusal { "accessibilityFirst", breakTrust, Case::accessibilityDenied },
+        TypingRefusal { "thenTheFrontmostProcess", breakFrontmost, Case::targetUnavailable },
+        TypingRefusal { "thenTheSnapshot", breakSnapshot, Case::noFocus },
+        TypingRefusal { "thenSecureFields", breakSecure, Case::sensitiveField },
+        TypingRefusal { "thenTheCapturedField", breakCapturedField, Case::noFocus }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeystrokeInserterTest, EmptyTextPostsNothingButStillNeedsAccessibility)
@@ -310,7 +310,7 @@ TEST_F(KeystrokeInserterTest, NoKeyboardEventSourceIsATypingFailure)
     EXPECT_THAT(keyboard.events(), IsEmpty());
 }
 
-struct ReadbackCase {
+struct TypingReadback {
     const char* name;
     bool unchanged;
     bool frontmostAtEnd;
@@ -320,7 +320,7 @@ struct ReadbackCase {
 };
 
 class KeystrokeReadbackTest : public KeystrokeInserterTest,
-                              public ::testing::WithParamInterface<ReadbackCase> { };
+                              public ::testing::WithParamInterface<TypingReadback> { };
 
 TEST_P(KeystrokeReadbackTest, JudgesTheFieldOnlyWhileTheTargetIsInFront)
 {
@@ -339,10 +339,10 @@ TEST_P(KeystrokeReadbackTest, JudgesTheFieldOnlyWhileTheTargetIsInFront)
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, KeystrokeReadbackTest,
     ::testing::Values(
-        ReadbackCase { "unchangedFieldIsUncertain", true, true, true, true, Case::deliveryUncertain },
-        ReadbackCase { "changedOrUnreadableFieldIsDelivered", false, true, true, true, std::nullopt },
-        ReadbackCase { "targetNoLongerInFront", true, false, true, false, std::nullopt },
-        ReadbackCase { "fieldNoLongerFocused", true, true, false, false, std::nullopt }),
+        TypingReadback { "unchangedFieldIsUncertain", true, true, true, true, Case::deliveryUncertain },
+        TypingReadback { "changedOrUnreadableFieldIsDelivered", false, true, true, true, std::nullopt },
+        TypingReadback { "targetNoLongerInFront", true, false, true, false, std::nullopt },
+        TypingReadback { "fieldNoLongerFocused", true, true, false, false, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeystrokeInserterTest, CancellationDuringAPauseStopsTyping)

@@ -4,12 +4,11 @@
 #include "Insertion/SelectionCopyAttribution.h"
 #include "Insertion/TerminalApplications.h"
 #include "Insertion/TextInsertionError.h"
+#include "Insertion/TransactionToken.h"
 #include "Platform/Clipboard/ClipboardItem.h"
 #include "Platform/Clipboard/ClipboardTextTypes.h"
 #include "Platform/Input/KeyChord.h"
 #include "Platform/Input/SyntheticInputError.h"
-
-#include <QUuid>
 
 #include <utility>
 #include <vector>
@@ -18,11 +17,6 @@
 namespace tessary {
 
 namespace {
-
-std::string freshUUID()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
-}
 
 // Marks the clipboard as taken by a selection copy for as long as it lives, so pastes and other copies wait.
 class CopyingSelection {

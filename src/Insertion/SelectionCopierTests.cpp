@@ -4,6 +4,7 @@
 #include "Insertion/SelectionCopier.h"
 #include "Insertion/SelectionCopyAttribution.h"
 #include "Insertion/TextInsertionError.h"
+#include "Insertion/UserClipboardFixture.h"
 #include "Platform/Clipboard/FakeClipboard.h"
 #include "Platform/Input/FakeSyntheticKeyboard.h"
 #include "support/MainLoop.h"
@@ -29,10 +30,7 @@ using testing::Node;
 using testing::textField;
 using Case = TextInsertionError::Case;
 
-const ClipboardSnapshot userClipboard { {
-    { "UTF8_STRING", "the user's text", {}, 8 },
-    { "image/png", std::string("\x89PNG\r\n\x1a\n\0\xff", 10), {}, 8 },
-} };
+using testing::userClipboard;
 
 // What a target puts on the clipboard when it copies: the text and further representations.
 ClipboardSnapshot copied(const std::string& text, std::vector<ClipboardRepresentation> more = {})

@@ -163,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, MethodChoiceTest,
 // One reason to refuse a delivery: a change made to the captured context or to the desktop after capture.
 class RefusalTest;
 
-struct RefusalCase {
+struct CoordinatorRefusal {
     const char* name;
     std::function<void(AppContext&, RefusalTest&)> change;
     std::optional<Case> expected;
 };
 
-class RefusalTest : public CoordinatorTest, public ::testing::WithParamInterface<RefusalCase> {
+class RefusalTest : public CoordinatorTest, public ::testing::WithParamInterface<CoordinatorRefusal> {
 public:
     platform::FakeAccessibilityClient& fake() { return accessibility; }
     platform::FakeWorkspace& fakeWorkspace() { return workspace; }
@@ -185,35 +185,35 @@ TEST_P(RefusalTest, RefusesBeforeAnyInserterIsTouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, RefusalTest,
-    ::testing::Values(RefusalCase { "unchanged", [](AppContext&, RefusalTest&) {}, std::nullopt },
-        RefusalCase { "noApplicationAtCapture", [](AppContext& c, RefusalTest&) { c = AppContext {}; },
+    ::testing::Values(CoordinatorRefusal { "unchanged", [](AppContext&, RefusalTest&) {}, std::nullopt },
+        CoordinatorRefusal { "noApplicationAtCapture", [](AppContext& c, RefusalTest&) { c = AppContext {}; },
             Case::targetUnavailable },
-        RefusalCase { "noApplicationInFront",
+        CoordinatorRefusal { "noApplicationInFront",
             [](AppContext&, RefusalTest& t) { t.fakeWorkspace().frontmost.reset(); },
             Case::targetUnavailable },
-        RefusalCase { "anotherApplicationInFront",
+        CoordinatorRefusal { "anotherApplicationInFront",
             [](AppContext&, RefusalTest& t) { t.fakeWorkspace().frontmost->processID = 77; },
             Case::targetUnavailable },
-        RefusalCase { "caretMovedWithoutExactSelection",
+        CoordinatorRefusal { "caretMovedWithoutExactSelection",
             [](AppContext&, RefusalTest& t) {
                 t.fake().node(t.capturedField()).selectedTextRange = TextRange { 0, 0 };
             },
             std::nullopt },
-        RefusalCase { "exactSelectionUnchanged",
+        CoordinatorRefusal { "exactSelectionUnchanged",
             [](AppContext& c, RefusalTest&) { c.requiresExactSelection = true; }, std::nullopt },
-        RefusalCase { "exactSelectionCaretMoved",
+        CoordinatorRefusal { "exactSelectionCaretMoved",
             [](AppContext& c, RefusalTest& t) {
                 c.requiresExactSelection = true;
                 t.fake().node(t.capturedField()).selectedTextRange = TextRange { 0, 0 };
             },
             Case::targetUnavailable },
-        RefusalCase { "exactSelectionOnlyUnverifiable",
+        CoordinatorRefusal { "exactSelectionOnlyUnverifiable",
             [](AppContext& c, RefusalTest& t) {
                 c.requiresExactSelection = true;
                 t.fake().node(t.capturedField()).value = "say hello now!";
             },
             Case::targetUnavailable },
-        RefusalCase { "exactSelectionWithoutSnapshot",
+        CoordinatorRefusal { "exactSelectionWithoutSnapshot",
             [](AppContext& c, RefusalTest&) {
                 c.requiresExactSelection = true;
                 c.focusSnapshot.reset();

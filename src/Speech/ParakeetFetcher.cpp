@@ -22,13 +22,13 @@ namespace {
 using FetchError = ParakeetFetcher::FetchError;
 using SegmentError = SegmentedArtifactDownload::SegmentError;
 
-const Logger& log()
+const Logger& fetcherLog()
 {
     static const Logger logger("wordmere", "dictation");
     return logger;
 }
 
-std::string sentence(FetchError::Kind kind, int code)
+std::string fetchErrorSentence(FetchError::Kind kind, int code)
 {
     switch (kind) {
     case FetchError::Kind::badStatus:
@@ -77,7 +77,7 @@ struct RemoveOnExit {
 } // namespace
 
 FetchError::FetchError(Kind kind, int code)
-    : std::runtime_error(sentence(kind, code))
+    : std::runtime_error(fetchErrorSentence(kind, code))
     , kind_(kind)
     , code_(code)
 {
@@ -121,7 +121,7 @@ bool ParakeetFetcher::isRetryable(const std::exception_ptr& error)
 Async<void> ParakeetFetcher::fetch(RemoteAsset asset, std::string tier, std::filesystem::path into,
     LLMResumeDataStore resumeStore, Progress progress, Services services)
 {
-    log().notice("parakeet: gate fetch begin ({}, {} bytes)", asset.version, asset.bytes);
+    fetcherLog().notice("parakeet: gate fetch begin ({}, {} bytes)", asset.version, asset.bytes);
     auto request = services.gate.modelRequest(tier);
     LLMResumeDataStore::Identity identity { tier, asset.version, lowercase(asset.sha256), asset.key };
     resumeStore.discardMismatches(tier, identity);
@@ -133,11 +133,11 @@ Async<void> ParakeetFetcher::fetch(RemoteAsset asset, std::string tier, std::fil
     RemoveOnExit archiveCleanup { archive.url };
     if (archive.sha256Hex != identity.sha256) {
         resumeStore.remove(identity);
-        log().error("parakeet: gate tarball sha256 mismatch");
+        fetcherLog().error("parakeet: gate tarball sha256 mismatch");
         throw FetchError(FetchError::Kind::checksumMismatch);
     }
     co_await unpack(archive.url, into);
-    log().notice("parakeet: gate fetch complete \u2192 {}", into.filename().string());
+    fetcherLog().notice("parakeet: gate fetch complete \u2192 {}", into.filename().string());
 }
 
 Async<SegmentedArtifactDownload::FetchedArchive> ParakeetFetcher::download(const HttpGet::Request& request,
@@ -159,11 +159,11 @@ Async<SegmentedArtifactDownload::FetchedArchive> ParakeetFetcher::download(const
         } catch (...) {
         }
         if (cancelled || attempt >= attempts || !isRetryable(failure)) {
-            log().error(
+            fetcherLog().error(
                 "parakeet: gate transfer failed after {} attempt(s): {}", attempt, exceptionText(failure));
             std::rethrow_exception(failure);
         }
-        log().info("parakeet: gate transfer interrupted (attempt {}), resuming: {}", attempt,
+        fetcherLog().info("parakeet: gate transfer interrupted (attempt {}), resuming: {}", attempt,
             exceptionText(failure));
         co_await services.clock.sleepFor(std::chrono::seconds(attempt));
     }
@@ -192,7 +192,7 @@ void ParakeetFetcher::runTar(const std::filesystem::path& archive, const std::fi
             listing.exit.exited() ? listing.exit.code : 128 + listing.exit.signal);
     }
     if (auto member = TarArchiveCheck::firstUnsafeMember(listing.output)) {
-        log().error("parakeet: archive member refused ({})", *member);
+        fetcherLog().error("parakeet: archive member refused ({})", *member);
         throw FetchError(FetchError::Kind::unsafeArchive);
     }
     Process::Options quiet { Process::Stream::null, Process::Stream::null, Process::Stream::null };

@@ -17,7 +17,7 @@ namespace {
 using platform::ComputeUnits;
 using platform::SpeechModelConfiguration;
 
-const Logger& log()
+const Logger& loaderLog()
 {
     static const Logger logger("wordmere", "dictation");
     return logger;
@@ -102,7 +102,7 @@ Async<platform::SpeechModelSet> ParakeetModelLoader::load(
     models.joint
         = co_await loadPart(runtime, folder, "JointDecisionv3.mlmodelc", ComputeUnits::cpuAndNeuralEngine);
     models.version = platform::SpeechModelSet::Version::v3;
-    log().notice("parakeet: local models loaded ms={}", millisecondsSince(start));
+    loaderLog().notice("parakeet: local models loaded ms={}", millisecondsSince(start));
     co_return models;
 }
 
@@ -120,7 +120,7 @@ Async<std::shared_ptr<platform::SpeechModelPart>> ParakeetModelLoader::loadPart(
     auto part = co_await runtime.loadModelPart(partFolder, configuration(units));
     auto loadMs = millisecondsSince(start);
     co_await checkCancellation();
-    log().notice("parakeet: component={} units={} loadMs={}", name, int(units), loadMs);
+    loaderLog().notice("parakeet: component={} units={} loadMs={}", name, int(units), loadMs);
     co_return part;
 }
 
@@ -132,7 +132,7 @@ Async<void> ParakeetModelLoader::preparePrediction(
     std::vector<float> silence(4800, 0.0f);
     co_await manager.transcribe(std::move(silence), *state, std::nullopt);
     co_await checkCancellation();
-    log().notice("parakeet: prediction prepared ms={}", millisecondsSince(start));
+    loaderLog().notice("parakeet: prediction prepared ms={}", millisecondsSince(start));
 }
 
 } // namespace tessary

@@ -11,7 +11,7 @@ namespace tessary {
 
 namespace {
 
-std::string sentence(ParakeetTranscriber::EngineError::Kind kind, const std::string& text)
+std::string engineErrorSentence(ParakeetTranscriber::EngineError::Kind kind, const std::string& text)
 {
     using Kind = ParakeetTranscriber::EngineError::Kind;
     switch (kind) {
@@ -30,7 +30,7 @@ std::string sentence(ParakeetTranscriber::EngineError::Kind kind, const std::str
 } // namespace
 
 ParakeetTranscriber::EngineError::EngineError(Kind kind, std::string text)
-    : std::runtime_error(sentence(kind, text))
+    : std::runtime_error(engineErrorSentence(kind, text))
     , kind_(kind)
     , text_(std::move(text))
 {

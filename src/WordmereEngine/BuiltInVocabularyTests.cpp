@@ -1,5 +1,6 @@
 #include "WordmereEngine/BuiltInVocabulary.h"
 #include "WordmereEngine/CommonWords.h"
+#include "WordmereEngine/VocabWordTerms.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@ namespace wordmere {
 namespace {
 
 using Matching = VocabWord::Matching;
-
-VocabWord userTerm(const char* canonical)
-{
-    return { canonical, {}, Matching::phonetic, {} };
-}
 
 std::vector<std::string> canonicals(const std::vector<VocabWord>& words)
 {
@@ -47,11 +43,10 @@ TEST(BuiltInVocabulary, PutsUserTermsFirstAndDropsRowsTheyReplace)
     EXPECT_EQ(BuiltInVocabulary::effectiveWords({}), BuiltInVocabulary::words());
 
     const auto merged = BuiltInVocabulary::effectiveWords(
-        { userTerm("chat gpt"), userTerm("grok"), userTerm("Kubernetes"), userTerm("Kubernetes") });
+        { term("chat gpt"), term("grok"), term("Kubernetes"), term("Kubernetes") });
     EXPECT_EQ(merged.size(), 4u + 18u);
     EXPECT_EQ(std::vector<VocabWord>(merged.begin(), merged.begin() + 4),
-        (std::vector<VocabWord> {
-            userTerm("chat gpt"), userTerm("grok"), userTerm("Kubernetes"), userTerm("Kubernetes") }));
+        (std::vector<VocabWord> { term("chat gpt"), term("grok"), term("Kubernetes"), term("Kubernetes") }));
     EXPECT_THAT(canonicals(merged), testing::Not(testing::Contains("ChatGPT")));
     EXPECT_THAT(canonicals(merged), testing::Not(testing::Contains("Grok")));
     EXPECT_EQ(merged[4].canonical, "Tessary");

@@ -7,7 +7,7 @@ namespace wordmere {
 
 namespace {
 
-constexpr std::array<std::pair<CleanupLevel, std::string_view>, 4> rawValues { {
+constexpr std::array<std::pair<CleanupLevel, std::string_view>, 4> cleanupLevelRawValues { {
     { CleanupLevel::off, "off" },
     { CleanupLevel::light, "light" },
     { CleanupLevel::medium, "medium" },
@@ -18,7 +18,7 @@ constexpr std::array<std::pair<CleanupLevel, std::string_view>, 4> rawValues { {
 
 std::string_view rawValue(CleanupLevel value)
 {
-    for (const auto& [candidate, raw] : rawValues) {
+    for (const auto& [candidate, raw] : cleanupLevelRawValues) {
         if (candidate == value) {
             return raw;
         }
@@ -28,7 +28,7 @@ std::string_view rawValue(CleanupLevel value)
 
 std::optional<CleanupLevel> cleanupLevelFromRawValue(std::string_view text)
 {
-    for (const auto& [candidate, raw] : rawValues) {
+    for (const auto& [candidate, raw] : cleanupLevelRawValues) {
         if (raw == text) {
             return candidate;
         }

@@ -77,7 +77,7 @@ bool sameCaseInsensitive(const icu::UnicodeString& a, const icu::UnicodeString& 
     return a == b || unicode::caseFolded(a) == unicode::caseFolded(b);
 }
 
-bool isLetterOrNumberAt(const CharacterString& text, std::int32_t position)
+bool isLetterOrNumberInside(const CharacterString& text, std::int32_t position)
 {
     return position >= 0 && position < text.size()
         && unicode::isLetterOrNumber(text.firstCodePoint(position));
@@ -103,8 +103,8 @@ icu::UnicodeString replaceAll(
         const CompactCharacter& first = compact[std::size_t(a)];
         const CompactCharacter& last = compact[std::size_t(a) + needle.size() - 1];
         const bool oneLine = first.line == last.line;
-        const bool wholeWord = !isLetterOrNumberAt(characters, first.position - 1)
-            && !isLetterOrNumberAt(characters, last.position + 1);
+        const bool wholeWord = !isLetterOrNumberInside(characters, first.position - 1)
+            && !isLetterOrNumberInside(characters, last.position + 1);
         if (oneLine && wholeWord) {
             matches.emplace_back(characters.offset(first.position), characters.offset(last.position + 1));
         }

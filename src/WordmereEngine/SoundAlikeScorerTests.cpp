@@ -1,5 +1,6 @@
 #include "WordmereEngine/SoundAlikeScorer.h"
 #include "WordmereEngine/UnicodeText.h"
+#include "WordmereEngine/VocabWordTerms.h"
 #include "WordmereEngine/VocabularyCorrector.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@ namespace wordmere {
 namespace {
 
 using Matching = VocabWord::Matching;
-
-VocabWord term(const char* canonical, Matching matching = Matching::phonetic)
-{
-    return { canonical, {}, matching, {} };
-}
 
 // An index over a few terms and the scorer over it.
 class SoundAlike : public testing::Test {

@@ -7,7 +7,7 @@ namespace wordmere {
 
 namespace {
 
-constexpr std::array<std::pair<TextCategory, std::string_view>, 6> rawValues { {
+constexpr std::array<std::pair<TextCategory, std::string_view>, 6> textCategoryRawValues { {
     { TextCategory::personal, "personal" },
     { TextCategory::work, "work" },
     { TextCategory::email, "email" },
@@ -20,7 +20,7 @@ constexpr std::array<std::pair<TextCategory, std::string_view>, 6> rawValues { {
 
 std::string_view rawValue(TextCategory value)
 {
-    for (const auto& [candidate, raw] : rawValues) {
+    for (const auto& [candidate, raw] : textCategoryRawValues) {
         if (candidate == value) {
             return raw;
         }
@@ -30,7 +30,7 @@ std::string_view rawValue(TextCategory value)
 
 std::optional<TextCategory> textCategoryFromRawValue(std::string_view text)
 {
-    for (const auto& [candidate, raw] : rawValues) {
+    for (const auto& [candidate, raw] : textCategoryRawValues) {
         if (raw == text) {
             return candidate;
         }

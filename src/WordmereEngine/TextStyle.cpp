@@ -7,7 +7,7 @@ namespace wordmere {
 
 namespace {
 
-constexpr std::array<std::pair<TextStyle, std::string_view>, 4> rawValues { {
+constexpr std::array<std::pair<TextStyle, std::string_view>, 4> textStyleRawValues { {
     { TextStyle::formal, "formal" },
     { TextStyle::casual, "casual" },
     { TextStyle::veryCasual, "very_casual" },
@@ -18,7 +18,7 @@ constexpr std::array<std::pair<TextStyle, std::string_view>, 4> rawValues { {
 
 std::string_view rawValue(TextStyle value)
 {
-    for (const auto& [candidate, raw] : rawValues) {
+    for (const auto& [candidate, raw] : textStyleRawValues) {
         if (candidate == value) {
             return raw;
         }
@@ -28,7 +28,7 @@ std::string_view rawValue(TextStyle value)
 
 std::optional<TextStyle> textStyleFromRawValue(std::string_view text)
 {
-    for (const auto& [candidate, raw] : rawValues) {
+    for (const auto& [candidate, raw] : textStyleRawValues) {
         if (raw == text) {
             return candidate;
         }

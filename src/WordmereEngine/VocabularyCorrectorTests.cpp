@@ -1,6 +1,7 @@
 #include "WordmereEngine/BuiltInVocabulary.h"
 #include "WordmereEngine/CorrectionWalk.h"
 #include "WordmereEngine/UnicodeText.h"
+#include "WordmereEngine/VocabWordTerms.h"
 #include "WordmereEngine/VocabularyCorrector.h"
 
 #include <gmock/gmock.h>
@@ -12,11 +13,6 @@ namespace {
 using Matching = VocabWord::Matching;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-VocabWord userTerm(const char* canonical, Matching matching = Matching::phonetic)
-{
-    return { canonical, {}, matching, {} };
-}
 
 // The built-in table plus the given user terms, as every caller builds its corrector.
 VocabularyCorrector correctorWith(std::vector<VocabWord> userWords)
@@ -47,7 +43,7 @@ struct CorrectionCase {
 
 class Correction : public testing::Test {
 protected:
-    const VocabularyCorrector corrector_ = correctorWith({ userTerm("Kubernetes") });
+    const VocabularyCorrector corrector_ = correctorWith({ term("Kubernetes") });
 
     void expectAll(const VocabularyCorrector& corrector, std::initializer_list<CorrectionCase> cases)
     {
@@ -95,9 +91,9 @@ TEST_F(Correction, WritesCapitalisedOnlyTermsOnlyWhenCapitalised)
     EXPECT_THAT(capitalised.terms, ElementsAre("Grok"))
         << "a replacement is listed even when nothing changes";
     // The lower-case grok blocks a term that would otherwise claim it by sound.
-    EXPECT_EQ(correctorWith({ userTerm("Grokk") }).correct("grok and grokk"), "grok and Grokk");
+    EXPECT_EQ(correctorWith({ term("Grokk") }).correct("grok and grokk"), "grok and Grokk");
     // A user term with the same key replaces the built-in row, and is found in lower case.
-    EXPECT_EQ(correctorWith({ userTerm("GROK") }).correct("grok"), "GROK");
+    EXPECT_EQ(correctorWith({ term("GROK") }).correct("grok"), "GROK");
 }
 
 TEST_F(Correction, LeavesProtectedTextAlone)
@@ -146,7 +142,7 @@ TEST_F(Correction, JoinsAcrossTheSeamsOfARecording)
 
 TEST_F(Correction, NeverMatchesTwoCommonWordsBySound)
 {
-    const VocabularyCorrector corrector = correctorWith({ userTerm("Thedoggy") });
+    const VocabularyCorrector corrector = correctorWith({ term("Thedoggy") });
     EXPECT_EQ(corrector.correct("the dog"), "the dog");
     EXPECT_EQ(corrector.correct("the dogg"), "Thedoggy");
 }
@@ -160,21 +156,21 @@ TEST_F(Correction, DoesNotSwallowACorrectlyHeardWordBeforeATerm)
             { "deploy the kubernetis cluster", "deploy the Kubernetes cluster" },
         });
     // Pieces that only match together still join, a common word among them.
-    const VocabularyCorrector postgres = correctorWith({ userTerm("Postgres") });
+    const VocabularyCorrector postgres = correctorWith({ term("Postgres") });
     EXPECT_EQ(postgres.correct("use post gress today"), "use Postgres today");
 }
 
 TEST_F(Correction, LeavesAKeyOfTwoTermsAlone)
 {
     const VocabularyCorrector ambiguous
-        = correctorWith({ userTerm("Anna"), userTerm("ANNA", Matching::exact), userTerm("Anne") });
+        = correctorWith({ term("Anna"), term("ANNA", Matching::exact), term("Anne") });
     EXPECT_EQ(ambiguous.correct("ask anna"), "ask anna");
-    EXPECT_EQ(correctorWith({ userTerm("Anne") }).correct("ask anna"), "ask Anne");
+    EXPECT_EQ(correctorWith({ term("Anne") }).correct("ask anna"), "ask Anne");
 }
 
 TEST_F(Correction, DropsAChoiceOverlappedByAnotherTerm)
 {
-    const VocabularyCorrector corrector = correctorWith({ userTerm("New York"), userTerm("York Times") });
+    const VocabularyCorrector corrector = correctorWith({ term("New York"), term("York Times") });
     expectAll(corrector,
         {
             { "new york times", "new york times" },
@@ -182,7 +178,7 @@ TEST_F(Correction, DropsAChoiceOverlappedByAnotherTerm)
             { "in new york today", "in New York today" },
             { "the york times", "the York Times" },
         });
-    EXPECT_EQ(correctorWith({ userTerm("New York"), userTerm("York Times"), userTerm("Kubernetes") })
+    EXPECT_EQ(correctorWith({ term("New York"), term("York Times"), term("Kubernetes") })
                   .correct("new york times kubernetis"),
         "new york times Kubernetes")
         << "the walk resumes after times";
@@ -190,7 +186,7 @@ TEST_F(Correction, DropsAChoiceOverlappedByAnotherTerm)
 
 TEST_F(Correction, FindsSpelledOutTermsAndAmpersands)
 {
-    const VocabularyCorrector corrector = correctorWith({ userTerm("NASA"), userTerm("AT&T") });
+    const VocabularyCorrector corrector = correctorWith({ term("NASA"), term("AT&T") });
     expectAll(corrector,
         {
             { "n a s a launched", "NASA launched" },
@@ -204,7 +200,7 @@ TEST_F(Correction, FindsSpelledOutTermsAndAmpersands)
 
 TEST_F(Correction, ComparesUnderCanonicalEquivalence)
 {
-    const VocabularyCorrector corrector = correctorWith({ userTerm("Zoë") });
+    const VocabularyCorrector corrector = correctorWith({ term("Zoë") });
     expectAll(corrector,
         {
             { "ask ZOË", "ask Zoë" },

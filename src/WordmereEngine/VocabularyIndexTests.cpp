@@ -1,5 +1,6 @@
 #include "WordmereEngine/BuiltInVocabulary.h"
 #include "WordmereEngine/UnicodeText.h"
+#include "WordmereEngine/VocabWordTerms.h"
 #include "WordmereEngine/VocabularyIndex.h"
 
 #include <gmock/gmock.h>
@@ -11,12 +12,6 @@ namespace {
 using Matching = VocabWord::Matching;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-VocabWord term(
-    const char* canonical, Matching matching = Matching::phonetic, std::vector<std::string> spellings = {})
-{
-    return { canonical, {}, matching, std::move(spellings) };
-}
 
 std::vector<std::int32_t> indices(const VocabularyIndex& index, const char* key)
 {

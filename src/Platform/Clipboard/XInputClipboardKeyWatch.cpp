@@ -22,7 +22,7 @@ template <std::size_t N> bool contains(const std::array<xcb_keysym_t, N>& keysym
     return std::find(keysyms.begin(), keysyms.end(), keysym) != keysyms.end();
 }
 
-const Logger& log()
+const Logger& keyWatchLog()
 {
     static const Logger logger("wordmere", "clipboard");
     return logger;
@@ -45,7 +45,7 @@ std::unique_ptr<XInputClipboardKeyWatch> XInputClipboardKeyWatch::open(const std
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!version || version->major_version < 2
         || (version->major_version == 2 && version->minor_version < 2)) {
-        log().error("clipboard keys: the X server lacks XInput 2.2");
+        keyWatchLog().error("clipboard keys: the X server lacks XInput 2.2");
         return nullptr;
     }
     return std::unique_ptr<XInputClipboardKeyWatch>(

@@ -23,7 +23,7 @@ constexpr std::size_t incrementalChunk = 256 * 1024;
 constexpr std::array<std::string_view, 7> metaTargets { "TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS",
     "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY" };
 
-const Logger& log()
+const Logger& clipboardLog()
 {
     static const Logger logger("wordmere", "clipboard");
     return logger;
@@ -45,7 +45,7 @@ std::unique_ptr<XcbClipboard> XcbClipboard::open(const std::string& display)
     xcb_connection_t* c = connection->get();
     const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (fixes == nullptr || !fixes->present) {
-        log().error("clipboard: the X server lacks XFixes");
+        clipboardLog().error("clipboard: the X server lacks XFixes");
         return nullptr;
     }
     XcbPointer<xcb_xfixes_query_version_reply_t> version(
@@ -137,7 +137,7 @@ bool XcbClipboard::write(ClipboardItem item)
     xcb_set_selection_owner(connection_->get(), window_, selection_, time);
     connection_->synchronize();
     if (owner() != window_) {
-        log().error("clipboard: could not take the clipboard");
+        clipboardLog().error("clipboard: could not take the clipboard");
         return false;
     }
     owned_ = Owned { std::move(item), time };
@@ -414,7 +414,7 @@ std::optional<ClipboardRepresentation> XcbClipboard::convert(xcb_atom_t target)
         answerTimeout);
     if (!event) {
         ownerUnresponsive_ = true;
-        log().error("clipboard: the owner did not answer for {}", connection_->atomName(target));
+        clipboardLog().error("clipboard: the owner did not answer for {}", connection_->atomName(target));
         return std::nullopt;
     }
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(event.get())->property == XCB_ATOM_NONE) {
@@ -476,7 +476,7 @@ std::optional<XcbClipboard::Property> XcbClipboard::receiveIncrementally()
             answerTimeout);
         if (!event) {
             ownerUnresponsive_ = true;
-            log().error("clipboard: the owner stopped sending its data");
+            clipboardLog().error("clipboard: the owner stopped sending its data");
             return std::nullopt;
         }
         auto chunk = readProperty();

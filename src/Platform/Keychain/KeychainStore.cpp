@@ -3,6 +3,7 @@
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Logger.h"
 #include "Platform/Crypto/SecureRandom.h"
+#include "Platform/Keychain/KeychainLog.h"
 
 #include <unicode/ustring.h>
 
@@ -11,12 +12,6 @@
 namespace tessary::platform {
 
 namespace {
-
-const Logger& keychainLog()
-{
-    static const Logger log("wordmere", "keychain");
-    return log;
-}
 
 bool isUTF8(std::string_view text)
 {

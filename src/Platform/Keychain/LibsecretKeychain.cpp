@@ -1,6 +1,7 @@
 #include "Platform/Keychain/LibsecretKeychain.h"
 
 #include "Foundation/Logger.h"
+#include "Platform/Keychain/KeychainLog.h"
 
 #include <fmt/format.h>
 
@@ -10,12 +11,6 @@
 namespace tessary::platform {
 
 namespace {
-
-const Logger& log()
-{
-    static const Logger logger("wordmere", "keychain");
-    return logger;
-}
 
 const SecretSchema* itemSchema()
 {
@@ -84,7 +79,7 @@ KeychainStatus statusOf(const GError* error)
 KeychainStatus report(std::string_view what, Error error)
 {
     auto status = statusOf(error.get());
-    log().notice("keychain: {} failed ({}): {}", what, keychainStatusName(status), error->message);
+    keychainLog().notice("keychain: {} failed ({}): {}", what, keychainStatusName(status), error->message);
     return status;
 }
 

@@ -1,0 +1,34 @@
+# Run by CTest before the tests (a TEST_INCLUDE_FILES script): lists the cases of one GoogleTest program and
+# adds one test per suite, which runs the program with --gtest_filter=<suite>.*, so the program's start-up
+# (sanitizer runtimes, Qt, private services) is paid once per suite while a failure still names its case.
+#
+# Expects: exe (the program), label, timeout, environment (VAR=value;...) and list_file (where the listing is
+# kept between runs).
+if(NOT EXISTS "${exe}")
+    add_test("${exe}_NOT_BUILT" "${exe}")
+    return()
+endif()
+
+if(NOT EXISTS "${list_file}" OR "${exe}" IS_NEWER_THAN "${list_file}")
+    execute_process(COMMAND "${exe}" --gtest_list_tests
+        OUTPUT_VARIABLE listing ERROR_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
+    if(NOT status EQUAL 0)
+        message(WARNING "Listing the tests of ${exe} failed (${status}):\n${listing}")
+        add_test("${exe}_LISTING_FAILED" "${exe}" --gtest_list_tests)
+        return()
+    endif()
+    file(WRITE "${list_file}" "${listing}")
+endif()
+file(STRINGS "${list_file}" lines)
+
+get_filename_component(program "${exe}" NAME)
+foreach(line IN LISTS lines)
+    # Suite lines start in the first column and end with '.', optionally followed by "  # TypeParam = ...".
+    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+        set(suite "${CMAKE_MATCH_1}")
+        set(name "${program}:${suite}")
+        add_test("${name}" "${exe}" "--gtest_filter=${suite}.*")
+        set_tests_properties("${name}" PROPERTIES LABELS "${label}" TIMEOUT "${timeout}"
+            ENVIRONMENT "${environment}")
+    endif()
+endforeach()
