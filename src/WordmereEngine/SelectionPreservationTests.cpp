@@ -82,5 +82,27 @@ TEST(NumberSpellings, RespellsOnlyWholePlainNumbers)
     EXPECT_EQ(restore("1000", "v1,000"), "1000");
 }
 
+TEST(NumberSpellings, ComparesNumbersWithTheirGroupingAside)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        { "11", "11", true },
+        { "1000", "1,000", true },
+        { "1,000.5", "1000.5", true },
+        { "1.2.3", "1.2.3", true },
+        { "10", "11", false },
+        { "011", "11", false },
+        { "1,000", "1,000.0", false },
+        { "12,34", "1234", false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameNumber(unicode::fromUtf8(c.a), unicode::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
+    }
+}
+
 } // namespace
 } // namespace wordmere
