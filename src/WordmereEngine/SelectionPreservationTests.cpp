@@ -68,6 +68,35 @@ TEST_F(SelectionPreservation, RestoresTheUsersNumberSpellings)
     EXPECT_EQ(preserve("pay 1,234.50 now", "Pay 1234.50 now."), "Pay 1,234.50 now.");
 }
 
+TEST_F(SelectionPreservation, ComparesProtectedTokensUnderCanonicalEquivalence)
+{
+    struct Case {
+        const char* selection;
+        const char* polished;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "see café.txt", "See cafe\u0301.txt now", "See cafe\u0301.txt now" },
+        { "see cafe\u0301.txt", "See café.txt now", "See café.txt now" },
+        { "see cafe\u0301.txt", "See cafe\u0301.txt now", "See cafe\u0301.txt now" },
+        { "open ~/café/notes", "Open ~/cafe\u0301/notes now", "Open ~/cafe\u0301/notes now" },
+        { "run `café`", "Run `cafe\u0301` now", "Run `cafe\u0301` now" },
+        { "see café.txt", "See the file.", "see café.txt" },
+        { "see café.txt", "See cafè.txt now", "see café.txt" },
+        { "see cafe\u0301.txt", "See cafe.txt now", "see cafe\u0301.txt" },
+        { "the café is open", "The cafe\u0301 is open.", "The cafe\u0301 is open." },
+        { "the cafe\u0301 is open", "The café is open.", "The café is open." },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(preserve(c.selection, c.polished), c.expected) << c.selection << " / " << c.polished;
+    }
+    const VocabularyCorrector zoe(
+        BuiltInVocabulary::effectiveWords({ { "Zoë", {}, VocabWord::Matching::phonetic, {} } }));
+    EXPECT_EQ(zoe.preserveSelection(
+                  "Ask Zoe\u0308 about café.txt.", zoe.prepareSelection("ask zoë about café.txt")),
+        "Ask Zoë about café.txt.");
+}
+
 TEST(NumberSpellings, RespellsOnlyWholePlainNumbers)
 {
     const auto restore = [](const char* text, const char* original) {
