@@ -2,7 +2,9 @@
 
 #include "WordmereEngine/CharacterClass.h"
 #include "WordmereEngine/CommonWords.h"
+#include "WordmereEngine/NumberSpellings.h"
 #include "WordmereEngine/ProtectedRanges.h"
+#include "WordmereEngine/UnicodeText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -73,8 +75,14 @@ CorrectionWalk::Result CorrectionWalk::run()
                 continue;
             }
         }
-        replace(i, *choice.chosen, result, cursor);
-        i += choice.chosen->span;
+        const TermEnding ending = termEnding(canonicalOf(choice.chosen->entry));
+        const std::optional<std::int32_t> last = replacedThrough(i, *choice.chosen, ending);
+        if (!last) {
+            ++i;
+            continue;
+        }
+        replace(i, *last, choice.chosen->entry, ending, result, cursor);
+        i = *last + 1;
     }
     result.text.append(text_.text(), cursor, text_.text().length() - cursor);
     return result;
@@ -234,19 +242,85 @@ std::optional<std::int32_t> CorrectionWalk::overlapResume(std::int32_t i, const 
     return std::nullopt;
 }
 
-void CorrectionWalk::replace(
-    std::int32_t i, const Candidate& chosen, Result& result, std::int32_t& cursor) const
+// The last token a replacement covers. A term that ends in a number takes the number token after a span
+// that stops short of it ("windows 11" is Windows 11, not Windows 11 11); a different number there means
+// the span is not the term, and it is not taken.
+std::optional<std::int32_t> CorrectionWalk::replacedThrough(
+    std::int32_t i, const Candidate& chosen, const TermEnding& ending) const
 {
-    const std::int32_t lastToken = i + chosen.span - 1;
-    const PeeledSpan span = peelTokens(i, lastToken);
-    const icu::UnicodeString& canonical = index_.entries()[std::size_t(chosen.entry)].canonical;
+    const std::int32_t last = i + chosen.span - 1;
+    const std::int32_t next = last + 1;
+    if (ending.number.isEmpty() || next >= std::int32_t(tokens_.size()) || !endsInLetter(i, last)
+        || !joinable(last, next)) {
+        return last;
+    }
+    const std::optional<icu::UnicodeString> number = numberToken(next);
+    if (!number) {
+        return last;
+    }
+    if (!sameNumber(*number, ending.number)) {
+        return std::nullopt;
+    }
+    return next;
+}
+
+// Whether the span's text ends in a letter: no number, possessive or punctuation after its last word.
+bool CorrectionWalk::endsInLetter(std::int32_t first, std::int32_t last) const
+{
+    const PeeledSpan span = peelTokens(first, last);
+    return span.coreEnd == span.last && span.coreStart < span.coreEnd
+        && !unicode::isNumber(text_.firstCodePoint(span.coreEnd - 1));
+}
+
+// The number a token spells, ASCII digits with their grouping, with punctuation only after it.
+std::optional<icu::UnicodeString> CorrectionWalk::numberToken(std::int32_t token) const
+{
+    const PeeledSpan span = peelTokens(token, token);
+    if (span.first != span.coreStart || span.coreStart == span.coreEnd) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString core = text_.slice(span.coreStart, span.coreEnd);
+    for (std::int32_t k = 0; k < core.length(); ++k) {
+        if (!isNumberUnit(core[k])) {
+            return std::nullopt;
+        }
+    }
+    return core;
+}
+
+void CorrectionWalk::replace(std::int32_t first, std::int32_t last, std::int32_t entry,
+    const TermEnding& ending, Result& result, std::int32_t& cursor) const
+{
+    const PeeledSpan span = peelTokens(first, last);
+    const icu::UnicodeString& canonical = canonicalOf(entry);
     const std::int32_t start = text_.offset(span.first);
     result.text.append(text_.text(), cursor, start - cursor);
     result.text.append(text_.slice(span.first, span.coreStart));
     result.text.append(canonical);
-    result.text.append(text_.slice(span.coreEnd, span.last));
+    result.text.append(text_.slice(span.coreEnd + repeatedPunctuation(span, ending.punctuation), span.last));
     result.terms.push_back(canonical);
-    cursor = text_.offset(tokens_[std::size_t(lastToken)].last);
+    cursor = text_.offset(tokens_[std::size_t(last)].last);
+}
+
+// How many of the characters after the core repeat the term's own trailing punctuation, which the
+// canonical already writes: all of it when they begin with it ("acme inc.," is Acme Inc.,), else none.
+std::int32_t CorrectionWalk::repeatedPunctuation(
+    const PeeledSpan& span, const icu::UnicodeString& punctuation) const
+{
+    if (punctuation.isEmpty()) {
+        return 0;
+    }
+    const std::int32_t length = CharacterString(punctuation).size();
+    if (span.last - span.coreEnd < length) {
+        return 0;
+    }
+    const icu::UnicodeString after = text_.slice(span.coreEnd, span.coreEnd + length);
+    return unicode::composed(after) == unicode::composed(punctuation) ? length : 0;
+}
+
+const icu::UnicodeString& CorrectionWalk::canonicalOf(std::int32_t entry) const
+{
+    return index_.entries()[std::size_t(entry)].canonical;
 }
 
 PeeledSpan CorrectionWalk::peelTokens(std::int32_t first, std::int32_t last) const

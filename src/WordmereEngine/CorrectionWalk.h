@@ -5,6 +5,7 @@
 #include "WordmereEngine/MatchKey.h"
 #include "WordmereEngine/PeeledSpan.h"
 #include "WordmereEngine/SoundAlikeScorer.h"
+#include "WordmereEngine/TermEnding.h"
 #include "WordmereEngine/Token.h"
 #include "WordmereEngine/Utf16Range.h"
 #include "WordmereEngine/VocabularyIndex.h"
@@ -70,7 +71,14 @@ private:
         std::int32_t first, std::int32_t last, std::int32_t entry, const FlatCore& flat) const;
     Choice choose(const std::vector<Candidate>& candidates) const;
     std::optional<std::int32_t> overlapResume(std::int32_t i, const Candidate& chosen) const;
-    void replace(std::int32_t i, const Candidate& chosen, Result& result, std::int32_t& cursor) const;
+    std::optional<std::int32_t> replacedThrough(
+        std::int32_t i, const Candidate& chosen, const TermEnding& ending) const;
+    bool endsInLetter(std::int32_t first, std::int32_t last) const;
+    std::optional<icu::UnicodeString> numberToken(std::int32_t token) const;
+    void replace(std::int32_t first, std::int32_t last, std::int32_t entry, const TermEnding& ending,
+        Result& result, std::int32_t& cursor) const;
+    std::int32_t repeatedPunctuation(const PeeledSpan& span, const icu::UnicodeString& punctuation) const;
+    const icu::UnicodeString& canonicalOf(std::int32_t entry) const;
 
     PeeledSpan peelTokens(std::int32_t first, std::int32_t last) const;
     FlatCore flatten(const PeeledSpan& span) const;

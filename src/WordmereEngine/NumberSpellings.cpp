@@ -65,4 +65,16 @@ icu::UnicodeString restoreEquivalentNumberSpellings(
     return result;
 }
 
+bool isNumberUnit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u',' || c == u'.';
+}
+
+bool sameNumber(const icu::UnicodeString& a, const icu::UnicodeString& b)
+{
+    return a == b
+        || (matchesWhole(groupedNumber(), a) && matchesWhole(groupedNumber(), b)
+            && valueKey(a) == valueKey(b));
+}
+
 } // namespace wordmere

@@ -11,4 +11,12 @@ namespace wordmere {
 icu::UnicodeString restoreEquivalentNumberSpellings(
     const icu::UnicodeString& text, const icu::UnicodeString& original);
 
+// Whether a code unit belongs to a number written in ASCII digits: a digit, or a comma or dot of its
+// grouping or decimal part.
+bool isNumberUnit(char16_t c);
+
+// Whether two number texts name the same number: the same text, or plain numbers whose grouping alone
+// differs (1000 and 1,000).
+bool sameNumber(const icu::UnicodeString& a, const icu::UnicodeString& b);
+
 } // namespace wordmere

@@ -68,6 +68,35 @@ TEST_F(SelectionPreservation, RestoresTheUsersNumberSpellings)
     EXPECT_EQ(preserve("pay 1,234.50 now", "Pay 1234.50 now."), "Pay 1,234.50 now.");
 }
 
+TEST_F(SelectionPreservation, ComparesProtectedTokensUnderCanonicalEquivalence)
+{
+    struct Case {
+        const char* selection;
+        const char* polished;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "see café.txt", "See cafe\u0301.txt now", "See cafe\u0301.txt now" },
+        { "see cafe\u0301.txt", "See café.txt now", "See café.txt now" },
+        { "see cafe\u0301.txt", "See cafe\u0301.txt now", "See cafe\u0301.txt now" },
+        { "open ~/café/notes", "Open ~/cafe\u0301/notes now", "Open ~/cafe\u0301/notes now" },
+        { "run `café`", "Run `cafe\u0301` now", "Run `cafe\u0301` now" },
+        { "see café.txt", "See the file.", "see café.txt" },
+        { "see café.txt", "See cafè.txt now", "see café.txt" },
+        { "see cafe\u0301.txt", "See cafe.txt now", "see cafe\u0301.txt" },
+        { "the café is open", "The cafe\u0301 is open.", "The cafe\u0301 is open." },
+        { "the cafe\u0301 is open", "The café is open.", "The café is open." },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(preserve(c.selection, c.polished), c.expected) << c.selection << " / " << c.polished;
+    }
+    const VocabularyCorrector zoe(
+        BuiltInVocabulary::effectiveWords({ { "Zoë", {}, VocabWord::Matching::phonetic, {} } }));
+    EXPECT_EQ(zoe.preserveSelection(
+                  "Ask Zoe\u0308 about café.txt.", zoe.prepareSelection("ask zoë about café.txt")),
+        "Ask Zoë about café.txt.");
+}
+
 TEST(NumberSpellings, RespellsOnlyWholePlainNumbers)
 {
     const auto restore = [](const char* text, const char* original) {
@@ -80,6 +109,28 @@ TEST(NumberSpellings, RespellsOnlyWholePlainNumbers)
     EXPECT_EQ(restore("12,34 and 1234", "1234"), "12,34 and 1234") << "bad grouping is no plain number";
     EXPECT_EQ(restore("no numbers", "1,000"), "no numbers");
     EXPECT_EQ(restore("1000", "v1,000"), "1000");
+}
+
+TEST(NumberSpellings, ComparesNumbersWithTheirGroupingAside)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        { "11", "11", true },
+        { "1000", "1,000", true },
+        { "1,000.5", "1000.5", true },
+        { "1.2.3", "1.2.3", true },
+        { "10", "11", false },
+        { "011", "11", false },
+        { "1,000", "1,000.0", false },
+        { "12,34", "1234", false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameNumber(unicode::fromUtf8(c.a), unicode::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
+    }
 }
 
 } // namespace

@@ -42,13 +42,15 @@ std::vector<std::string> sorted(std::vector<std::string> terms)
     return terms;
 }
 
-// How often each protected token occurs in a text.
+// How often each protected token occurs in a text, tokens compared under canonical equivalence: they are
+// found in the composed text and counted by their composed spelling, so a decomposed é is the same é.
 std::unordered_map<icu::UnicodeString, std::int32_t, UnicodeStringHash> protectedTokens(
     const icu::UnicodeString& text)
 {
+    const icu::UnicodeString composed = unicode::composed(text);
     std::unordered_map<icu::UnicodeString, std::int32_t, UnicodeStringHash> counts;
-    for (const Utf16Range& range : protectedRanges(text)) {
-        ++counts[icu::UnicodeString(text, range.start, range.length())];
+    for (const Utf16Range& range : protectedRanges(composed)) {
+        ++counts[unicode::composed(icu::UnicodeString(composed, range.start, range.length()))];
     }
     return counts;
 }
