@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dictation/CaptureLatch.h"
+#include "Dictation/HotkeyStatusNotification.h"
 #include "Dictation/KeyCaptureGate.h"
 #include "Dictation/KeySpec.h"
 #include "Foundation/Logger.h"
@@ -31,6 +32,8 @@ public:
     using CaptureLatch = tessary::CaptureLatch;
 
     enum class Status { active, needsPermission, inactive };
+    // The name of the process-wide notification that the shell posts from onStatusChange.
+    static constexpr const char* statusChangedNotification = HotkeyStatusNotification::name;
     enum class LockSuppressionStatus { inactive, active, unavailable };
 
     // The desktop services the manager works through; all outlive it.

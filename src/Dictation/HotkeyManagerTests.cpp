@@ -760,7 +760,7 @@ TEST(HotkeyManagerTest, PostsTheStatusNotificationProcessWide)
 {
     auto& notification = HotkeyStatusNotification::shared();
     EXPECT_EQ(&notification, &HotkeyStatusNotification::shared());
-    EXPECT_STREQ(HotkeyStatusNotification::name, "wm.hotkeyStatusChanged");
+    EXPECT_STREQ(HotkeyManager::statusChangedNotification, "wm.hotkeyStatusChanged");
     int posted = 0;
     const auto connection
         = QObject::connect(&notification, &HotkeyStatusNotification::posted, [&] { ++posted; });
