@@ -1,24 +1,13 @@
 #include "Dictation/DisplayKeyName.h"
 
 #include "Dictation/KeySpec.h"
+#include "Dictation/LowerCased.h"
 #include "Foundation/Strings.h"
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace tessary {
 namespace {
 
 using platform::ModifierFlags;
-
-std::string lowerCased(const std::string& text)
-{
-    auto unicode = icu::UnicodeString::fromUTF8(text);
-    unicode.toLower(icu::Locale::getRoot());
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
-}
 
 const char* modifierLabel(ModifierFlags flag)
 {

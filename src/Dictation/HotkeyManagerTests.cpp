@@ -756,6 +756,29 @@ TEST(HotkeyManagerTest, ClearsAStuckTakeAfterSleep)
     rig.run({ flags(fnKey, fn, { "start" }), flags(fnKey, none, { "finish" }) });
 }
 
+TEST(HotkeyManagerTest, OpensSettingsCapturesOnTheProcessWideGate)
+{
+    platform::FakeKeyEventSource keys;
+    platform::FakeLockKeySuppressor suppressor;
+    platform::FakeKeyboardLayoutSource layout;
+    platform::FakeInputTrustProbe trust;
+    HotkeyManager manager({ keys, suppressor, layout, trust });
+    int starts = 0;
+    manager.onStart = [&] { ++starts; };
+    manager.install();
+
+    int cancelled = 0;
+    const auto token = HotkeyManager::beginCapture([&] { ++cancelled; });
+    keys.send({ KeyEvent::Kind::flagsChanged, fnKey, fn });
+    EXPECT_EQ(starts, 0);
+    HotkeyManager::endCapture(token);
+    HotkeyManager::endCapture(QUuid::createUuid());
+    keys.send({ KeyEvent::Kind::flagsChanged, fnKey, fn });
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(KeyCaptureGate::shared().latch().sessions.empty());
+}
+
 TEST(HotkeyManagerTest, PostsTheStatusNotificationProcessWide)
 {
     auto& notification = HotkeyStatusNotification::shared();

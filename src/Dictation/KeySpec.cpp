@@ -2,9 +2,9 @@
 
 #include "Dictation/KeyCodes.h"
 #include "Dictation/KeyboardLayout.h"
+#include "Dictation/LowerCased.h"
 #include "Foundation/Strings.h"
 
-#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -17,15 +17,6 @@ namespace tessary {
 namespace {
 
 using platform::ModifierFlags;
-
-std::string lowerCased(std::string_view text)
-{
-    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string result;
-    unicode.toUTF8String(result);
-    return result;
-}
 
 // Trims spaces and tabs only, as in the pieces of a chord.
 std::string_view trimmedPiece(std::string_view piece)
