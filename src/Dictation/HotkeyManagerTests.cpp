@@ -1,6 +1,7 @@
 #include "Dictation/HotkeyManager.h"
 #include "Dictation/HotkeyStatusNotification.h"
 #include "Dictation/KeyboardLayout.h"
+#include "Dictation/ModifierFlagNames.h"
 #include "Foundation/Logger.h"
 #include "Foundation/ManualClock.h"
 #include "Platform/Hotkeys/FakeInputTrustProbe.h"
@@ -26,13 +27,7 @@ using Calls = std::vector<std::string>;
 using Status = HotkeyManager::Status;
 using LockStatus = HotkeyManager::LockSuppressionStatus;
 
-const auto none = ModifierFlags();
-const auto fn = ModifierFlags::function;
-const auto shift = ModifierFlags::shift;
-const auto ctrl = ModifierFlags::control;
-const auto opt = ModifierFlags::option;
-const auto cmd = ModifierFlags::command;
-const auto caps = ModifierFlags::capsLock;
+using namespace modifier_names;
 
 // Key codes of the keys the cases press.
 constexpr std::uint16_t fnKey = 63;

@@ -1,6 +1,7 @@
 #include "Dictation/KeyCodes.h"
 #include "Dictation/KeySpec.h"
 #include "Dictation/KeyboardLayout.h"
+#include "Dictation/ModifierFlagNames.h"
 #include "Platform/Hotkeys/FakeKeyboardLayoutSource.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ namespace {
 using platform::CharacterMap;
 using platform::ModifierFlags;
 
-const auto fn = ModifierFlags::function;
-const auto shift = ModifierFlags::shift;
-const auto ctrl = ModifierFlags::control;
-const auto opt = ModifierFlags::option;
-const auto cmd = ModifierFlags::command;
-const auto caps = ModifierFlags::capsLock;
+using namespace modifier_names;
 
 // The US layout: the ANSI letters and digits and a few punctuation keys.
 CharacterMap usLayout()

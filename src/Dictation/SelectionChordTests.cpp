@@ -1,3 +1,4 @@
+#include "Dictation/ModifierFlagNames.h"
 #include "Dictation/SelectionChord.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,7 @@ namespace {
 using platform::KeyEvent;
 using platform::ModifierFlags;
 
-const auto fn = ModifierFlags::function;
-const auto shift = ModifierFlags::shift;
-const auto ctrl = ModifierFlags::control;
-const auto opt = ModifierFlags::option;
-const auto cmd = ModifierFlags::command;
-const auto caps = ModifierFlags::capsLock;
+using namespace modifier_names;
 
 KeyEvent flagsChanged(std::uint16_t keyCode, ModifierFlags flags)
 {
