@@ -2,10 +2,14 @@
 
 #include "WordmereEngine/Cleanup/CleanupText.h"
 #include "WordmereEngine/Cleanup/FixedRegex.h"
+#include "WordmereEngine/Cleanup/Regex.h"
+#include "WordmereEngine/Cleanup/RegexMatch.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace wordmere::Chunker {
 
@@ -21,14 +25,15 @@ const std::optional<Regex>& sentenceEnd()
 
 const std::optional<Regex>& clauseEnd()
 {
-    static const FixedRegex regex(u",\\s+");
+    static const FixedRegex regex(u"(,)\\s+");
     return regex.regex();
 }
 
-// The trimmed, non-empty pieces of the text, each ending where a match of the pattern ends, or only
-// `keptOfMatch` units into the match. The whole text is one piece when the pattern or the matcher failed.
+// The trimmed, non-empty pieces of the text: each runs from the end of the previous match to the end of the
+// given group of the next; the rest of the match belongs to no piece. The whole text is one piece when the
+// pattern or the matcher failed.
 std::vector<std::string> piecesBetween(
-    std::string_view input, const std::optional<Regex>& regex, std::int32_t keptOfMatch)
+    std::string_view input, const std::optional<Regex>& regex, std::int32_t pieceEndGroup)
 {
     const icu::UnicodeString text = unicode::fromUtf8(input);
     const std::optional<std::vector<RegexMatch>> matches
@@ -36,9 +41,7 @@ std::vector<std::string> piecesBetween(
     std::vector<icu::UnicodeString> raw;
     std::int32_t cursor = 0;
     for (const RegexMatch& match : matches.value_or(std::vector<RegexMatch>())) {
-        const std::int32_t end = keptOfMatch < 0
-            ? match.range().end
-            : std::min(match.range().start + keptOfMatch, match.range().end);
+        const std::int32_t end = match.groupRange(pieceEndGroup).value_or(match.range()).end;
         raw.emplace_back(text, cursor, end - cursor);
         cursor = match.range().end;
     }
@@ -130,7 +133,7 @@ std::vector<std::string> splitForModel(std::string_view text, std::int32_t maxWo
 
 std::vector<std::string> splitSentences(std::string_view text)
 {
-    return piecesBetween(text, sentenceEnd(), -1);
+    return piecesBetween(text, sentenceEnd(), 0);
 }
 
 std::vector<std::string> splitClauses(std::string_view text)

@@ -1,5 +1,6 @@
 #include "WordmereEngine/Cleanup/Regex.h"
 
+#include <limits>
 #include <utility>
 
 namespace wordmere {

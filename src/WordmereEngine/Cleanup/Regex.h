@@ -7,7 +7,6 @@
 #include <unicode/unistr.h>
 
 #include <cstddef>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>

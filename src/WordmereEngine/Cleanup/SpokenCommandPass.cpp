@@ -3,6 +3,8 @@
 #include "WordmereEngine/CharacterClass.h"
 #include "WordmereEngine/Cleanup/CleanupText.h"
 #include "WordmereEngine/Cleanup/FixedRegex.h"
+#include "WordmereEngine/Cleanup/Regex.h"
+#include "WordmereEngine/Cleanup/RegexMatch.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <array>
