@@ -1,6 +1,7 @@
 #include "WordmereEngine/Cleanup/CanonicalSet.h"
 #include "WordmereEngine/Cleanup/CleanupText.h"
 #include "WordmereEngine/Cleanup/ParsedNumber.h"
+#include "WordmereEngine/Cleanup/Utf8Texts.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,7 @@
 namespace wordmere {
 namespace {
 
-icu::UnicodeString u(const std::string& text)
-{
-    return unicode::fromUtf8(text);
-}
-
-std::vector<std::string> utf8(const std::vector<icu::UnicodeString>& texts)
-{
-    std::vector<std::string> result;
-    for (const icu::UnicodeString& text : texts) {
-        result.push_back(unicode::toUtf8(text));
-    }
-    return result;
-}
+using namespace utf8_texts;
 
 const std::string decomposedE = "e\xcc\x81"; // e + COMBINING ACUTE ACCENT
 const std::string composedE = "\xc3\xa9"; // é

@@ -1,5 +1,6 @@
 #include "WordmereEngine/Cleanup/Regex.h"
 #include "WordmereEngine/Cleanup/RegexTemplate.h"
+#include "WordmereEngine/Cleanup/Utf8Texts.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,7 @@
 namespace wordmere {
 namespace {
 
-icu::UnicodeString u(const std::string& text)
-{
-    return unicode::fromUtf8(text);
-}
-
-std::vector<std::string> utf8(const std::vector<icu::UnicodeString>& texts)
-{
-    std::vector<std::string> result;
-    for (const icu::UnicodeString& text : texts) {
-        result.push_back(unicode::toUtf8(text));
-    }
-    return result;
-}
+using namespace utf8_texts;
 
 // A text on which a backtracking loop runs out of the matcher's stack.
 icu::UnicodeString stackExhaustingText()

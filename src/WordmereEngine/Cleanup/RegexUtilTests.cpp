@@ -1,4 +1,5 @@
 #include "WordmereEngine/Cleanup/RegexUtil.h"
+#include "WordmereEngine/Cleanup/Utf8Texts.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@
 namespace wordmere {
 namespace {
 
-icu::UnicodeString u(const std::string& text)
-{
-    return unicode::fromUtf8(text);
-}
-
-std::string utf8(const icu::UnicodeString& text)
-{
-    return unicode::toUtf8(text);
-}
+using namespace utf8_texts;
 
 TEST(RegexUtil, LeavesTheTextUnchangedWhenThePatternDoesNotCompile)
 {
