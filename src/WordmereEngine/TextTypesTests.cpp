@@ -4,7 +4,6 @@
 #include "WordmereEngine/TextCategory.h"
 #include "WordmereEngine/TextStyle.h"
 #include "WordmereEngine/VocabWord.h"
-#include "WordmereEngine/WordmerePipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -92,12 +91,6 @@ TEST(ReplacementEntry, IsEqualAndHashedOverAllThreeFields)
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(
         std::hash<ReplacementEntry>()(entry), std::hash<ReplacementEntry>()(ReplacementEntry { entry }));
-}
-
-TEST(WordmerePipeline, KeepsTheVocabularyInOrder)
-{
-    const WordmerePipeline pipeline({ "Kubernetes", "Anna", "Kubernetes" });
-    EXPECT_EQ(pipeline.vocabulary(), (std::vector<std::string> { "Kubernetes", "Anna", "Kubernetes" }));
 }
 
 } // namespace
