@@ -181,9 +181,10 @@ TensorInfo readTensorInfo(ByteCursor& cursor, std::uint64_t index)
     info.shape.resize(dimensions);
     // The file lists the innermost dimension first; shapes here list the outermost first.
     for (std::uint32_t d = 0; d < dimensions; ++d) {
-        const auto extent = cursor.read<std::uint64_t>(named + " dimension");
+        const std::string dimension = named + " dimension " + std::to_string(d);
+        const auto extent = cursor.read<std::uint64_t>(dimension);
         if (extent > std::uint64_t(INT64_MAX))
-            throw ModelFileError(named + " dimension", "is " + std::to_string(extent) + ", too large");
+            throw ModelFileError(dimension, "is " + std::to_string(extent) + ", too large");
         info.shape[dimensions - 1 - d] = std::int64_t(extent);
     }
     const auto rawType = cursor.read<std::uint32_t>(named + " type");
