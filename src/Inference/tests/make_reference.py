@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/ usr / bin / python3
 """Writes the inputs and numpy's expected outputs of every inference kernel and op, one file per case.
 
 Usage: make_reference.py OUTPUT_FOLDER
@@ -87,10 +87,10 @@ def encode_affine(w, bits, group, scale_dtype):
 
 def matrix_cases(folder):
     encoders = {
-        "f32": lambda w: (w.view(np.uint8).reshape(w.shape[0], -1), w.astype(np.float64)),
-        "f16": encode_f16,
-        "bf16": encode_bf16,
-        "q8_0": encode_q8_0,
+    "f32" : lambda w : (w.view(np.uint8).reshape(w.shape[0], -1), w.astype(np.float64)),
+                       "f16" : encode_f16,
+                               "bf16" : encode_bf16,
+                                        "q8_0" : encode_q8_0,
     }
     for name, encode in encoders.items():
         for cols in (256, 100) if name in ("f32", "f16", "bf16") else (256,):
@@ -168,10 +168,11 @@ def conv2d_reference(x, w, bias, stride, padding, groups):
 
 def conv2d_cases(folder):
     cases = {
-        "conv2d_3x3_stride2": (3, 9, 11, 4, 3, 2, 1, 1),
-        "conv2d_depthwise_3x3": (4, 8, 7, 4, 3, 1, 1, 4),
-        "conv2d_depthwise_3x3_stride2": (4, 9, 9, 4, 3, 2, 1, 4),
-        "conv2d_1x1": (6, 5, 4, 5, 1, 1, 0, 1),
+    "conv2d_3x3_stride2" : (3, 9, 11, 4, 3, 2, 1, 1),
+                           "conv2d_depthwise_3x3" : (4, 8, 7, 4, 3, 1, 1, 4),
+                                                    "conv2d_depthwise_3x3_stride2" : (4, 9, 9, 4, 3, 2, 1, 4),
+                                                                                     "conv2d_1x1"
+        : (6, 5, 4, 5, 1, 1, 0, 1),
     }
     for name, (cin, h, wd, cout, k, stride, pad, groups) in cases.items():
         x, w, bias = f32(cin, h, wd), f32(cout, cin // groups, k, k), f32(cout)
