@@ -40,8 +40,10 @@ std::int64_t rowByteSize(ElementType type, std::int64_t values)
         return values % 8 == 0 ? values / 2 : -1;
     case ElementType::Affine8:
         return values % 4 == 0 ? values : -1;
-    default:
-        return values * plainSize(type);
+    default: {
+        std::int64_t bytes = 0;
+        return __builtin_mul_overflow(values, plainSize(type), &bytes) ? -1 : bytes;
+    }
     }
 }
 

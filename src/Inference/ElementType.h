@@ -30,7 +30,8 @@ enum class ElementType {
 inline constexpr std::int64_t q8BlockValues = 32;
 inline constexpr std::int64_t q8BlockBytes = 34;
 
-// The bytes a row of `values` elements takes, or -1 when that count cannot form whole blocks.
+// The bytes a row of `values` elements takes, or -1 when that count cannot form whole blocks or its size does
+// not fit in 64 bits.
 std::int64_t rowByteSize(ElementType type, std::int64_t values);
 
 std::string_view elementTypeName(ElementType type);

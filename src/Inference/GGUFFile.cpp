@@ -160,7 +160,7 @@ std::uint64_t checkedSize(const std::string& field, ElementType type, const std:
 {
     const std::int64_t rowBytes = rowByteSize(type, shape.back());
     if (rowBytes < 0)
-        throw ModelFileError(field + " dimensions", "do not form whole blocks of its type");
+        throw ModelFileError(field + " dimensions", "do not form rows of whole blocks that fit in 64 bits");
     std::int64_t size = rowBytes;
     for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
         if (__builtin_mul_overflow(size, shape[i], &size))
