@@ -158,14 +158,10 @@ struct TensorInfo {
 
 std::uint64_t checkedSize(const std::string& field, ElementType type, const std::vector<std::int64_t>& shape)
 {
-    const std::int64_t rowBytes = rowByteSize(type, shape.back());
-    if (rowBytes < 0)
-        throw ModelFileError(field + " dimensions", "do not form rows of whole blocks that fit in 64 bits");
-    std::int64_t size = rowBytes;
-    for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
-        if (__builtin_mul_overflow(size, shape[i], &size))
-            throw ModelFileError(field + " dimensions", "give a size that does not fit in 64 bits");
-    }
+    const std::int64_t size = Tensor::checkedByteSize(type, shape);
+    if (size < 0)
+        throw ModelFileError(
+            field + " dimensions", "do not give whole blocks and a size that fits in 64 bits");
     return std::uint64_t(size);
 }
 

@@ -88,13 +88,15 @@ Entry readEntry(const std::string& name, const json& description)
     const json& shape = description["shape"];
     if (!shape.is_array() || shape.size() > 8)
         throw ModelFileError(field + " shape", "is not a list of at most 8 dimensions");
-    std::uint64_t elements = 1;
     for (const json& extent : shape) {
         const std::uint64_t value = unsignedField(extent, field + " shape");
-        if (value > std::uint64_t(INT64_MAX) || __builtin_mul_overflow(elements, value, &elements))
+        if (value > std::uint64_t(INT64_MAX))
             throw ModelFileError(field + " shape", "gives a size that does not fit in 64 bits");
         entry.shape.push_back(std::int64_t(value));
     }
+    const std::int64_t bytes = Tensor::checkedByteSize(*type, entry.shape);
+    if (bytes < 0)
+        throw ModelFileError(field + " shape", "gives a size that does not fit in 64 bits");
     const json& offsets = description["data_offsets"];
     if (!offsets.is_array() || offsets.size() != 2)
         throw ModelFileError(field + " data_offsets", "is not a pair of offsets");
@@ -102,9 +104,7 @@ Entry readEntry(const std::string& name, const json& description)
     entry.end = unsignedField(offsets[1], field + " data_offsets");
     if (entry.end < entry.begin)
         throw ModelFileError(field + " data_offsets", "end before they begin");
-    std::uint64_t bytes = 0;
-    if (__builtin_mul_overflow(elements, std::uint64_t(rowByteSize(*type, 1)), &bytes)
-        || bytes != entry.end - entry.begin)
+    if (std::uint64_t(bytes) != entry.end - entry.begin)
         throw ModelFileError(field + " data_offsets", "do not match its shape and dtype");
     return entry;
 }

@@ -29,6 +29,20 @@ std::int64_t Tensor::rows() const
     return count;
 }
 
+std::int64_t Tensor::checkedByteSize(ElementType type, const std::vector<std::int64_t>& shape)
+{
+    std::int64_t rows = 1;
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+        if (shape[i] < 0 || __builtin_mul_overflow(rows, shape[i], &rows))
+            return -1;
+    }
+    const std::int64_t rowBytes = rowByteSize(type, shape.empty() ? 1 : shape.back());
+    std::int64_t total = 0;
+    if (rowBytes < 0 || __builtin_mul_overflow(rows, rowBytes, &total))
+        return -1;
+    return total;
+}
+
 Tensor Tensor::affine(
     const Tensor& packed, const Tensor& scales, const Tensor& biases, int bits, std::int64_t groupSize)
 {

@@ -22,6 +22,10 @@ public:
     static Tensor affine(
         const Tensor& packed, const Tensor& scales, const Tensor& biases, int bits, std::int64_t groupSize);
 
+    // The bytes a tensor of this type and shape takes, or -1 when its row count, row size or total does not
+    // fit in 64 bits (or its rows cannot form whole blocks). Readers check shapes from files with it.
+    static std::int64_t checkedByteSize(ElementType type, const std::vector<std::int64_t>& shape);
+
     ElementType type() const { return m_type; }
     const std::vector<std::int64_t>& shape() const { return m_shape; }
     std::int64_t rank() const { return std::int64_t(m_shape.size()); }

@@ -157,6 +157,14 @@ TEST(GGUFFile, AKeyGivenTwiceIsAnError)
     EXPECT_EQ(errorField(file.bytes()), "metadata 'k'");
 }
 
+// Found by the fuzzer: an empty innermost dimension made the byte size 0 while the row count overflowed.
+TEST(GGUFFile, AnEmptyTensorWithARowCountBeyond64BitsIsAnError)
+{
+    GGUFBuilder file;
+    file.header(1, 0).tensorInfo(0, "e", { 0, 1ull << 40, 1ull << 40 }, ggmlF32, 0).beginData();
+    EXPECT_EQ(errorField(file.bytes()), "tensor 'e' dimensions");
+}
+
 struct Damage {
     const char* what;
     std::function<void(GGUFBuilder&)> apply;

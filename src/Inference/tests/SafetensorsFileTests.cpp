@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SafetensorsDamage,
                 h["w"]["shape"] = { 1ull << 40, 1ull << 40 };
             },
             "tensor 'w' shape" },
+        HeaderDamage { "empty_rows_beyond_64_bits",
+            [](json& h) {
+                h["w"]["shape"] = { 1ull << 40, 1ull << 40, 0 };
+                h["w"]["data_offsets"] = { 0, 0 };
+            },
+            "tensor 'w' shape" },
         HeaderDamage { "size_not_shape_times_dtype",
             [](json& h) {
                 h["w"]["shape"] = { 2, 2 };
