@@ -129,11 +129,14 @@ template <int N> struct Q8Dots {
             const __m256 scale = _mm256_set1_ps(_cvtsh_ss(loadU16(block)));
             __m256 weights[4];
             for (int part = 0; part < 4; ++part)
-                weights[part] = _mm256_mul_ps(int8x8(block + 2 + 8 * part), scale);
+                weights[part] = int8x8(block + 2 + 8 * part);
+            // The block's sum is scaled once; the accumulator then waits on one multiply-add per block.
             for (int j = 0; j < N; ++j) {
                 const float* xj = x + j * xStride + b * q8BlockValues;
-                for (int part = 0; part < 4; ++part)
-                    acc[j] = _mm256_fmadd_ps(weights[part], _mm256_loadu_ps(xj + 8 * part), acc[j]);
+                __m256 sum = _mm256_mul_ps(weights[0], _mm256_loadu_ps(xj));
+                for (int part = 1; part < 4; ++part)
+                    sum = _mm256_fmadd_ps(weights[part], _mm256_loadu_ps(xj + 8 * part), sum);
+                acc[j] = _mm256_fmadd_ps(sum, scale, acc[j]);
             }
         }
         for (int j = 0; j < N; ++j)
@@ -165,21 +168,30 @@ template <int Bits> struct AffineDots {
             const AffineGroups& groups = w.groups();
             const std::byte* codesRow = w.row(row);
             __m256 acc[N];
-            for (int j = 0; j < N; ++j)
+            __m256 odd[N];
+            for (int j = 0; j < N; ++j) {
                 acc[j] = _mm256_setzero_ps();
+                odd[j] = _mm256_setzero_ps();
+            }
             for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
                 const __m256 scale = _mm256_set1_ps(groupValue(groups, groups.scales, row, g));
                 const __m256 bias = _mm256_set1_ps(groupValue(groups, groups.biases, row, g));
                 const std::int64_t first = g * groups.groupSize;
-                for (std::int64_t k = first; k < first + groups.groupSize; k += 8) {
-                    const __m256 weights
+                // Groups hold a multiple of 32 values: two chains of 8 values each halve the wait on the
+                // adds.
+                for (std::int64_t k = first; k < first + groups.groupSize; k += 16) {
+                    const __m256 low
                         = _mm256_fmadd_ps(codes<Bits>(codesRow + k / 8 * bytesPerEight), scale, bias);
-                    for (int j = 0; j < N; ++j)
-                        acc[j] = _mm256_fmadd_ps(weights, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
+                    const __m256 high
+                        = _mm256_fmadd_ps(codes<Bits>(codesRow + (k / 8 + 1) * bytesPerEight), scale, bias);
+                    for (int j = 0; j < N; ++j) {
+                        acc[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
+                        odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(x + j * xStride + k + 8), odd[j]);
+                    }
                 }
             }
             for (int j = 0; j < N; ++j)
-                out[j] = horizontalSum(acc[j]);
+                out[j] = horizontalSum(_mm256_add_ps(acc[j], odd[j]));
         }
     };
 };
