@@ -33,18 +33,23 @@ std::int64_t plainSize(ElementType type)
 
 std::int64_t rowByteSize(ElementType type, std::int64_t values)
 {
-    switch (type) {
-    case ElementType::Q8_0:
-        return values % q8BlockValues == 0 ? values / q8BlockValues * q8BlockBytes : -1;
-    case ElementType::Affine4:
-        return values % 8 == 0 ? values / 2 : -1;
-    case ElementType::Affine8:
-        return values % 4 == 0 ? values : -1;
-    default: {
-        std::int64_t bytes = 0;
-        return __builtin_mul_overflow(values, plainSize(type), &bytes) ? -1 : bytes;
+    // Values per group of bytes and the group's size in bytes.
+    std::int64_t perGroup = 1;
+    std::int64_t groupBytes = plainSize(type);
+    if (type == ElementType::Q8_0) {
+        perGroup = q8BlockValues;
+        groupBytes = q8BlockBytes;
+    } else if (type == ElementType::Affine4) {
+        perGroup = 8;
+        groupBytes = 4;
+    } else if (type == ElementType::Affine8) {
+        perGroup = 4;
+        groupBytes = 4;
     }
-    }
+    std::int64_t bytes = 0;
+    if (values < 0 || values % perGroup != 0 || __builtin_mul_overflow(values / perGroup, groupBytes, &bytes))
+        return -1;
+    return bytes;
 }
 
 std::string_view elementTypeName(ElementType type)

@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GGUFDamage,
             "partial Q8_0 block", set<std::uint64_t>("tensor 'c' dimension 0", 48), "tensor 'c' dimensions" },
         Damage { "row size beyond 64 bits", set<std::uint64_t>("tensor 'a' dimension 0", 1ull << 61),
             "tensor 'a' dimensions" },
+        Damage { "Q8_0 row size beyond 64 bits", set<std::uint64_t>("tensor 'c' dimension 0", 1ull << 62),
+            "tensor 'c' dimensions" },
         Damage { "unsupported tensor type", set<std::uint32_t>("tensor 'a' type", 2), "tensor 'a' type" },
         Damage { "unknown tensor type", set<std::uint32_t>("tensor 'b' type", 99), "tensor 'b' type" },
         Damage {
