@@ -29,6 +29,21 @@ std::int64_t Tensor::rows() const
     return count;
 }
 
+std::vector<std::int64_t> Tensor::strides() const
+{
+    std::vector<std::int64_t> result(m_shape.size());
+    if (m_shape.empty())
+        return result;
+    const std::int64_t element = rowByteSize(m_type, 1);
+    result.back() = element < 0 ? 0 : element;
+    std::int64_t step = m_rowBytes;
+    for (std::size_t i = m_shape.size() - 1; i-- > 0;) {
+        result[i] = step;
+        step *= m_shape[i];
+    }
+    return result;
+}
+
 std::int64_t Tensor::checkedByteSize(ElementType type, const std::vector<std::int64_t>& shape)
 {
     std::int64_t rows = 1;

@@ -34,6 +34,9 @@ public:
     std::int64_t rows() const;
     std::int64_t cols() const { return m_shape.empty() ? 1 : m_shape.back(); }
     std::int64_t rowBytes() const { return m_rowBytes; }
+    // Bytes from one index to the next along each dimension. The last dimension of a block type (Q8_0,
+    // affine) has no per-element address and reports 0.
+    std::vector<std::int64_t> strides() const;
     std::int64_t byteSize() const { return rows() * m_rowBytes; }
     const std::byte* data() const { return m_data; }
     const std::byte* row(std::int64_t i) const { return m_data + i * m_rowBytes; }

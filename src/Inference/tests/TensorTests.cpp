@@ -32,6 +32,13 @@ TEST(Tensor, RowsAndRowBytesFollowTheElementType)
     EXPECT_EQ(rowByteSize(ElementType::Q8_0, 48), -1);
 }
 
+TEST(Tensor, StridesStepOverRowsOfTheElementType)
+{
+    EXPECT_EQ(
+        Tensor(ElementType::F16, { 2, 3, 5 }, nullptr).strides(), (std::vector<std::int64_t> { 30, 10, 2 }));
+    EXPECT_EQ(Tensor(ElementType::Q8_0, { 4, 64 }, nullptr).strides(), (std::vector<std::int64_t> { 68, 0 }));
+}
+
 TEST(Tensor, AffineViewTakesItsGroupsFromTheScales)
 {
     std::vector<std::byte> storage(1024);
