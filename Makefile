@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 STAGES := build/stage-times.txt
 STAGE = @scripts/run-stage $(STAGES)
 
-.PHONY: run test deps layering build-release build-dev build-tsan
+.PHONY: run test deps layering build-release build-dev build-tsan fuzz
 
 run: deps build-release
 	./build/release/tessary
@@ -38,3 +38,18 @@ build-dev:
 build-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
+
+# The model file readers under libFuzzer (clang, AddressSanitizer and UndefinedBehaviorSanitizer), each for
+# FUZZ_SECONDS from a small valid seed. Not part of `make test`.
+FUZZ_SECONDS ?= 180
+FUZZERS := build/fuzz/src/Inference/fuzz
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -B build/fuzz -G Ninja -DTESSARY_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARY_SANITIZERS=address,undefined \
+		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build build/fuzz -j $(JOBS) --target GGUFFileFuzzer SafetensorsFileFuzzer
+	src/Inference/fuzz/make_seeds.py build/fuzz/corpus/gguf build/fuzz/corpus/safetensors
+	$(FUZZERS)/GGUFFileFuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ build/fuzz/corpus/gguf
+	$(FUZZERS)/SafetensorsFileFuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+		build/fuzz/corpus/safetensors

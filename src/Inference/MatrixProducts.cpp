@@ -1,0 +1,122 @@
+#include "Inference/MatrixProducts.h"
+
+#include "Inference/HalfFloat.h"
+#include "Inference/QuantScales.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cblas.h>
+#include <cstring>
+
+namespace tessary::inference {
+
+namespace {
+
+constexpr std::int64_t rowGrain = 16;
+constexpr std::int64_t blasMinimumRows = 4;
+
+RowDots dotsFor(const KernelTable& kernels, ElementType type)
+{
+    switch (type) {
+    case ElementType::F32:
+        return kernels.f32;
+    case ElementType::F16:
+        return kernels.f16;
+    case ElementType::BF16:
+        return kernels.bf16;
+    case ElementType::Q8_0:
+        return kernels.q8_0;
+    case ElementType::Affine4:
+        return kernels.affine4;
+    case ElementType::Affine8:
+        return kernels.affine8;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool, const KernelTable& kernels)
+{
+    const RowDots dots = dotsFor(kernels, w.type());
+    assert(dots);
+    pool.parallelFor(w.rows(), rowGrain, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t r = begin; r < end; ++r)
+            dots(w, r, x, 0, 1, y + r);
+    });
+}
+
+void matMul(
+    const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool, const KernelTable& kernels)
+{
+    const std::int64_t rows = w.rows();
+    const std::int64_t cols = w.cols();
+    if (w.type() == ElementType::F32 && n >= blasMinimumRows) {
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(rows), int(cols), 1.0f, x, int(cols),
+            w.floats(), int(cols), 0.0f, y, int(rows));
+        return;
+    }
+    const RowDots dots = dotsFor(kernels, w.type());
+    assert(dots);
+    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+        float out[maximumRowDots];
+        for (std::int64_t i = 0; i < n; i += maximumRowDots) {
+            const int count = int(std::min<std::int64_t>(maximumRowDots, n - i));
+            for (std::int64_t r = begin; r < end; ++r) {
+                dots(w, r, x + i * cols, cols, count, out);
+                for (int t = 0; t < count; ++t)
+                    y[(i + t) * rows + r] = out[t];
+            }
+        }
+    });
+}
+
+void gemm(const float* a, const float* b, float* c, std::int64_t m, std::int64_t n, std::int64_t k)
+{
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(m), int(n), int(k), 1.0f, a, int(k), b, int(n),
+        0.0f, c, int(n));
+}
+
+void dequantizeRow(const Tensor& w, std::int64_t row, float* out)
+{
+    const std::byte* values = w.row(row);
+    const std::int64_t cols = w.cols();
+    switch (w.type()) {
+    case ElementType::F32:
+        std::memcpy(out, values, std::size_t(cols) * sizeof(float));
+        return;
+    case ElementType::F16:
+        for (std::int64_t k = 0; k < cols; ++k)
+            out[k] = halfToFloat(loadU16(values + 2 * k));
+        return;
+    case ElementType::BF16:
+        for (std::int64_t k = 0; k < cols; ++k)
+            out[k] = bf16ToFloat(loadU16(values + 2 * k));
+        return;
+    case ElementType::Q8_0:
+        for (std::int64_t k = 0; k < cols; ++k) {
+            const std::byte* block = values + k / q8BlockValues * q8BlockBytes;
+            out[k] = halfToFloat(loadU16(block)) * float(std::int8_t(block[2 + k % q8BlockValues]));
+        }
+        return;
+    case ElementType::Affine4:
+    case ElementType::Affine8: {
+        const int bits = w.type() == ElementType::Affine4 ? 4 : 8;
+        const AffineGroups& groups = w.groups();
+        for (std::int64_t k = 0; k < cols; ++k) {
+            std::uint32_t word;
+            std::memcpy(&word, values + k * bits / 32 * 4, sizeof word);
+            const float q = float((word >> (k % (32 / bits) * bits)) & ((1u << bits) - 1));
+            const std::int64_t g = k / groups.groupSize;
+            out[k]
+                = groupValue(groups, groups.scales, row, g) * q + groupValue(groups, groups.biases, row, g);
+        }
+        return;
+    }
+    default:
+        assert(false && "no float form for this element type");
+    }
+}
+
+} // namespace tessary::inference
