@@ -174,6 +174,19 @@ TEST_F(TranscriptExportDocuments, PdfOfAnEmptyBodyIsOnePageWithTheTitle)
     EXPECT_TRUE(holdsInOrder(text(pdf), { "Just the title" }));
 }
 
+TEST_F(TranscriptExportDocuments, PdfEndsALineAtALineFeedACarriageReturnOrBoth)
+{
+    auto pdf = write("breaks.pdf", TranscriptExporter::pdfData("Breaks", "one\rtwo\r\nthree\nfour"));
+    std::vector<std::string> lines;
+    std::istringstream output(text(pdf));
+    for (std::string line; std::getline(output, line);) {
+        if (!line.empty() && line != "\f") {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string> { "Breaks", "one", "two", "three", "four" }));
+}
+
 TEST_F(TranscriptExportDocuments, PdfCarriesNoTitleOrAuthor)
 {
     auto pdf = write("plain.pdf", TranscriptExporter::pdfData("Secret title", "body"));

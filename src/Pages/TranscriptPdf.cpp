@@ -26,14 +26,21 @@ QFont font(bool bold, qreal points)
     return result;
 }
 
-// The title, two line feeds and the body. Line feeds become line separators, which QTextLayout breaks at;
-// both are one UTF-16 unit, so positions in the text stay those of the original.
+// The title, two line feeds and the body. A line feed, a carriage return and the pair of both each end one
+// line: they become line separators, which QTextLayout breaks at (the carriage return of a pair stays and
+// draws nothing). Each is one UTF-16 unit, so positions in the text stay those of the original.
 QString documentText(std::string_view title, std::string_view body, int& titleLength)
 {
     auto text = QString::fromUtf8(title.data(), qsizetype(title.size())) + QStringLiteral("\n\n");
     titleLength = int(text.size());
     text += QString::fromUtf8(body.data(), qsizetype(body.size()));
-    text.replace(QChar(u'\n'), QChar::LineSeparator);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        auto c = text[index];
+        bool pairedReturn = c == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n';
+        if (c == u'\n' || (c == u'\r' && !pairedReturn)) {
+            text[index] = QChar::LineSeparator;
+        }
+    }
     return text;
 }
 
