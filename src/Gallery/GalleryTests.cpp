@@ -26,14 +26,15 @@ bool isOneColour(const QImage& image)
 
 TEST(GalleryProgram, WritesEveryItemAsAPictureOfItsSize)
 {
-    TemporaryFolder folder("tessary-gallery");
+    testing::TemporaryFolder folder("tessary-gallery");
     QString out = QString::fromStdString((folder.path() / "pictures").string());
     QProcess gallery;
     gallery.start(QStringLiteral(TESSARY_BINARY_DIR "/tessary-gallery"), { out });
     ASSERT_TRUE(gallery.waitForFinished(120000));
     ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
 
-    auto items = Gallery::withAllItems().items();
+    Gallery all = Gallery::withAllItems();
+    const auto& items = all.items();
     ASSERT_FALSE(items.empty());
     for (const GalleryItem& item : items) {
         QImage image(out + "/" + QString::fromStdString(item.name) + ".png");
@@ -55,7 +56,8 @@ TEST(GalleryProgram, WithoutAFolderItSaysHowToUseIt)
 TEST(GalleryItems, NamesAreUnique)
 {
     std::set<std::string> names;
-    for (const auto& item : Gallery::withAllItems().items()) {
+    Gallery all = Gallery::withAllItems();
+    for (const auto& item : all.items()) {
         EXPECT_TRUE(names.insert(item.name).second) << item.name;
     }
 }

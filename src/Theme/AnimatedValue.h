@@ -31,8 +31,10 @@ public:
     void animateTo(T target, const Animation& animation)
     {
         auto now = ticker_.clock().now();
-        from_ = valueAt(now);
-        velocity_ = velocityAt(now);
+        T value = valueAt(now);
+        T velocity = velocityAt(now);
+        from_ = value;
+        velocity_ = velocity;
         target_ = target;
         start_ = now;
         animation_ = animation;

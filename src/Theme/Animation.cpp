@@ -54,7 +54,8 @@ Animation Animation::repeatForever(bool autoreverses) const
 Animation::Progress Animation::curveProgress(double seconds) const
 {
     const auto& [curve, duration] = std::get<Curve>(kind_);
-    if (duration <= 0 || (plays_ && seconds >= duration * *plays_)) {
+    // A nanosecond of slack, the clock's resolution, keeps rounding from adding a frame at the end.
+    if (duration <= 0 || (plays_ && seconds + 1e-9 >= duration * *plays_)) {
         return { 1, 0, true };
     }
     double elapsed = std::max(0.0, seconds);

@@ -6,7 +6,6 @@
 #include "support/MainLoop.h"
 
 #include <QPointF>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -165,7 +164,8 @@ TEST(FrameTickerRun, TicksAt60HertzOnlyWhileSomethingMoves)
 {
     ManualClock clock;
     FrameTicker ticker(clock);
-    QSignalSpy frames(&ticker, &FrameTicker::frame);
+    int frames = 0;
+    QObject::connect(&ticker, &FrameTicker::frame, [&] { ++frames; });
     EXPECT_FALSE(ticker.isRunning());
 
     AnimatedValue<double> value(ticker, 0.0);
@@ -182,13 +182,13 @@ TEST(FrameTickerRun, TicksAt60HertzOnlyWhileSomethingMoves)
     }
     // 0.1 s is six frames and a bit; the frame after the end shows the final value and stops.
     EXPECT_EQ(ticks, 7);
-    EXPECT_EQ(frames.count(), 7);
+    EXPECT_EQ(frames, 7);
     EXPECT_FALSE(ticker.isRunning());
     EXPECT_EQ(clock.sleeperCount(), 0u);
 
     clock.advance(1s);
     testing::drainMainLoop();
-    EXPECT_EQ(frames.count(), 7);
+    EXPECT_EQ(frames, 7);
 }
 
 TEST(FrameTickerRun, AValueThatGoesAwayStopsTheFrames)

@@ -43,6 +43,10 @@ bool FrameTicker::anyMoving()
 
 Async<void> FrameTicker::run(std::shared_ptr<bool> alive)
 {
+    // A loop that starts after its ticker went away (it was posted, not yet run) ends at once.
+    if (!*alive) {
+        co_return;
+    }
     Clock& clock = clock_;
     do {
         co_await clock.sleepFor(interval);

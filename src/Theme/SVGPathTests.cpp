@@ -157,7 +157,7 @@ TEST(SVGPathArc, RotatedEllipseKeepsItsEndPoints)
 
 // A locale whose decimal mark is a comma, compiled into a temporary folder; empty when this machine
 // cannot build one.
-std::string commaLocale(const TemporaryFolder& folder)
+std::string commaLocale(const testing::TemporaryFolder& folder)
 {
     std::string command
         = "localedef -i de_DE -f UTF-8 '" + folder.path().string() + "/de_DE.UTF-8' >/dev/null 2>&1";
@@ -170,7 +170,7 @@ std::string commaLocale(const TemporaryFolder& folder)
 
 TEST(SVGPathNumbers, AreReadTheSameUnderACommaDecimalLocale)
 {
-    TemporaryFolder folder;
+    testing::TemporaryFolder folder;
     std::string name = commaLocale(folder);
     std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (name.empty() || !std::setlocale(LC_NUMERIC, name.c_str())) {

@@ -72,7 +72,7 @@ TEST(WMIconViewStroke, GrowsWithTheIcon)
 
 QImage render(const WMIcon& icon, double size, const QColor& color)
 {
-    QImage image(int(size), int(size), QImage::Format_ARGB32);
+    QImage image(static_cast<int>(size), static_cast<int>(size), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     WMIconView { icon, size, color }.paint(painter);

@@ -10,6 +10,7 @@ class Appearance : public QObject {
 
 public:
     using QObject::QObject;
+    ~Appearance() override;
 
     // True when the desktop asks applications to keep motion to a minimum.
     virtual bool reduceMotion() const = 0;

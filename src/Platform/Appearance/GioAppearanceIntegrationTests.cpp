@@ -3,12 +3,12 @@
 #include "support/TemporaryFolder.h"
 
 #include <QProcess>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace tessary::platform {
 namespace {
@@ -19,7 +19,7 @@ class GioAppearanceKeyfile : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder = std::make_unique<TemporaryFolder>("tessary-appearance");
+        folder = std::make_unique<tessary::testing::TemporaryFolder>("tessary-appearance");
         ::setenv("XDG_CONFIG_HOME", folder->path().c_str(), 1);
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
     }
@@ -40,7 +40,7 @@ protected:
             "gsettings", { verb, GioAppearance::interfaceSchema, "enable-animations", value });
     }
 
-    static inline std::unique_ptr<TemporaryFolder> folder;
+    static inline std::unique_ptr<tessary::testing::TemporaryFolder> folder;
 };
 
 TEST_F(GioAppearanceKeyfile, FollowsTheSettingChangedByAnotherProcess)
@@ -48,17 +48,19 @@ TEST_F(GioAppearanceKeyfile, FollowsTheSettingChangedByAnotherProcess)
     GioAppearance appearance;
     ASSERT_TRUE(appearance.isConnected());
     EXPECT_FALSE(appearance.reduceMotion());
-    QSignalSpy changes(&appearance, &Appearance::reduceMotionChanged);
+    std::vector<bool> changes;
+    QObject::connect(
+        &appearance, &Appearance::reduceMotionChanged, [&](bool reduce) { changes.push_back(reduce); });
 
     ASSERT_EQ(gsettings("set", "false"), 0);
-    ASSERT_TRUE(testing::pumpUntil([&] { return changes.count() == 1; }));
+    ASSERT_TRUE(testing::pumpUntil([&] { return changes.size() == 1u; }));
     EXPECT_TRUE(appearance.reduceMotion());
-    EXPECT_TRUE(changes.at(0).at(0).toBool());
+    EXPECT_TRUE(changes.at(0));
     std::ifstream keyfile(folder->path() / "glib-2.0/settings/keyfile");
     EXPECT_TRUE(keyfile.good());
 
     ASSERT_EQ(gsettings("set", "true"), 0);
-    ASSERT_TRUE(testing::pumpUntil([&] { return changes.count() == 2; }));
+    ASSERT_TRUE(testing::pumpUntil([&] { return changes.size() == 2u; }));
     EXPECT_FALSE(appearance.reduceMotion());
 }
 

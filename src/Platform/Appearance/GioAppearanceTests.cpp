@@ -1,11 +1,11 @@
 #include "Platform/Appearance/FakeAppearance.h"
 #include "Platform/Appearance/GioAppearance.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <gio/gio.h>
+#include <vector>
 
 namespace tessary::platform {
 namespace {
@@ -56,17 +56,19 @@ TEST_F(GioAppearanceInMemory, ReduceMotionIsTheInverseOfEnableAnimations)
     ASSERT_TRUE(appearance.isConnected());
     EXPECT_FALSE(appearance.reduceMotion());
 
-    QSignalSpy changes(&appearance, &Appearance::reduceMotionChanged);
+    std::vector<bool> changes;
+    QObject::connect(
+        &appearance, &Appearance::reduceMotionChanged, [&](bool reduce) { changes.push_back(reduce); });
     g_settings_set_boolean(settings, "enable-animations", FALSE);
     deliver();
     EXPECT_TRUE(appearance.reduceMotion());
-    ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(changes.at(0).at(0).toBool(), true);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.at(0), true);
 
     g_settings_set_boolean(settings, "enable-animations", TRUE);
     deliver();
     EXPECT_FALSE(appearance.reduceMotion());
-    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.size(), 2u);
 }
 
 TEST_F(GioAppearanceInMemory, StartsFromTheCurrentValue)
@@ -79,12 +81,14 @@ TEST_F(GioAppearanceInMemory, StartsFromTheCurrentValue)
 TEST_F(GioAppearanceInMemory, OtherKeysSignalNothing)
 {
     GioAppearance appearance;
-    QSignalSpy changes(&appearance, &Appearance::reduceMotionChanged);
+    std::vector<bool> changes;
+    QObject::connect(
+        &appearance, &Appearance::reduceMotionChanged, [&](bool reduce) { changes.push_back(reduce); });
     g_settings_set_boolean(settings, "clock-show-seconds", TRUE);
     deliver();
     g_settings_reset(settings, "clock-show-seconds");
     deliver();
-    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(changes.size(), 0u);
 }
 
 TEST(GioAppearanceWithoutSchema, NeverReducesMotion)
@@ -107,12 +111,14 @@ TEST(GioAppearanceWithoutSchema, ASchemaWithoutTheKeyNeverReducesMotion)
 TEST(FakeAppearanceChange, SignalsOnlyRealChanges)
 {
     FakeAppearance appearance;
-    QSignalSpy changes(&appearance, &Appearance::reduceMotionChanged);
+    std::vector<bool> changes;
+    QObject::connect(
+        &appearance, &Appearance::reduceMotionChanged, [&](bool reduce) { changes.push_back(reduce); });
     appearance.setReduceMotion(false);
     appearance.setReduceMotion(true);
     appearance.setReduceMotion(true);
     EXPECT_TRUE(appearance.reduceMotion());
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 } // namespace
