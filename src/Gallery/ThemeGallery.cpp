@@ -153,7 +153,7 @@ void ThemeGallery::addItems(Gallery& gallery)
     int rows = int((swatches().size() + swatchColumns - 1) / swatchColumns);
     gallery.add({ "theme-palette",
         QSize(32 + swatchColumns * swatchCell.width(), 16 + rows * swatchCell.height()), paintPalette });
-    gallery.add({ "theme-typography", QSize(900, typographyHeight()), paintTypography });
+    gallery.add({ "theme-typography", QSize(960, typographyHeight()), paintTypography });
     gallery.add({ "theme-hard-shadows", QSize(420, 140), paintShadows });
     for (const WMIcon* icon : WMIcon::all()) {
         addIcon(gallery, "icon-", *icon);

@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Grammar, SVGPathTable,
         Case { "M24 8.5 L24 22.5", "M24 8.5 L24 22.5" }, Case { "M24 8.5V22.5", "M24 8.5 L24 22.5" },
         // A closed triangle; the close draws back to the start.
         Case { "M20 22.5h8L24 30Z", "M20 22.5 L28 22.5 L24 30 L20 22.5" },
-        // After Z the current point is the subpath's start.
-        Case { "M20 22.5h8L24 30Zl1 1", "M20 22.5 L28 22.5 L24 30 L20 22.5 L21 23.5" },
+        // After Z the current point is the subpath's start, where the next subpath begins.
+        Case { "M20 22.5h8L24 30Zl1 1", "M20 22.5 L28 22.5 L24 30 L20 22.5 M20 22.5 L21 23.5" },
         // A cubic then two smooth cubics, the second without a letter; each reflects the previous
         // curve's second control point about the current point.
         Case { "M9 41c3.4-4.4 6.8-4.4 10 0s6.6 4.4 10 0 6-3.6 10-.6",
@@ -102,14 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Grammar, SVGPathTable,
         Case { "", "" }, Case { " ,\t\n\r", "" }, Case { "10 10 L5 5", "" },
         // Faults end the parse and keep what was built.
         Case { "M0 0L5 5X7 7", "M0 0 L5 5" }, Case { "M0 0L5 5L6", "M0 0 L5 5" },
-        Case { "M0 0L5 5L6 #", "M0 0 L5 5" }, Case { "M0 0L5 5e3 3", "M0 0 L5 5" },
+        Case { "M0 0L5 5L6 #", "M0 0 L5 5" }, Case { "M0 0L5 5e3 3", "M0 0 L5 5000" },
+        Case { "M0 0L5 5 e3 3", "M0 0 L5 5" }, Case { "M0 0L5 5 e3 3", "M0 0 L5 5" },
         Case { "M0 0L1 1Z 5 5", "M0 0 L1 1 L0 0" }, Case { "M0 0L5 5Linf 3", "M0 0 L5 5" },
         Case { "M0 0L5 5L1e999 3", "M0 0 L5 5" }, Case { "M0 0L5 5Lnan 3", "M0 0 L5 5" },
         Case { "M0 0L5 5L+-3 3", "M0 0 L5 5" }, Case { "M0 0\f L5 5", "M0 0" },
         // Arc flags must be separate numbers: a packed "01" reads as one and the arc lacks its end.
         Case { "M0 0L1 0A5 5 0 01 10 10", "M0 0 L1 0" },
-        // A zero radius, or an end equal to the start, is a straight line.
-        Case { "M0 0A0 5 0 0 1 10 0", "M0 0 L10 0" }, Case { "M3 3A5 5 0 0 1 3 3", "M3 3 L3 3" }));
+        // A zero radius is a straight line; an end equal to the start a line of no length, which a painter
+        // path does not store.
+        Case { "M0 0A0 5 0 0 1 10 0", "M0 0 L10 0" }, Case { "M3 3A5 5 0 0 1 3 3L4 4", "M3 3 L4 4" }));
 
 TEST(SVGPathArc, HalfCircleIsTwoCubicsThroughTheFarSide)
 {

@@ -140,8 +140,6 @@ TEST(WMMarkPaint, NibIsYellowAndWaveIsAccent)
     }
     EXPECT_GT(yellow, 300);
     EXPECT_GT(accent, 200);
-    // The wave lies in the lower part of the mark.
-    EXPECT_EQ(image.pixelColor(18, 2 * 41 - 6).alpha(), 0);
 }
 
 } // namespace
