@@ -1,0 +1,47 @@
+#include "Gallery/Gallery.h"
+
+#include "Gallery/ThemeGallery.h"
+#include "Theme/Theme.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace tessary {
+
+Gallery Gallery::withAllItems()
+{
+    Gallery gallery;
+    ThemeGallery::addItems(gallery);
+    return gallery;
+}
+
+void Gallery::add(GalleryItem item)
+{
+    items_.push_back(std::move(item));
+}
+
+QImage Gallery::render(const GalleryItem& item)
+{
+    QImage image(item.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Theme::card());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    item.paint(painter);
+    return image;
+}
+
+std::vector<std::string> Gallery::renderAll(const QString& folder) const
+{
+    std::vector<std::string> failed;
+    QDir dir(folder);
+    for (const GalleryItem& item : items_) {
+        QString file = dir.filePath(QString::fromStdString(item.name) + ".png");
+        if (!render(item).save(file, "PNG")) {
+            failed.push_back(item.name);
+        }
+    }
+    return failed;
+}
+
+} // namespace tessary

@@ -1,0 +1,7 @@
+#include "Platform/Appearance/Appearance.h"
+
+namespace tessary::platform {
+
+Appearance::~Appearance() = default;
+
+} // namespace tessary::platform
