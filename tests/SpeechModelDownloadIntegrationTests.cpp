@@ -65,12 +65,8 @@ TEST_F(SpeechModelDownloadFrontTest, ADownloadRunInstallsTheModelAndReachesReady
 
     manager.startDownload([&] { ++successes; });
     EXPECT_EQ(manager.caption(), "Connecting to model server\u2026");
-    auto guard = std::chrono::steady_clock::now() + 60s;
-    while (manager.isDownloading() && std::chrono::steady_clock::now() < guard) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        clock.advance(ModelDownloadManager::pollInterval);
-    }
-    ASSERT_FALSE(manager.isDownloading()) << "the run did not end";
+    // The run ends on the warm-up's result; the poller's sleeps on the manual clock never need to pass.
+    ASSERT_TRUE(testing::pumpUntil([&] { return !manager.isDownloading(); }, 60s));
 
     EXPECT_EQ(manager.phase(), Phase::ready());
     EXPECT_EQ(manager.caption(), "Ready");

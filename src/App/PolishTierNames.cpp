@@ -2,6 +2,7 @@
 
 #include "App/PolishModelCatalog.h"
 
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -34,7 +35,8 @@ std::string publicName(std::string_view tierID)
     }
     auto codePoints = QString::fromUtf8(tierID.data(), qsizetype(tierID.size())).toUcs4();
     codePoints[0] = QChar::toUpper(codePoints[0]);
-    return QString::fromUcs4(codePoints.data(), codePoints.size()).toStdString();
+    const auto* text = reinterpret_cast<const char32_t*>(codePoints.constData());
+    return QString::fromUcs4(text, codePoints.size()).toStdString();
 }
 
 } // namespace tessary::PolishTierNames

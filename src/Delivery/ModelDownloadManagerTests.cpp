@@ -266,7 +266,7 @@ TEST_F(ModelDownloadManagerTest, ARunIgnoringItsPauseIsPausedAfterEightSecondsAn
     testing::pumpUntil([&] { return clock.sleeperCount() == 1; });
     manager.cancel();
     testing::drainMainLoop();
-    EXPECT_EQ(clock.sleeperCount(), 1u) << "the poller stopped, the watchdog sleeps";
+    EXPECT_EQ(clock.sleeperCount(), 2u) << "the poller and the watchdog sleep";
     clock.advance(8s - 1ms);
     testing::drainMainLoop();
     EXPECT_TRUE(manager.isDownloading()) << "still waiting for the run to stop";
