@@ -99,6 +99,12 @@ protected:
         QObject::connect(&manager, &ModelDownloadManager::captionChanged,
             [this] { captions.push_back(manager.caption()); });
     }
+    // The manager's tasks wind down on the main loop while the clock still exists.
+    ~ModelDownloadManagerTest() override
+    {
+        owned.reset();
+        testing::drainMainLoop();
+    }
 
     // Starts a run and waits for its warm-up and first progress reading.
     void start(ModelDownloadManager::Action onSuccess = {})
@@ -144,8 +150,9 @@ protected:
     std::shared_ptr<ScriptedSpeechModel> model = std::make_shared<ScriptedSpeechModel>();
     SpeechModelStatus status;
     ManualClock clock;
-    ModelDownloadManager manager { model, SegmentedArtifactDownload(folder / "parts", folder / "tmp"), status,
-        clock };
+    std::unique_ptr<ModelDownloadManager> owned = std::make_unique<ModelDownloadManager>(
+        model, SegmentedArtifactDownload(folder / "parts", folder / "tmp"), status, clock);
+    ModelDownloadManager& manager = *owned;
     std::vector<std::string> captions;
 };
 
