@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace tessary {
 namespace {
 
@@ -38,35 +41,99 @@ TEST(ModelPaths, TheReviewRootMustLieInTheDataHomeOfAFastBuild)
         build.TSFastBuild = c.fastBuild;
         build.TSReviewModelRoot = c.root;
         EXPECT_EQ(ModelPaths::reviewModelRoot(build).has_value(), c.used) << c.root;
-        EXPECT_EQ(ModelPaths::modelsRoot(build), c.used ? std::filesystem::path(c.root) : folder.modelsRoot())
+        EXPECT_EQ(ModelPaths::root(build), c.used ? std::filesystem::path(c.root) : folder.modelsRoot())
             << c.root;
+        EXPECT_EQ(std::filesystem::exists(folder.modelsRoot()), !c.used) << c.root;
+        std::filesystem::remove_all(folder.modelsRoot());
     }
 }
 
-TEST(ModelPaths, ACompleteLegacyFolderTakesTheCurrentName)
+TEST(ModelPaths, TheLanguageModelFolderLiesInTheModelRootAndIsCreated)
 {
     testing::SpeechTestFolder folder;
     BuildInfo build;
-    auto legacy = folder.modelsRoot() / "parakeet-tdt-0.6b-v3-coreml";
-    auto current = folder.modelsRoot() / "parakeet-tdt-0.6b-v3";
-    makeBundle(legacy);
-    std::filesystem::create_directories(current / "partial");
-    ModelPaths::sweepLegacyParakeetSlugFolder(build);
-    EXPECT_FALSE(std::filesystem::exists(legacy));
-    EXPECT_TRUE(ModelPaths::looksLikeCompleteParakeetBundle(current));
-    EXPECT_FALSE(std::filesystem::exists(current / "partial"));
+    EXPECT_EQ(ModelPaths::llmRoot(build), folder.modelsRoot() / "llm");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.modelsRoot() / "llm"));
+    EXPECT_EQ(ModelPaths::appSupport(), folder.root() / "data" / "wordmere");
 }
 
-TEST(ModelPaths, AnIncompleteLegacyFolderLeavesTheCurrentOneAlone)
+TEST(ModelPaths, ABundleNeedsAllFiveEntries)
+{
+    testing::SpeechTestFolder folder;
+    auto bundle = folder.root() / "bundle";
+    makeBundle(bundle);
+    EXPECT_TRUE(ModelPaths::looksLikeCompleteParakeetBundle(bundle));
+    for (auto name : { "parakeet_vocab.json", "JointDecisionv3.mlmodelc" }) {
+        auto incomplete = folder.root() / name;
+        makeBundle(incomplete);
+        std::filesystem::remove_all(incomplete / name);
+        EXPECT_FALSE(ModelPaths::looksLikeCompleteParakeetBundle(incomplete)) << name;
+    }
+}
+
+// Waits, in real time with a guard, for the background deletion of the sweep.
+bool eventuallyGone(const std::filesystem::path& folder)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::filesystem::exists(folder)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(ModelPaths, TheSweepTidiesTheFormerSpeechModelFolder)
+{
+    enum class Content { none, incomplete, complete };
+    struct Case {
+        const char* name;
+        Content legacy;
+        Content current;
+        Content currentAfter;
+    };
+    const Case cases[] = {
+        { "a complete former folder takes the current name", Content::complete, Content::none,
+            Content::complete },
+        { "a complete former folder replaces an incomplete current one", Content::complete,
+            Content::incomplete, Content::complete },
+        { "a former folder beside a complete current one is deleted", Content::incomplete, Content::complete,
+            Content::complete },
+        { "an incomplete former folder is deleted", Content::incomplete, Content::incomplete,
+            Content::incomplete },
+    };
+    for (const auto& c : cases) {
+        testing::SpeechTestFolder folder;
+        BuildInfo build;
+        auto legacy = folder.modelsRoot() / "parakeet-tdt-0.6b-v3-coreml";
+        auto current = folder.modelsRoot() / "parakeet-tdt-0.6b-v3";
+        auto make = [](const std::filesystem::path& path, Content content) {
+            if (content == Content::complete) {
+                makeBundle(path);
+            } else if (content == Content::incomplete) {
+                std::filesystem::create_directories(path / "Encoder.mlmodelc");
+                AtomicFile::write(path / "marker", "incomplete");
+            }
+        };
+        make(legacy, c.legacy);
+        make(current, c.current);
+        ModelPaths::sweepLegacyParakeetSlugFolder(build);
+        EXPECT_TRUE(eventuallyGone(legacy)) << c.name;
+        EXPECT_EQ(ModelPaths::looksLikeCompleteParakeetBundle(current), c.currentAfter == Content::complete)
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(current / "marker"), c.currentAfter == Content::incomplete)
+            << c.name;
+    }
+}
+
+TEST(ModelPaths, TheSweepWithoutAFormerFolderChangesNothing)
 {
     testing::SpeechTestFolder folder;
     BuildInfo build;
-    auto legacy = folder.modelsRoot() / "parakeet-tdt-0.6b-v3-coreml";
     auto current = folder.modelsRoot() / "parakeet-tdt-0.6b-v3";
-    std::filesystem::create_directories(legacy / "Encoder.mlmodelc");
     std::filesystem::create_directories(current / "partial");
     ModelPaths::sweepLegacyParakeetSlugFolder(build);
-    EXPECT_TRUE(std::filesystem::exists(legacy));
     EXPECT_TRUE(std::filesystem::exists(current / "partial"));
 }
 

@@ -16,6 +16,14 @@ namespace {
 constexpr std::string_view currentFolderName = "parakeet-tdt-0.6b-v3";
 constexpr std::string_view legacyFolderName = "parakeet-tdt-0.6b-v3-coreml";
 
+void deleteInBackground(std::filesystem::path folder)
+{
+    boost::asio::post(Runtime::shared().poolExecutor(), [folder = std::move(folder)] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+}
+
 bool isInside(const std::filesystem::path& candidate, const std::filesystem::path& folder)
 {
     auto prefix = folder.lexically_normal().string();
@@ -47,11 +55,21 @@ std::optional<std::filesystem::path> reviewModelRoot(const BuildInfo& build)
     return root;
 }
 
-std::filesystem::path modelsRoot(const BuildInfo& build)
+std::filesystem::path root(const BuildInfo& build)
 {
-    auto root = reviewModelRoot(build).value_or(appSupport() / "models");
-    ensureDirectory(root);
-    return root;
+    auto folder = reviewModelRoot(build);
+    if (!folder) {
+        folder = appSupport() / "models";
+    }
+    ensureDirectory(*folder);
+    return *folder;
+}
+
+std::filesystem::path llmRoot(const BuildInfo& build)
+{
+    auto folder = root(build) / "llm";
+    ensureDirectory(folder);
+    return folder;
 }
 
 void ensureDirectory(const std::filesystem::path& folder)
@@ -78,24 +96,24 @@ bool looksLikeCompleteParakeetBundle(const std::filesystem::path& folder)
 
 void sweepLegacyParakeetSlugFolder(const BuildInfo& build)
 {
-    auto root = modelsRoot(build);
-    auto legacy = root / legacyFolderName;
-    auto current = root / currentFolderName;
+    auto models = root(build);
+    auto legacy = models / legacyFolderName;
+    auto current = models / currentFolderName;
     std::error_code error;
-    if (!std::filesystem::is_directory(legacy, error)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(legacy, error))) {
         return;
     }
     if (looksLikeCompleteParakeetBundle(current)) {
-        boost::asio::post(Runtime::shared().poolExecutor(), [legacy] {
-            std::error_code ignored;
-            std::filesystem::remove_all(legacy, ignored);
-        });
+        deleteInBackground(legacy);
         return;
     }
-    if (looksLikeCompleteParakeetBundle(legacy)) {
-        std::filesystem::remove_all(current, error);
-        std::filesystem::rename(legacy, current, error);
+    if (!looksLikeCompleteParakeetBundle(legacy)) {
+        deleteInBackground(legacy);
+        return;
     }
+    // Replaces an incomplete current folder, or moves the former one into its place.
+    std::filesystem::remove_all(current, error);
+    std::filesystem::rename(legacy, current, error);
 }
 
 } // namespace tessary::ModelPaths

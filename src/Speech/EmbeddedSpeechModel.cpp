@@ -21,7 +21,7 @@ bool place(const BuildInfo& build, const std::filesystem::path& systemRoot)
         || !platform::SpeechModelDescriptor::isSystemEnglishInstalled(systemRoot)) {
         return false;
     }
-    auto folder = ModelPaths::modelsRoot(build) / GGUFParakeetWorker::modelFolderName;
+    auto folder = ModelPaths::root(build) / GGUFParakeetWorker::modelFolderName;
     try {
         std::filesystem::create_directories(folder);
         AtomicFile::write(

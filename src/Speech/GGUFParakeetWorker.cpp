@@ -120,7 +120,7 @@ std::filesystem::path GGUFParakeetWorker::modelURL(const BuildInfo& build)
 {
     auto name
         = build.TSGGUFModelFilename.empty() ? std::string(defaultModelFilename) : build.TSGGUFModelFilename;
-    auto root = ModelPaths::modelsRoot(build);
+    auto root = ModelPaths::root(build);
     auto inFolder = root / modelFolderName / name;
     std::error_code error;
     if (std::filesystem::exists(inFolder, error)) {

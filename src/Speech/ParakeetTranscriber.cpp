@@ -65,7 +65,7 @@ ParakeetTranscriber::ParakeetTranscriber(Dependencies dependencies)
     , gate_(dependencies.gate ? *dependencies.gate : GateClient::live())
     , downloader_(dependencies.downloader ? *dependencies.downloader : SegmentedArtifactDownload::live())
     , resumeStore_(dependencies.resumeStore ? *dependencies.resumeStore : LLMResumeDataStore::live(build_))
-    , bundleDir_(ModelPaths::modelsRoot(build_) / bundleFolderName)
+    , bundleDir_(ModelPaths::root(build_) / bundleFolderName)
 {
 }
 
@@ -150,7 +150,7 @@ bool ParakeetTranscriber::isBundleInstalled() const
 bool ParakeetTranscriber::runtimeBundleInstalled() const
 {
     ModelPaths::sweepLegacyParakeetSlugFolder(build_);
-    auto folder = ModelPaths::modelsRoot(build_) / bundleFolderName;
+    auto folder = ModelPaths::root(build_) / bundleFolderName;
     return runtime_.modelsExist(
         folder, platform::SpeechModelSet::Version::v3, platform::SpeechRuntime::EncoderPrecision::int8);
 }

@@ -2,6 +2,8 @@
 
 #include "Delivery/LLMResumeDataStore.h"
 #include "Delivery/SegmentedArtifactDownload.h"
+#include "Delivery/SpeechModelProvider.h"
+#include "Delivery/SpeechModelStatus.h"
 #include "Foundation/Async.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Clock.h"
@@ -15,7 +17,6 @@
 #include "Platform/Speech/SpeechRuntime.h"
 #include "Speech/GGUFParakeetWorker.h"
 #include "Speech/ParakeetFetcher.h"
-#include "Speech/SpeechModelStatus.h"
 
 #include <cstdint>
 #include <exception>
@@ -33,7 +34,8 @@ namespace tessary {
 // machine: presence, download, loading and warm-up, release, and the progress figures shown while it is
 // prepared. Two engines: the in-process speech runtime, or the speech worker process (chosen by the build).
 // An actor: operations run one at a time; while one waits another may run, so loads carry a generation.
-class ParakeetTranscriber : public std::enable_shared_from_this<ParakeetTranscriber> {
+class ParakeetTranscriber : public SpeechModelProvider,
+                            public std::enable_shared_from_this<ParakeetTranscriber> {
 public:
     struct State {
         enum class Kind { failed, unloaded, loading, ready };
@@ -72,17 +74,7 @@ public:
         std::string text_;
     };
 
-    struct ProgressSnapshot {
-        enum class Stage { preparing = 0, downloading = 1, compiling = 2, other = 3 };
-
-        std::int64_t completedBytes = 0;
-        std::int64_t totalBytes = 0;
-        Stage stage = Stage::other;
-        bool isFallback = false;
-        double fraction = 0;
-
-        bool operator==(const ProgressSnapshot&) const = default;
-    };
+    using ProgressSnapshot = tessary::ProgressSnapshot;
 
     struct Dependencies {
         platform::SpeechRuntime* runtime = nullptr; // required
@@ -114,7 +106,7 @@ public:
     // Creates the transcriber and registers its fallback download with the status. Loads nothing.
     static std::shared_ptr<ParakeetTranscriber> create(Dependencies dependencies);
 
-    Async<ProgressSnapshot> progressSnapshot();
+    Async<ProgressSnapshot> progressSnapshot() override;
     Async<State> state();
     Async<double> loadProgress();
     Async<std::string> loadStatus();
@@ -124,7 +116,7 @@ public:
     Async<std::uint64_t> loadGeneration();
 
     // Makes the model present, loaded and warm; returns only when it is ready.
-    Async<void> warmUp();
+    Async<void> warmUp() override;
     // The text of a take; empty for fewer than 1,600 samples. Never loads the model: warm it first.
     Async<std::string> transcribe(std::vector<float> samples);
     // Releases both engines and supersedes a running load.
@@ -133,8 +125,9 @@ public:
     // True selects the worker engine.
     static bool useGGUFPrototype(const BuildInfo& build);
     bool useGGUFPrototype() const { return useGGUFPrototype(build_); }
+    bool usesWorkerEngine() const override { return useGGUFPrototype(); }
     // The model is on disk for the chosen engine.
-    bool isBundleInstalled() const;
+    bool isBundleInstalled() const override;
     // Samples padded with silence at the end to 4,800 when shorter.
     static std::vector<float> inferenceSamples(std::vector<float> samples);
     // The error is a task cancellation.

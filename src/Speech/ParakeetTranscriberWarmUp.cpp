@@ -149,7 +149,7 @@ Async<void> ParakeetTranscriber::fetchWorkerModel(std::uint64_t generation)
     }
     loadStatus_ = downloadingStatus;
     loadTotalBytes_ = manifest.parakeetGGUF->bytes;
-    auto folder = ModelPaths::modelsRoot(build_) / GGUFParakeetWorker::modelFolderName;
+    auto folder = ModelPaths::root(build_) / GGUFParakeetWorker::modelFolderName;
     co_await ParakeetFetcher::fetch(*manifest.parakeetGGUF, "parakeet-gguf", folder, resumeStore_,
         gateProgress(), { gate_, downloader_, clock_ });
     if (isSuperseded(generation)) {

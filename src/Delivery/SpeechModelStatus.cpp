@@ -1,4 +1,4 @@
-#include "Speech/SpeechModelStatus.h"
+#include "Delivery/SpeechModelStatus.h"
 
 #include "Foundation/Task.h"
 

@@ -1,4 +1,4 @@
-#include "Speech/SpeechModelStatus.h"
+#include "Delivery/SpeechModelStatus.h"
 #include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
