@@ -5,15 +5,6 @@
 
 namespace tessary::inference {
 
-namespace {
-
-float sigmoid(float v)
-{
-    return 1.0f / (1.0f + std::exp(-v));
-}
-
-} // namespace
-
 void add(const float* a, const float* b, float* out, std::int64_t n)
 {
     for (std::int64_t i = 0; i < n; ++i)

@@ -194,7 +194,7 @@ TensorInfo readTensorInfo(ByteCursor& cursor, std::uint64_t index)
     return info;
 }
 
-void checkPlacement(std::vector<TensorInfo>& infos, std::uint64_t alignment, std::uint64_t dataSize)
+void checkTensorPlacement(std::vector<TensorInfo>& infos, std::uint64_t alignment, std::uint64_t dataSize)
 {
     for (const TensorInfo& info : infos) {
         const std::string field = "tensor '" + info.name + "' offset";
@@ -262,7 +262,7 @@ void GGUFFile::parse(std::span<const std::byte> bytes)
     if (dataStart > bytes.size() && tensorCount > 0)
         throw ModelFileError("data section", "starts past the end of the file");
     const std::uint64_t dataSize = dataStart <= bytes.size() ? bytes.size() - dataStart : 0;
-    checkPlacement(infos, m_alignment, dataSize);
+    checkTensorPlacement(infos, m_alignment, dataSize);
     for (TensorInfo& info : infos) {
         Tensor view(info.type, std::move(info.shape), bytes.data() + dataStart + info.offset);
         if (!m_tensors.emplace(info.name, std::move(view)).second)

@@ -1,20 +1,12 @@
 #include "Inference/LstmCell.h"
 
+#include "Inference/ElementwiseOps.h"
 #include "Inference/MatrixProducts.h"
 
 #include <cassert>
 #include <cmath>
 
 namespace tessary::inference {
-
-namespace {
-
-float sigmoid(float v)
-{
-    return 1.0f / (1.0f + std::exp(-v));
-}
-
-} // namespace
 
 LstmCell::LstmCell(
     const Tensor& inputWeights, const Tensor& hiddenWeights, const float* inputBias, const float* hiddenBias)

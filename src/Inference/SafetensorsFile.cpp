@@ -122,7 +122,7 @@ std::map<std::string, std::string, std::less<>> readMetadata(const json& metadat
     return result;
 }
 
-void checkPlacement(std::vector<Entry>& entries, std::uint64_t dataSize)
+void checkEntryPlacement(std::vector<Entry>& entries, std::uint64_t dataSize)
 {
     for (const Entry& entry : entries) {
         if (entry.end > dataSize)
@@ -170,7 +170,7 @@ void SafetensorsFile::parse(std::span<const std::byte> bytes)
             entries.push_back(readEntry(key, value));
     }
     const std::byte* data = bytes.data() + cursor.position();
-    checkPlacement(entries, cursor.remaining());
+    checkEntryPlacement(entries, cursor.remaining());
     for (Entry& entry : entries)
         m_tensors.emplace(entry.name, Tensor(entry.type, std::move(entry.shape), data + entry.begin));
 }

@@ -40,7 +40,7 @@ TEST(TermEnding, FindsTheTrailingPunctuationAndNumber)
     }
 }
 
-struct CorrectionCase {
+struct TermEndingCase {
     const char* text;
     const char* expected;
 };
@@ -56,9 +56,9 @@ protected:
         { term("Windows 11"), term("Web3"), term("Office 365"), term("Acme Inc."), term("Yahoo!"),
             term("C++"), term("Kubernetes") }) };
 
-    void expectAll(std::initializer_list<CorrectionCase> cases) const
+    void expectAll(std::initializer_list<TermEndingCase> cases) const
     {
-        for (const CorrectionCase& c : cases) {
+        for (const TermEndingCase& c : cases) {
             EXPECT_EQ(corrector_.correct(c.text), c.expected) << c.text;
         }
     }

@@ -64,7 +64,7 @@ GGUFBuilder sampleFile()
     return file.data(0, a, sizeof a).data(64, b, sizeof b).data(128, c.data(), c.size());
 }
 
-std::string errorField(const std::vector<std::byte>& bytes)
+std::string ggufErrorField(const std::vector<std::byte>& bytes)
 {
     try {
         GGUFFile::fromBytes(bytes);
@@ -138,14 +138,14 @@ TEST(GGUFFile, EveryTruncatedFieldIsAnError)
             continue;
         SCOPED_TRACE(name);
         const std::vector<std::byte> cut(builder.bytes().begin(), builder.bytes().begin() + field.position);
-        const std::string failed = errorField(cut);
+        const std::string failed = ggufErrorField(cut);
         const std::string expected
             = name == "metadata 'tiny.scores' second" ? "metadata 'tiny.scores'" : name;
         EXPECT_THAT(failed, ::testing::AnyOf(::testing::Eq(expected), ::testing::EndsWith(" count")));
     }
     const auto& bytes = builder.bytes();
-    EXPECT_EQ(errorField({ bytes.begin(), bytes.end() - 1 }), "tensor 'c' offset");
-    EXPECT_EQ(errorField({ bytes.begin(), bytes.begin() + builder.dataStart() - 1 }), "data section");
+    EXPECT_EQ(ggufErrorField({ bytes.begin(), bytes.end() - 1 }), "tensor 'c' offset");
+    EXPECT_EQ(ggufErrorField({ bytes.begin(), bytes.begin() + builder.dataStart() - 1 }), "data section");
 }
 
 TEST(GGUFFile, AKeyGivenTwiceIsAnError)
@@ -154,7 +154,7 @@ TEST(GGUFFile, AKeyGivenTwiceIsAnError)
     file.header(0, 2);
     for (const char* field : { "metadata key 0", "metadata key 1" })
         file.putString(field, "k").put<std::uint32_t>("type", 0).put<std::uint8_t>("value", 1);
-    EXPECT_EQ(errorField(file.bytes()), "metadata 'k'");
+    EXPECT_EQ(ggufErrorField(file.bytes()), "metadata 'k'");
 }
 
 // Found by the fuzzer: an empty innermost dimension made the byte size 0 while the row count overflowed.
@@ -162,7 +162,7 @@ TEST(GGUFFile, AnEmptyTensorWithARowCountBeyond64BitsIsAnError)
 {
     GGUFBuilder file;
     file.header(1, 0).tensorInfo(0, "e", { 0, 1ull << 40, 1ull << 40 }, ggmlF32, 0).beginData();
-    EXPECT_EQ(errorField(file.bytes()), "tensor 'e' dimensions");
+    EXPECT_EQ(ggufErrorField(file.bytes()), "tensor 'e' dimensions");
 }
 
 struct Damage {

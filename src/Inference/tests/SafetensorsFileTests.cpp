@@ -36,7 +36,7 @@ json sampleHeader()
         { "s", { { "dtype", "BF16" }, { "shape", { 4 } }, { "data_offsets", { 24, 32 } } } } };
 }
 
-std::string errorField(const std::vector<std::byte>& bytes)
+std::string safetensorsErrorField(const std::vector<std::byte>& bytes)
 {
     try {
         SafetensorsFile::fromBytes(bytes);
@@ -76,7 +76,7 @@ TEST_P(SafetensorsDamage, FailsNamingTheField)
 {
     json header = sampleHeader();
     GetParam().apply(header);
-    EXPECT_EQ(errorField(safetensors(header.dump(), 32)), GetParam().field);
+    EXPECT_EQ(safetensorsErrorField(safetensors(header.dump(), 32)), GetParam().field);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafetensorsDamage,
@@ -175,7 +175,7 @@ TEST(SafetensorsFile, BrokenFramingIsAnError)
             "header key 'w'" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(errorField(c.bytes), c.field) << c.what;
+        EXPECT_EQ(safetensorsErrorField(c.bytes), c.field) << c.what;
 }
 
 TEST(SafetensorsFile, AnEmptyTensorAndAnEmptyFileOfTensorsAreRead)
