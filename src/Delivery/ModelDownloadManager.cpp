@@ -1,6 +1,7 @@
 #include "Delivery/ModelDownloadManager.h"
 
 #include "Foundation/ByteCountLabel.h"
+#include "Foundation/CancellationCheck.h"
 #include "Foundation/MainExecutor.h"
 
 #include <utility>
@@ -10,17 +11,6 @@ namespace tessary {
 namespace {
 
 constexpr const char* connectingCaption = "Connecting to model server\u2026";
-
-bool isCancellationError(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 std::string descriptionOf(const std::exception_ptr& error)
 {
@@ -118,7 +108,7 @@ void ModelDownloadManager::runEnded(
         }
         return;
     }
-    if (cancelled || isCancellationError(error)) {
+    if (cancelled || isCancellation(error)) {
         finishCancelled();
         return;
     }

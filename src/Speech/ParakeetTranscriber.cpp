@@ -1,6 +1,7 @@
 #include "Speech/ParakeetTranscriber.h"
 
 #include "Delivery/ModelPaths.h"
+#include "Foundation/CancellationCheck.h"
 #include "Foundation/ExceptionText.h"
 #include "Foundation/Strings.h"
 #include "Speech/EmbeddedSpeechModel.h"
@@ -161,17 +162,6 @@ std::vector<float> ParakeetTranscriber::inferenceSamples(std::vector<float> samp
         samples.resize(paddedSamples, 0.0f);
     }
     return samples;
-}
-
-bool ParakeetTranscriber::isCancellation(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 Async<std::string> ParakeetTranscriber::transcribe(std::vector<float> samples)

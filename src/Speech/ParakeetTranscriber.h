@@ -130,8 +130,6 @@ public:
     bool isBundleInstalled() const override;
     // Samples padded with silence at the end to 4,800 when shorter.
     static std::vector<float> inferenceSamples(std::vector<float> samples);
-    // The error is a task cancellation.
-    static bool isCancellation(const std::exception_ptr& error);
 
     const std::filesystem::path& bundleDir() const { return bundleDir_; }
 

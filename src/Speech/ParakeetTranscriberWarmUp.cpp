@@ -1,6 +1,7 @@
 // The preparation of the speech model: warmUp() with its engine steps, attempts and progress bookkeeping.
 #include "Delivery/ModelPaths.h"
 #include "Foundation/ByteCountLabel.h"
+#include "Foundation/CancellationCheck.h"
 #include "Foundation/ExceptionText.h"
 #include "Foundation/Runtime.h"
 #include "Speech/ParakeetModelLoader.h"

@@ -1,26 +1,8 @@
-// Feeds arbitrary bytes to the GGUF reader: it must either read them or throw ModelFileError, and every
-// tensor it returns must lie inside the input.
+// The GGUF reader under libFuzzer.
 #include "Inference/GGUFFile.h"
-#include "Inference/ModelFileError.h"
-
-#include <cstdlib>
-
-using namespace tessary::inference;
+#include "Inference/fuzz/ReaderFuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto* bytes = reinterpret_cast<const std::byte*>(data);
-    try {
-        const GGUFFile file = GGUFFile::fromBytes({ bytes, size });
-        for (const auto& [name, tensor] : file.tensors()) {
-            if (tensor.data() < bytes || tensor.data() + tensor.byteSize() > bytes + size)
-                std::abort();
-            if (tensor.byteSize() > 0) {
-                volatile std::byte last = tensor.data()[tensor.byteSize() - 1];
-                (void)last;
-            }
-        }
-    } catch (const ModelFileError&) {
-    }
-    return 0;
+    return tessary::inference::fuzzReader<tessary::inference::GGUFFile>(data, size);
 }
