@@ -15,7 +15,7 @@ namespace tessary {
 namespace {
 
 using namespace std::chrono_literals;
-using Phase = ModelDownloadManager::Phase;
+using FrontPhase = ModelDownloadManager::Phase;
 using Stage = ProgressSnapshot::Stage;
 
 // A wait that the waiting task's cancellation does not reach: a recognizer that ignores a pause.
@@ -162,7 +162,7 @@ TEST_F(ModelDownloadManagerTest, CaptionsFollowTheRunFromConnectingToReady)
     model->snapshot = { 0, 483'256'769, Stage::downloading, false, 0 };
     start([&] { ++successes; });
     EXPECT_TRUE(manager.isDownloading());
-    EXPECT_EQ(manager.phase(), Phase::downloading());
+    EXPECT_EQ(manager.phase(), FrontPhase::downloading());
     EXPECT_EQ(manager.caption(), "Connecting to model server\u2026") << "no bytes yet";
 
     model->snapshot = { 12'000'000, 483'256'769, Stage::downloading, false, 0.025 };
@@ -173,11 +173,11 @@ TEST_F(ModelDownloadManagerTest, CaptionsFollowTheRunFromConnectingToReady)
 
     model->snapshot = { 483'256'769, 483'256'769, Stage::compiling, false, 1 };
     nextPoll();
-    EXPECT_EQ(manager.phase(), Phase::compiling());
+    EXPECT_EQ(manager.phase(), FrontPhase::compiling());
 
     model->finishWarmUp();
     testing::pumpUntil([&] { return !manager.isDownloading(); });
-    EXPECT_EQ(manager.phase(), Phase::ready());
+    EXPECT_EQ(manager.phase(), FrontPhase::ready());
     EXPECT_DOUBLE_EQ(manager.progress(), 1.0);
     EXPECT_EQ(manager.bytesDownloaded(), manager.totalBytes());
     EXPECT_EQ(successes, 1);
@@ -192,23 +192,24 @@ TEST_F(ModelDownloadManagerTest, SnapshotsSetTotalsPhasesAndCaptions)
 {
     struct Step {
         ProgressSnapshot snapshot;
-        Phase phase;
+        FrontPhase phase;
         std::int64_t totalBytes;
         std::string caption;
     };
     const Step steps[] = {
-        { { 0, 0, Stage::preparing, false, 0 }, Phase::preparing(), 1, "Connecting to model server\u2026" },
-        { { 5'000'000, 1, Stage::downloading, false, 0.5 }, Phase::downloading(), 1, "5.0 MB of 0 MB" },
-        { { 5'000'000, 2, Stage::downloading, false, 0.5 }, Phase::downloading(), 2, "5.0 MB of 0 MB" },
-        { { 5'000'000, 2'000'000'000, Stage::downloading, true, 0 }, Phase::downloading(), 2'000'000'000,
-            "Trying another source\u2026" },
-        { { 0, 2'000'000'000, Stage::preparing, true, 0 }, Phase::preparing(), 2'000'000'000,
-            "Trying another source\u2026" },
-        { { 7'000'000, 2'000'000'000, Stage::other, false, 0 }, Phase::preparing(), 2'000'000'000,
+        { { 0, 0, Stage::preparing, false, 0 }, FrontPhase::preparing(), 1,
             "Connecting to model server\u2026" },
-        { { 7'000'000, 2'000'000'000, Stage::downloading, false, 0 }, Phase::downloading(), 2'000'000'000,
-            "7.0 MB of 2.00 GB" },
-        { { 7'000'000, 2'000'000'000, Stage::compiling, true, 0 }, Phase::compiling(), 2'000'000'000,
+        { { 5'000'000, 1, Stage::downloading, false, 0.5 }, FrontPhase::downloading(), 1, "5.0 MB of 0 MB" },
+        { { 5'000'000, 2, Stage::downloading, false, 0.5 }, FrontPhase::downloading(), 2, "5.0 MB of 0 MB" },
+        { { 5'000'000, 2'000'000'000, Stage::downloading, true, 0 }, FrontPhase::downloading(), 2'000'000'000,
+            "Trying another source\u2026" },
+        { { 0, 2'000'000'000, Stage::preparing, true, 0 }, FrontPhase::preparing(), 2'000'000'000,
+            "Trying another source\u2026" },
+        { { 7'000'000, 2'000'000'000, Stage::other, false, 0 }, FrontPhase::preparing(), 2'000'000'000,
+            "Connecting to model server\u2026" },
+        { { 7'000'000, 2'000'000'000, Stage::downloading, false, 0 }, FrontPhase::downloading(),
+            2'000'000'000, "7.0 MB of 2.00 GB" },
+        { { 7'000'000, 2'000'000'000, Stage::compiling, true, 0 }, FrontPhase::compiling(), 2'000'000'000,
             "Trying another source\u2026" },
     };
     start();
@@ -227,7 +228,7 @@ TEST_F(ModelDownloadManagerTest, ARecognizerErrorFailsTheRunWithItsText)
     model->finishWarmUp(
         std::make_exception_ptr(std::runtime_error("The download server answered with 503.")));
     testing::pumpUntil([&] { return !manager.isDownloading(); });
-    EXPECT_EQ(manager.phase(), Phase::failedWith("The download server answered with 503."));
+    EXPECT_EQ(manager.phase(), FrontPhase::failedWith("The download server answered with 503."));
     EXPECT_EQ(manager.caption(), "The download server answered with 503.");
     EXPECT_FALSE(status.isPaused());
 }
@@ -239,7 +240,7 @@ TEST_F(ModelDownloadManagerTest, APauseStopsTheRunAndMarksTheStatusPaused)
     start([&] { ++successes; });
     manager.cancel();
     testing::pumpUntil([&] { return !manager.isDownloading(); });
-    EXPECT_EQ(manager.phase(), Phase::idle());
+    EXPECT_EQ(manager.phase(), FrontPhase::idle());
     EXPECT_EQ(manager.caption(), "Paused");
     EXPECT_TRUE(status.isPaused());
     EXPECT_EQ(status.phase(), SpeechModelStatus::Phase::absent());
@@ -259,7 +260,7 @@ TEST_F(ModelDownloadManagerTest, APauseAfterTheRunFinishedKeepsItReady)
     model->finishWarmUp();
     testing::pumpUntil([&] { return !manager.isDownloading(); });
     manager.cancel();
-    EXPECT_EQ(manager.phase(), Phase::ready());
+    EXPECT_EQ(manager.phase(), FrontPhase::ready());
     EXPECT_EQ(manager.caption(), "Ready");
     EXPECT_FALSE(status.isPaused());
 }
@@ -282,13 +283,13 @@ TEST_F(ModelDownloadManagerTest, ARunIgnoringItsPauseIsPausedAfterEightSecondsAn
     clock.advance(1ms);
     testing::pumpUntil([&] { return !manager.isDownloading(); });
     EXPECT_EQ(manager.caption(), "Paused");
-    EXPECT_EQ(manager.phase(), Phase::idle());
+    EXPECT_EQ(manager.phase(), FrontPhase::idle());
     EXPECT_TRUE(status.isPaused());
     EXPECT_EQ(manager.runID(), run + 1);
 
     model->finishWarmUp();
     testing::drainMainLoop();
-    EXPECT_EQ(manager.phase(), Phase::idle()) << "the late success is dropped";
+    EXPECT_EQ(manager.phase(), FrontPhase::idle()) << "the late success is dropped";
     EXPECT_EQ(manager.caption(), "Paused");
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(manager.activeWarmUps(), 0);
