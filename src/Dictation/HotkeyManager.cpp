@@ -104,8 +104,8 @@ void HotkeyManager::rearmIfInstalled()
 void HotkeyManager::setPushToTalkKey(std::string_view name)
 {
     pushToTalkName_ = std::string(name);
-    if (const auto spec = KeySpec::parse(pushToTalkName_)) {
-        pushToTalk_ = *spec;
+    if (const auto binding = KeySpec::parse(pushToTalkName_)) {
+        pushToTalk_ = *binding;
         pushToTalkFallbackNotice_.reset();
     } else {
         pushToTalk_ = KeySpec::modifier(ModifierFlags::function);
@@ -119,8 +119,8 @@ void HotkeyManager::setPushToTalkKey(std::string_view name)
 void HotkeyManager::setLockKey(std::string_view name)
 {
     lockKeyName_ = std::string(name);
-    if (const auto spec = KeySpec::parse(lockKeyName_)) {
-        lockKey_ = *spec;
+    if (const auto binding = KeySpec::parse(lockKeyName_)) {
+        lockKey_ = *binding;
         lockKeyFallbackNotice_.reset();
     } else {
         lockKey_ = KeySpec::character(KeyCodes::space);

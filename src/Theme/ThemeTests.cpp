@@ -38,7 +38,7 @@ TEST(ThemePalette, EveryColourHasItsSRGBValue)
         { "stickyBar", Theme::stickyBar(), 249, 236, 168 },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.color.spec(), QColor::Rgb) << c.name;
+        EXPECT_EQ(c.color, c.color.toRgb()) << c.name << " is not an RGB colour";
         EXPECT_EQ(c.color, QColor(c.r, c.g, c.b)) << c.name;
         EXPECT_EQ(c.color.alpha(), 255) << c.name;
     }
