@@ -88,6 +88,9 @@ function(tessary_test_program exe)
     endif()
     add_executable(${exe} ${T_SOURCES})
     target_link_libraries(${exe} PRIVATE ${T_DEPS} ${test_main} GTest::gmock)
+    # The test builds compile test code without optimisation: that halves the compile time of the coroutine-heavy
+    # test files, while the code under test keeps the preset's optimisation.
+    target_compile_options(${exe} PRIVATE $<$<CONFIG:Debug>:-O0>)
     if(T_PCH)
         target_precompile_headers(${exe} PRIVATE ${T_PCH})
     endif()
