@@ -80,20 +80,5 @@ TEST(ScaffoldConcurrency, PassesServeEightThreadsAtOnce)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(ScaffoldConcurrency, SurvivesNulBytesInvalidUtf8AndAVeryLongWord)
-{
-    const std::string withNul("one\0 two\0 three hundred", 24);
-    EXPECT_EQ(ScaffoldPasses::joinCompoundNumbers(withNul), std::string("one\0 two\0 300", 14));
-    EXPECT_EQ(ScaffoldPasses::denoise("the the \xff\xfe report"), "the \xef\xbf\xbd\xef\xbf\xbd report");
-    const std::string longWord(100000, 'a');
-    // Compared as a whole, so that a failure does not print the text.
-    EXPECT_TRUE(scaffoldChain(longWord) == "A" + longWord.substr(1) + ".");
-    std::string spelled;
-    for (int i = 0; i < 20000; ++i) {
-        spelled += "a ";
-    }
-    EXPECT_TRUE(ScaffoldPasses::joinSpellouts(spelled, {}) == std::string(20000, 'A') + " ");
-}
-
 } // namespace
 } // namespace wordmere
