@@ -1,0 +1,42 @@
+#include "WordmereEngine/Cleanup/ScaffoldCleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace wordmere {
+namespace {
+
+TEST(ScaffoldCleanup, RepairsZerosScalesListDashesAndDoubledNames)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "3 oh 5", "305" },
+        { "1 o 2 oh 3", "10203" },
+        { "1 o 2 o 3 o 4", "1020304" },
+        { "3 Oh 5", "3 Oh 5" },
+        { "5 hundred", "500" },
+        { "12 thousand", "12000" },
+        { "999 thousand", "999000" },
+        { "123 hundred", "123 hundred" },
+        { "5 Hundred", "5 Hundred" },
+        { "\u0665 hundred", "\u0665 hundred" },
+        { "Paris Paris", "Paris" },
+        { "the the", "the the" },
+        { "- buy milk", "buy milk" },
+        { "  - buy milk", "buy milk" },
+        { "- eggs\n- milk", "- eggs\n- milk" },
+        { "note\n- eggs", "note\n- eggs" },
+        { "a - b", "a - b" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScaffoldPasses::cleanup(c.text), c.expected);
+    }
+}
+
+} // namespace
+} // namespace wordmere
