@@ -1,0 +1,122 @@
+#include "WordmereEngine/Cleanup/NumwordsMLCardinalRuns.h"
+
+#include "WordmereEngine/Cleanup/NumwordsMLFold.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLangConfig.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLexicon.h"
+#include "WordmereEngine/Cleanup/NumwordsMLTokens.h"
+#include "WordmereEngine/Cleanup/NumwordsMLValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wordmere::NumwordsML {
+
+namespace {
+
+using RunTokens = std::vector<icu::UnicodeString>;
+
+bool runGapIsBlank(const icu::UnicodeString& gap)
+{
+    for (std::int32_t i = 0; i < gap.length(); ++i) {
+        if (gap.charAt(i) != u' ' && gap.charAt(i) != u'\t') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The positions of the words of the run that starts at the word `first`: number words joined by blank gaps,
+// a connector only between two of them.
+std::vector<std::size_t> runPositions(const RunTokens& tokens, std::size_t first, const LangConfig& config)
+{
+    std::vector<std::size_t> run { first };
+    std::size_t j = first + 2;
+    while (j < tokens.size() && runGapIsBlank(tokens[j - 1])) {
+        if (tokenNumberValue(tokens[j], config.code)) {
+            run.push_back(j);
+            j += 2;
+        } else if (config.connector.contains(foldWord(tokens[j])) && j + 2 < tokens.size()
+            && runGapIsBlank(tokens[j + 1]) && tokenNumberValue(tokens[j + 2], config.code)) {
+            run.insert(run.end(), { j, j + 2 });
+            j += 4;
+        } else {
+            break;
+        }
+    }
+    return run;
+}
+
+std::optional<std::int64_t> runComposedValue(
+    const RunTokens& tokens, const std::vector<std::size_t>& run, const LangConfig& config)
+{
+    RunTokens pieces;
+    for (std::size_t position : run) {
+        const RunTokens wordPieces = splitRunTokens(tokens[position], config.code);
+        pieces.insert(pieces.end(), wordPieces.begin(), wordPieces.end());
+    }
+    const std::optional<RunTokens> words = expandTokens(pieces, config.code);
+    return words ? compose(*words, config.code) : std::nullopt;
+}
+
+// Whether a run of the one word stays a word: an article, or a lexicon word worth fifteen or less.
+bool runKeepsLoneWord(const icu::UnicodeString& word, std::int64_t value, const LangConfig& config)
+{
+    const icu::UnicodeString folded = foldWord(word);
+    const WordSet* articles = articleGuard(config.code);
+    if (articles != nullptr && articles->contains(folded)) {
+        return true;
+    }
+    return value <= 15 && config.units.contains(folded);
+}
+
+// Years are written without a separator.
+icu::UnicodeString runDigits(std::int64_t value, const icu::UnicodeString& sep)
+{
+    if (value >= 1500 && value <= 2099) {
+        return icu::UnicodeString::fromUTF8(std::to_string(value));
+    }
+    return thousands(value, sep);
+}
+
+} // namespace
+
+icu::UnicodeString digitizeCardinalRuns(
+    const icu::UnicodeString& text, std::string_view lang, const icu::UnicodeString& sep)
+{
+    const LangConfig* config = langConfig(lang);
+    if (config == nullptr) {
+        return text;
+    }
+    RunTokens tokens = tokSplit(text);
+    if (tokens.size() < 2) {
+        return text;
+    }
+    std::size_t i = 1;
+    while (i < tokens.size()) {
+        if (!tokenNumberValue(tokens[i], lang)) {
+            i += 2;
+            continue;
+        }
+        const std::vector<std::size_t> run = runPositions(tokens, i, *config);
+        const std::optional<std::int64_t> value = runComposedValue(tokens, run, *config);
+        if (!value || (run.size() == 1 && runKeepsLoneWord(tokens[i], *value, *config))) {
+            i += 2;
+            continue;
+        }
+        tokens[i] = runDigits(*value, sep);
+        for (std::size_t t = i + 1; t <= run.back(); ++t) {
+            tokens[t].remove();
+        }
+        i = run.back() + 2;
+    }
+    icu::UnicodeString result;
+    for (const icu::UnicodeString& token : tokens) {
+        result.append(token);
+    }
+    return result;
+}
+
+} // namespace wordmere::NumwordsML
