@@ -82,6 +82,30 @@ TEST(NumwordsMLAmounts, GroupsThousandsOnlyBeforeThreeDigits)
         });
 }
 
+// Each of these words can be cut into number words in 2^40 ways or more («achtzehn» or «acht» «zehn»,
+// «sextio» or «sex» «tio», «quatre-vingt-dix» or «quatre» «vingt» «dix»); a search that tried every cut
+// before failing on the last letter would not finish.
+TEST(NumwordsMLAmounts, SearchesThatFailOnLongFusedWordsFinish)
+{
+    const auto repeated = [](const std::string& word, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += word;
+        }
+        return text;
+    };
+    const std::string german = repeated("achtzehn", 40) + "x";
+    const std::string swedish = repeated("sextio", 40) + "x";
+    const std::string french = repeated("quatre-vingt-dix-", 40) + "x";
+    expectAmountPass(NumwordsML::applyCurrency,
+        {
+            { "de", german + " Euro, zweihundert Euro", german + " Euro, 200 €" },
+            { "sv", swedish + " kronor, tre kronor", swedish + " kronor, 3 kr" },
+            { "fr", french + " euros, deux euros", french + " euros, 2 €" },
+        });
+    expectAmountPass(NumwordsML::applyPercent, { { "de", german + " Prozent", german + " Prozent" } });
+}
+
 TEST(NumwordsMLAmounts, WritesSpokenDecimals)
 {
     expectAmountPass(NumwordsML::applyDecimals,

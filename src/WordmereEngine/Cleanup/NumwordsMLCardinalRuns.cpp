@@ -28,18 +28,40 @@ bool runGapIsBlank(const icu::UnicodeString& gap)
     return true;
 }
 
+// What the scan needs of one word, worked out once: the lexicon words it stands for, its value, and whether
+// it is the connector.
+struct RunWord {
+    std::optional<RunTokens> expansion;
+    std::optional<std::int64_t> value;
+    bool connector = false;
+};
+
+// The words of the tokens (at the odd positions); the gaps get empty entries.
+std::vector<RunWord> runWords(const RunTokens& tokens, const LangConfig& config)
+{
+    std::vector<RunWord> words(tokens.size());
+    for (std::size_t i = 1; i < tokens.size(); i += 2) {
+        RunWord& word = words[i];
+        word.expansion = expandTokens(splitRunTokens(tokens[i], config.code), config.code);
+        word.value = word.expansion ? compose(*word.expansion, config.code) : std::nullopt;
+        word.connector = config.connector.contains(foldWord(tokens[i]));
+    }
+    return words;
+}
+
 // The positions of the words of the run that starts at the word `first`: number words joined by blank gaps,
 // a connector only between two of them.
-std::vector<std::size_t> runPositions(const RunTokens& tokens, std::size_t first, const LangConfig& config)
+std::vector<std::size_t> runPositions(
+    const RunTokens& tokens, const std::vector<RunWord>& words, std::size_t first)
 {
     std::vector<std::size_t> run { first };
     std::size_t j = first + 2;
     while (j < tokens.size() && runGapIsBlank(tokens[j - 1])) {
-        if (tokenNumberValue(tokens[j], config.code)) {
+        if (words[j].value) {
             run.push_back(j);
             j += 2;
-        } else if (config.connector.contains(foldWord(tokens[j])) && j + 2 < tokens.size()
-            && runGapIsBlank(tokens[j + 1]) && tokenNumberValue(tokens[j + 2], config.code)) {
+        } else if (words[j].connector && j + 2 < tokens.size() && runGapIsBlank(tokens[j + 1])
+            && words[j + 2].value) {
             run.insert(run.end(), { j, j + 2 });
             j += 4;
         } else {
@@ -49,16 +71,19 @@ std::vector<std::size_t> runPositions(const RunTokens& tokens, std::size_t first
     return run;
 }
 
+// The value of the run's words read together; each word's lexicon words are those it stands for alone.
 std::optional<std::int64_t> runComposedValue(
-    const RunTokens& tokens, const std::vector<std::size_t>& run, const LangConfig& config)
+    const std::vector<RunWord>& words, const std::vector<std::size_t>& run, const LangConfig& config)
 {
-    RunTokens pieces;
+    RunTokens lexiconWords;
     for (std::size_t position : run) {
-        const RunTokens wordPieces = splitRunTokens(tokens[position], config.code);
-        pieces.insert(pieces.end(), wordPieces.begin(), wordPieces.end());
+        if (!words[position].expansion) {
+            return std::nullopt;
+        }
+        const RunTokens& expansion = *words[position].expansion;
+        lexiconWords.insert(lexiconWords.end(), expansion.begin(), expansion.end());
     }
-    const std::optional<RunTokens> words = expandTokens(pieces, config.code);
-    return words ? compose(*words, config.code) : std::nullopt;
+    return compose(lexiconWords, config.code);
 }
 
 // Whether a run of the one word stays a word: an article, or a lexicon word worth fifteen or less.
@@ -94,14 +119,15 @@ icu::UnicodeString digitizeCardinalRuns(
     if (tokens.size() < 2) {
         return text;
     }
+    const std::vector<RunWord> words = runWords(tokens, *config);
     std::size_t i = 1;
     while (i < tokens.size()) {
-        if (!tokenNumberValue(tokens[i], lang)) {
+        if (!words[i].value) {
             i += 2;
             continue;
         }
-        const std::vector<std::size_t> run = runPositions(tokens, i, *config);
-        const std::optional<std::int64_t> value = runComposedValue(tokens, run, *config);
+        const std::vector<std::size_t> run = runPositions(tokens, words, i);
+        const std::optional<std::int64_t> value = runComposedValue(words, run, *config);
         if (!value || (run.size() == 1 && runKeepsLoneWord(tokens[i], *value, *config))) {
             i += 2;
             continue;

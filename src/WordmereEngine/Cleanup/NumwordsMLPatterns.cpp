@@ -7,7 +7,10 @@
 #include "WordmereEngine/Cleanup/Regex.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -65,6 +68,41 @@ icu::UnicodeString patternGroup(const icu::UnicodeString& inner)
     return icu::UnicodeString(u"(?:") + inner + u")";
 }
 
+// Whether the word is a sequence of two or more other words of the list, joined by the joiner
+// («achtzehn» is «acht» «zehn», «quatre-vingt-dix» is «quatre» «vingt» «dix»).
+bool patternIsSequence(
+    const icu::UnicodeString& word, const PatternWordList& words, const icu::UnicodeString& joiner)
+{
+    // ends[i]: the first i characters are a sequence of other words.
+    std::vector<bool> ends(std::size_t(word.length()) + 1, false);
+    for (std::int32_t start = 0; start < word.length(); ++start) {
+        const std::int32_t joined = start - joiner.length();
+        const bool pieceStarts = start == 0
+            || (joined > 0 && ends[std::size_t(joined)]
+                && word.compare(joined, joiner.length(), joiner) == 0);
+        if (!pieceStarts) {
+            continue;
+        }
+        for (const icu::UnicodeString& other : words) {
+            if (other != word && word.compare(start, other.length(), other) == 0) {
+                ends[std::size_t(start + other.length())] = true;
+            }
+        }
+    }
+    return ends[std::size_t(word.length())];
+}
+
+// The words without those that are sequences of the others. A repetition of the rest matches the same texts,
+// but cuts every text in one way only: the search then stays polynomial where a text fails to match, instead
+// of trying every way of cutting a long word («achtzehnachtzehn…» as «acht» «zehn» or «achtzehn» each time).
+PatternWordList patternWithoutSequences(const PatternWordList& words, const icu::UnicodeString& joiner)
+{
+    PatternWordList kept;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(kept),
+        [&](const icu::UnicodeString& word) { return !patternIsSequence(word, words, joiner); });
+    return kept;
+}
+
 } // namespace
 
 icu::UnicodeString numberTokenPattern(std::string_view lang)
@@ -73,17 +111,23 @@ icu::UnicodeString numberTokenPattern(std::string_view lang)
     if (config == nullptr) {
         return {};
     }
-    PatternWordList words = patternNumberWords(*config);
-    const icu::UnicodeString numbers = patternGroup(patternSortedAlternation(words));
+    const PatternWordList numberWords = patternNumberWords(*config);
     if (lang == "de" || lang == "sv") {
-        words.insert(words.end(), config->connector.begin(), config->connector.end());
-        const icu::UnicodeString anyPart = patternGroup(patternSortedAlternation(words));
-        return anyPart + u"*" + numbers + anyPart + u"*";
+        PatternWordList parts = numberWords;
+        parts.insert(parts.end(), config->connector.begin(), config->connector.end());
+        parts = patternWithoutSequences(parts, u"");
+        PatternWordList numbers;
+        std::copy_if(parts.begin(), parts.end(), std::back_inserter(numbers),
+            [&](const icu::UnicodeString& word) { return !config->connector.contains(word); });
+        const icu::UnicodeString anyPart = patternGroup(patternSortedAlternation(parts));
+        return anyPart + u"*" + patternGroup(patternSortedAlternation(numbers)) + anyPart + u"*";
     }
     if (lang == "fr") {
+        const icu::UnicodeString numbers
+            = patternGroup(patternSortedAlternation(patternWithoutSequences(numberWords, u"-")));
         return numbers + patternGroup(u"-" + numbers) + u"*";
     }
-    return numbers;
+    return patternGroup(patternSortedAlternation(numberWords));
 }
 
 const icu::UnicodeString& numtok(std::string_view lang)
