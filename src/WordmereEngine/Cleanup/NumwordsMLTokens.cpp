@@ -8,7 +8,9 @@
 #include "WordmereEngine/Cleanup/Regex.h"
 #include "WordmereEngine/Cleanup/RegexMatch.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace wordmere::NumwordsML {

@@ -5,6 +5,7 @@
 #include "WordmereEngine/Cleanup/NumwordsMLTokens.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 namespace wordmere::NumwordsML {
