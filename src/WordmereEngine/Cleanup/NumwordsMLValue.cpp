@@ -89,8 +89,7 @@ bool composeHundred(ComposeState& state)
 // One word's rule; false when the words cannot be composed.
 bool composeWord(ComposeState& state, const LangConfig& config, const icu::UnicodeString& word)
 {
-    if (const auto fixed = config.code == "fr" ? frFixed().find(word) : frFixed().end();
-        fixed != frFixed().end()) {
+    if (const auto fixed = frFixed().find(word); config.code == "fr" && fixed != frFixed().end()) {
         state.tens = true;
         return composeAddToGroup(state, fixed->second);
     }
