@@ -1,0 +1,148 @@
+#include "WordmereEngine/Cleanup/NumwordsMLCardinalRuns.h"
+
+#include "WordmereEngine/Cleanup/NumwordsMLFold.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLangConfig.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLexicon.h"
+#include "WordmereEngine/Cleanup/NumwordsMLTokens.h"
+#include "WordmereEngine/Cleanup/NumwordsMLValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wordmere::NumwordsML {
+
+namespace {
+
+using RunTokens = std::vector<icu::UnicodeString>;
+
+bool runGapIsBlank(const icu::UnicodeString& gap)
+{
+    for (std::int32_t i = 0; i < gap.length(); ++i) {
+        if (gap.charAt(i) != u' ' && gap.charAt(i) != u'\t') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the scan needs of one word, worked out once: the lexicon words it stands for, its value, and whether
+// it is the connector.
+struct RunWord {
+    std::optional<RunTokens> expansion;
+    std::optional<std::int64_t> value;
+    bool connector = false;
+};
+
+// The words of the tokens (at the odd positions); the gaps get empty entries.
+std::vector<RunWord> runWords(const RunTokens& tokens, const LangConfig& config)
+{
+    std::vector<RunWord> words(tokens.size());
+    for (std::size_t i = 1; i < tokens.size(); i += 2) {
+        RunWord& word = words[i];
+        word.expansion = expandTokens(splitRunTokens(tokens[i], config.code), config.code);
+        word.value = word.expansion ? compose(*word.expansion, config.code) : std::nullopt;
+        word.connector = config.connector.contains(foldWord(tokens[i]));
+    }
+    return words;
+}
+
+// The positions of the words of the run that starts at the word `first`: number words joined by blank gaps,
+// a connector only between two of them.
+std::vector<std::size_t> runPositions(
+    const RunTokens& tokens, const std::vector<RunWord>& words, std::size_t first)
+{
+    std::vector<std::size_t> run { first };
+    std::size_t j = first + 2;
+    while (j < tokens.size() && runGapIsBlank(tokens[j - 1])) {
+        if (words[j].value) {
+            run.push_back(j);
+            j += 2;
+        } else if (words[j].connector && j + 2 < tokens.size() && runGapIsBlank(tokens[j + 1])
+            && words[j + 2].value) {
+            run.insert(run.end(), { j, j + 2 });
+            j += 4;
+        } else {
+            break;
+        }
+    }
+    return run;
+}
+
+// The value of the run's words read together; each word's lexicon words are those it stands for alone.
+std::optional<std::int64_t> runComposedValue(
+    const std::vector<RunWord>& words, const std::vector<std::size_t>& run, const LangConfig& config)
+{
+    RunTokens lexiconWords;
+    for (std::size_t position : run) {
+        if (!words[position].expansion) {
+            return std::nullopt;
+        }
+        const RunTokens& expansion = *words[position].expansion;
+        lexiconWords.insert(lexiconWords.end(), expansion.begin(), expansion.end());
+    }
+    return compose(lexiconWords, config.code);
+}
+
+// Whether a run of the one word stays a word: an article, or a lexicon word worth fifteen or less.
+bool runKeepsLoneWord(const icu::UnicodeString& word, std::int64_t value, const LangConfig& config)
+{
+    const icu::UnicodeString folded = foldWord(word);
+    const WordSet* articles = articleGuard(config.code);
+    if (articles != nullptr && articles->contains(folded)) {
+        return true;
+    }
+    return value <= 15 && config.units.contains(folded);
+}
+
+// Years are written without a separator.
+icu::UnicodeString runDigits(std::int64_t value, const icu::UnicodeString& sep)
+{
+    if (value >= 1500 && value <= 2099) {
+        return icu::UnicodeString::fromUTF8(std::to_string(value));
+    }
+    return thousands(value, sep);
+}
+
+} // namespace
+
+icu::UnicodeString digitizeCardinalRuns(
+    const icu::UnicodeString& text, std::string_view lang, const icu::UnicodeString& sep)
+{
+    const LangConfig* config = langConfig(lang);
+    if (config == nullptr) {
+        return text;
+    }
+    RunTokens tokens = tokSplit(text);
+    if (tokens.size() < 2) {
+        return text;
+    }
+    const std::vector<RunWord> words = runWords(tokens, *config);
+    std::size_t i = 1;
+    while (i < tokens.size()) {
+        if (!words[i].value) {
+            i += 2;
+            continue;
+        }
+        const std::vector<std::size_t> run = runPositions(tokens, words, i);
+        const std::optional<std::int64_t> value = runComposedValue(words, run, *config);
+        if (!value || (run.size() == 1 && runKeepsLoneWord(tokens[i], *value, *config))) {
+            i += 2;
+            continue;
+        }
+        tokens[i] = runDigits(*value, sep);
+        for (std::size_t t = i + 1; t <= run.back(); ++t) {
+            tokens[t].remove();
+        }
+        i = run.back() + 2;
+    }
+    icu::UnicodeString result;
+    for (const icu::UnicodeString& token : tokens) {
+        result.append(token);
+    }
+    return result;
+}
+
+} // namespace wordmere::NumwordsML

@@ -1,0 +1,80 @@
+#include "WordmereEngine/Cleanup/NumwordsMLPercent.h"
+
+#include "WordmereEngine/Cleanup/FixedRegex.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLanguageTable.h"
+#include "WordmereEngine/Cleanup/NumwordsMLPatterns.h"
+#include "WordmereEngine/Cleanup/NumwordsMLValue.h"
+#include "WordmereEngine/Cleanup/RegexMatch.h"
+#include "WordmereEngine/Cleanup/RegexUtil.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wordmere::NumwordsML {
+
+namespace {
+
+const char16_t* percentWord(std::string_view lang)
+{
+    if (lang == "sv") {
+        return u"procent";
+    }
+    if (lang == "de") {
+        return u"prozent";
+    }
+    if (lang == "es") {
+        return u"por\\s+ciento";
+    }
+    if (lang == "fr") {
+        return u"pour\\s*cent";
+    }
+    if (lang == "pt") {
+        return u"por\\s+cento";
+    }
+    return nullptr;
+}
+
+// The percentage spoken in number words, and in digits.
+struct PercentPatterns {
+    FixedRegex spoken;
+    FixedRegex digits;
+};
+
+const PercentPatterns* percentPatterns(std::string_view lang)
+{
+    static const LanguageTable<PercentPatterns> table(
+        [](std::string_view code) -> std::optional<PercentPatterns> {
+            const char16_t* word = percentWord(code);
+            if (word == nullptr) {
+                return std::nullopt;
+            }
+            return PercentPatterns {
+                FixedRegex(icu::UnicodeString(u"\\b(?<n>") + runAlt(code, false) + u")\\s+" + word + u"\\b",
+                    RegexOptions::caseInsensitive),
+                FixedRegex(icu::UnicodeString(u"\\b(\\d+(?:[.,]\\d+)?)\\s+") + word + u"\\b",
+                    RegexOptions::caseInsensitive),
+            };
+        });
+    return table.find(lang);
+}
+
+} // namespace
+
+icu::UnicodeString applyPercent(const icu::UnicodeString& text, std::string_view lang)
+{
+    const PercentPatterns* patterns = percentPatterns(lang);
+    if (patterns == nullptr) {
+        return text;
+    }
+    const icu::UnicodeString spoken
+        = RegexUtil::replaceMatches(text, patterns->spoken.regex(), [&](const RegexMatch& match) {
+              const std::optional<std::int64_t> value = runValue(match.group(u"n"), lang);
+              return value ? icu::UnicodeString::fromUTF8(std::to_string(*value)) + u" %" : match.text();
+          });
+    return RegexUtil::replaceGroups(spoken, patterns->digits.regex(),
+        [](const std::vector<icu::UnicodeString>& groups) { return groups[1] + u" %"; });
+}
+
+} // namespace wordmere::NumwordsML

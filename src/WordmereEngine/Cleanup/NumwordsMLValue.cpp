@@ -1,0 +1,175 @@
+#include "WordmereEngine/Cleanup/NumwordsMLValue.h"
+
+#include "WordmereEngine/Cleanup/NumwordsMLLangConfig.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLexicon.h"
+#include "WordmereEngine/Cleanup/NumwordsMLTokens.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace wordmere::NumwordsML {
+
+namespace {
+
+// The words of the open group so far: whether the last number word added 10 or more, and whether a value
+// below 10 was added since the group opened or was last multiplied.
+struct ComposeState {
+    std::int64_t total = 0;
+    std::int64_t group = 0;
+    bool tens = false;
+    bool small = false;
+
+    void closeGroup()
+    {
+        group = 0;
+        tens = false;
+        small = false;
+    }
+};
+
+std::optional<std::int64_t> composeSum(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::nullopt : std::optional(sum);
+}
+
+std::optional<std::int64_t> composeProduct(std::int64_t a, std::int64_t b)
+{
+    std::int64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::nullopt : std::optional(product);
+}
+
+// Adds scale × the open group (at least once) to the total and closes the group.
+bool composeScale(ComposeState& state, std::int64_t scale)
+{
+    const std::optional<std::int64_t> scaled = composeProduct(scale, std::max<std::int64_t>(state.group, 1));
+    const std::optional<std::int64_t> total = scaled ? composeSum(state.total, *scaled) : std::nullopt;
+    if (!total) {
+        return false;
+    }
+    state.total = *total;
+    state.closeGroup();
+    return true;
+}
+
+bool composeAddToGroup(ComposeState& state, std::int64_t value)
+{
+    const std::optional<std::int64_t> group = composeSum(state.group, value);
+    if (!group) {
+        return false;
+    }
+    state.group = *group;
+    return true;
+}
+
+bool composeUnit(ComposeState& state, std::int64_t value)
+{
+    const bool tens = value > 9;
+    if ((tens && state.tens) || (!tens && state.small) || !composeAddToGroup(state, value)) {
+        return false;
+    }
+    state.tens = tens;
+    state.small = state.small || !tens;
+    return true;
+}
+
+bool composeHundred(ComposeState& state)
+{
+    const std::optional<std::int64_t> group = composeProduct(std::max<std::int64_t>(state.group, 1), 100);
+    if (!group) {
+        return false;
+    }
+    state.group = *group;
+    state.tens = false;
+    state.small = false;
+    return true;
+}
+
+// One word's rule; false when the words cannot be composed.
+bool composeWord(ComposeState& state, const LangConfig& config, const icu::UnicodeString& word)
+{
+    if (const auto fixed = frFixed().find(word); config.code == "fr" && fixed != frFixed().end()) {
+        state.tens = true;
+        return composeAddToGroup(state, fixed->second);
+    }
+    if (const auto million = config.million.find(word); million != config.million.end()) {
+        return composeScale(state, million->second);
+    }
+    if (config.thousand.contains(word)) {
+        return composeScale(state, 1000);
+    }
+    if (config.hundredMult.contains(word)) {
+        return composeHundred(state);
+    }
+    if (const auto hundreds = config.hundredsWord.find(word); hundreds != config.hundredsWord.end()) {
+        state.tens = false;
+        return composeAddToGroup(state, hundreds->second);
+    }
+    if (const auto unit = config.units.find(word); unit != config.units.end()) {
+        return composeUnit(state, unit->second);
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words, std::string_view lang)
+{
+    const LangConfig* config = langConfig(lang);
+    if (config == nullptr) {
+        return std::nullopt;
+    }
+    ComposeState state;
+    bool anyNumber = false;
+    for (const icu::UnicodeString& word : words) {
+        if (config->connector.contains(word)) {
+            continue;
+        }
+        if (!composeWord(state, *config, word)) {
+            return std::nullopt;
+        }
+        anyNumber = true;
+    }
+    if (!anyNumber) {
+        return std::nullopt;
+    }
+    return composeSum(state.total, state.group);
+}
+
+std::optional<std::int64_t> tokenNumberValue(const icu::UnicodeString& word, std::string_view lang)
+{
+    const std::optional<std::vector<icu::UnicodeString>> pieces
+        = expandTokens(splitRunTokens(word, lang), lang);
+    if (!pieces) {
+        return std::nullopt;
+    }
+    return compose(*pieces, lang);
+}
+
+std::optional<std::int64_t> runValue(const icu::UnicodeString& run, std::string_view lang)
+{
+    const std::vector<icu::UnicodeString> pieces = splitRunTokens(run, lang);
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::vector<icu::UnicodeString>> words = expandTokens(pieces, lang);
+    if (!words) {
+        return std::nullopt;
+    }
+    return compose(*words, lang);
+}
+
+icu::UnicodeString thousands(std::int64_t value, const icu::UnicodeString& sep)
+{
+    std::string digits = std::to_string(value);
+    icu::UnicodeString grouped;
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    grouped.append(icu::UnicodeString::fromUTF8(digits.substr(0, lead)));
+    for (std::size_t i = lead; i < digits.size(); i += 3) {
+        grouped.append(sep).append(icu::UnicodeString::fromUTF8(digits.substr(i, 3)));
+    }
+    return grouped;
+}
+
+} // namespace wordmere::NumwordsML

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The value that number words stand for, and how values are written.
+namespace wordmere::NumwordsML {
+
+// The value of folded lexicon words in their order («drei», «hundert», «und», «zwanzig» is 320; «zwei»,
+// «tausend», «drei» is 2003). A scale word multiplies the open group; connectors only join. Nothing for an
+// empty list, a list of connectors only, a word that is no number word of the language, two values of 10 or
+// more in a row or two values below 10 in one group without a hundred or scale word between them (spoken
+// digits, «eins zwei»), and a value beyond the 64-bit range.
+std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words, std::string_view lang);
+
+// The value of one word as written («Zweihundert» is 200); nothing when it is not made of number words or
+// holds only connectors.
+std::optional<std::int64_t> tokenNumberValue(const icu::UnicodeString& word, std::string_view lang);
+
+// The value of a run of number words as a pattern matched it («drei Millionen», «mil novecientos noventa y
+// nueve»): its pieces expanded and composed.
+std::optional<std::int64_t> runValue(const icu::UnicodeString& run, std::string_view lang);
+
+// A non-negative value in groups of three digits from the right, joined by the separator: 1234567 with "."
+// gives «1.234.567»; 0 gives «0».
+icu::UnicodeString thousands(std::int64_t value, const icu::UnicodeString& sep);
+
+} // namespace wordmere::NumwordsML
