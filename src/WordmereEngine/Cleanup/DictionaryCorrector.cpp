@@ -13,6 +13,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -29,10 +31,36 @@ constexpr int correctorCodeLength = 32;
 
 using CorrectorScalars = std::vector<UChar32>;
 
+// How many scalars of a word fall in each of 32 buckets (by the scalar's low bits). Two words whose bucket
+// counts differ by d scalars (counting the larger side) are at least d edits apart.
+using CorrectorHistogram = std::array<std::int32_t, 32>;
+
+CorrectorHistogram correctorHistogram(const CorrectorScalars& scalars)
+{
+    CorrectorHistogram histogram {};
+    for (const UChar32 c : scalars) {
+        ++histogram[std::size_t(c) & 31U];
+    }
+    return histogram;
+}
+
+std::int32_t correctorBagDistance(const CorrectorHistogram& a, const CorrectorHistogram& b)
+{
+    std::int32_t surplus = 0;
+    std::int32_t deficit = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const std::int32_t difference = a[k] - b[k];
+        surplus += std::max(difference, 0);
+        deficit += std::max(-difference, 0);
+    }
+    return std::max(surplus, deficit);
+}
+
 // One written form of a term: folded without spaces (as scalars too), its phonetic codes and its words.
 struct CorrectorSurface {
     icu::UnicodeString foldedNoSpace;
     CorrectorScalars scalars;
+    CorrectorHistogram histogram {};
     bool hasNumber = false;
     std::vector<std::string> codes;
     std::int32_t wordCount = 0;
@@ -130,6 +158,7 @@ std::vector<CorrectorEntry> correctorPrepared(const std::vector<VocabEntry>& voc
             CorrectorSurface surface;
             surface.foldedNoSpace = correctorWithoutSpaces(AccentFold::fold(written));
             surface.scalars = correctorScalars(surface.foldedNoSpace);
+            surface.histogram = correctorHistogram(surface.scalars);
             surface.hasNumber = correctorHasNumber(surface.scalars);
             surface.codes = correctorCodes(written);
             surface.wordCount = correctorWordCount(written);
@@ -193,17 +222,12 @@ bool correctorHasSentenceBreak(const icu::UnicodeString& text, std::int32_t star
     return false;
 }
 
-double correctorNormalized(const CorrectorScalars& a, const CorrectorScalars& b)
+// The Levenshtein distance of two non-empty scalar sequences, or limit + 1 when it is above the limit.
+std::int32_t correctorDistance(const CorrectorScalars& a, const CorrectorScalars& b, std::int32_t limit)
 {
-    if (a.empty() && b.empty()) {
-        return 0;
-    }
-    if (a.empty() || b.empty()) {
-        return 1;
-    }
-    const std::int32_t distance = levenshteinDistance(std::int32_t(a.size()), std::int32_t(b.size()),
-        [&](std::int32_t i, std::int32_t j) { return a[std::size_t(i)] == b[std::size_t(j)]; });
-    return double(distance) / double(std::max(a.size(), b.size()));
+    return levenshteinDistance(
+        std::int32_t(a.size()), std::int32_t(b.size()),
+        [&](std::int32_t i, std::int32_t j) { return a[std::size_t(i)] == b[std::size_t(j)]; }, limit);
 }
 
 double correctorPhoneticDistance(const std::vector<std::string>& ca, const std::vector<std::string>& cb)
@@ -227,22 +251,35 @@ double correctorPhoneticDistance(const std::vector<std::string>& ca, const std::
 }
 
 // How far a token (folded, without spaces) is from a written form of a term: 0 is the same, 1 unrelated.
-double correctorScore(const CorrectorScalars& token, bool tokenHasNumber,
-    const std::vector<std::string>& codes, const CorrectorSurface& surface)
+// Only a score below `best` matters, so a distance that cannot give one is not computed to its end: the
+// score is at least half the normalised spelling distance.
+double correctorScore(const CorrectorScalars& token, const CorrectorHistogram& histogram, bool tokenHasNumber,
+    const std::vector<std::string>& codes, const CorrectorSurface& surface, double best)
 {
     if (token.empty() || surface.scalars.empty() || tokenHasNumber != surface.hasNumber) {
         return 1;
     }
-    const double longer = double(std::max(token.size(), surface.scalars.size()));
+    const std::size_t longerSize = std::max(token.size(), surface.scalars.size());
+    const double longer = double(longerSize);
     const double lengthGap = std::abs(double(token.size()) - double(surface.scalars.size()));
     if (lengthGap > correctorLengthRatio * longer) {
         return 1;
     }
-    const double distance = correctorNormalized(token, surface.scalars);
-    if (token.size() >= correctorPhoneticLength && surface.scalars.size() >= correctorPhoneticLength) {
-        return std::min(distance, 0.5 * distance + 0.5 * correctorPhoneticDistance(codes, surface.codes));
+    const bool phonetic
+        = token.size() >= correctorPhoneticLength && surface.scalars.size() >= correctorPhoneticLength;
+    const auto limit = std::int32_t(std::floor((phonetic ? 2 : 1) * best * longer));
+    if (correctorBagDistance(histogram, surface.histogram) > limit) {
+        return 1;
     }
-    return distance;
+    const std::int32_t distance = correctorDistance(token, surface.scalars, limit);
+    if (distance > limit) {
+        return 1;
+    }
+    const double normalized = double(distance) / longer;
+    if (phonetic && 0.5 * normalized < best) {
+        return std::min(normalized, 0.5 * normalized + 0.5 * correctorPhoneticDistance(codes, surface.codes));
+    }
+    return normalized;
 }
 
 // The term a single token comes closest to, when one comes close enough.
@@ -250,13 +287,14 @@ const icu::UnicodeString* correctorFuzzyTerm(const icu::UnicodeString& token,
     const icu::UnicodeString& folded, const std::vector<CorrectorEntry>& entries)
 {
     const CorrectorScalars scalars = correctorScalars(correctorWithoutSpaces(folded));
+    const CorrectorHistogram histogram = correctorHistogram(scalars);
     const bool hasNumber = correctorHasNumber(scalars);
     const std::vector<std::string> codes = correctorCodes(token);
     double bestScore = correctorFuzzyThreshold;
     const icu::UnicodeString* best = nullptr;
     for (const CorrectorEntry& entry : entries) {
         for (const CorrectorSurface& surface : entry.surfaces) {
-            const double score = correctorScore(scalars, hasNumber, codes, surface);
+            const double score = correctorScore(scalars, histogram, hasNumber, codes, surface, bestScore);
             if (score < bestScore) {
                 bestScore = score;
                 best = &entry.canonical;

@@ -151,7 +151,7 @@ TEST(OutputRepairsText, BareIOrdinalsAndAddresses)
     }
 }
 
-struct DistanceCase {
+struct RepairDistanceCase {
     std::string a;
     std::string b;
     bool le1;
@@ -160,7 +160,7 @@ struct DistanceCase {
 
 TEST(OutputRepairsHelpers, DistancesCountCharacters)
 {
-    const std::vector<DistanceCase> cases {
+    const std::vector<RepairDistanceCase> cases {
         { "same", "same", true, true },
         { "walk", "talk", true, true },
         { "walk", "walks", true, true },
@@ -172,7 +172,7 @@ TEST(OutputRepairsHelpers, DistancesCountCharacters)
         { "e\u0301\u0302", "a", true, true },
         { "\U0001F468\u200D\U0001F469\u200D\U0001F467x", "yx", true, true },
     };
-    for (const DistanceCase& c : cases) {
+    for (const RepairDistanceCase& c : cases) {
         EXPECT_EQ(OutputGuards::editLE1(c.a, c.b), c.le1) << c.a << " / " << c.b;
         EXPECT_EQ(OutputGuards::editLE1(c.b, c.a), c.le1) << c.b << " / " << c.a;
         EXPECT_EQ(OutputGuards::editLE2(c.a, c.b), c.le2) << c.a << " / " << c.b;

@@ -1,6 +1,5 @@
 #include "WordmereEngine/Cleanup/WordListReader.h"
 #include "WordmereEngine/Cleanup/WordLists.h"
-#include "WordmereEngine/Cleanup/WordResources.h"
 
 #include <gtest/gtest.h>
 
@@ -72,23 +71,6 @@ TEST(WordResourcesConcurrency, EightThreadsBuildEachListOnce)
     fs::remove_all(folder);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(loads, (std::map<std::string, int> { { "common_ml.txt", 1 }, { "words.txt", 1 } }));
-}
-
-TEST(WordResourcesConcurrency, ProcessListsServeEightThreadsAtOnce)
-{
-    std::atomic<int> wrong = 0;
-    std::vector<const WordSet*> seen(wordListThreads);
-    wordListsRace([&](int t) {
-        seen[std::size_t(t)] = &WordResources::englishWords();
-        if (!WordResources::protectionUnion().contains("quarterly")
-            || !WordResources::protectionUnion().contains("spater")) {
-            ++wrong;
-        }
-    });
-    EXPECT_EQ(wrong, 0);
-    for (const WordSet* set : seen) {
-        EXPECT_EQ(set, &WordResources::englishWords());
-    }
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,7 +43,7 @@ protected:
     fs::path root_;
 };
 
-std::vector<std::string> wordsOf(const WordSet& set)
+std::vector<std::string> wordResourcesWords(const WordSet& set)
 {
     std::vector<std::string> words;
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -50,7 +52,7 @@ std::vector<std::string> wordsOf(const WordSet& set)
     return words;
 }
 
-struct LineCase {
+struct WordSetLineCase {
     const char* name;
     std::string text;
     std::vector<std::string> words;
@@ -58,7 +60,7 @@ struct LineCase {
 
 TEST(WordSetLines, TrimsLowerCasesSplitsAndCollapses)
 {
-    const std::vector<LineCase> cases {
+    const std::vector<WordSetLineCase> cases {
         { "surrounding spaces", "  Apple  \n", { "apple" } },
         { "blank and space-only lines", "\n   \n\t\nword\n\n", { "word" } },
         { "carriage return and line feed", "one\r\ntwo\r\nthree", { "one", "three", "two" } },
@@ -72,10 +74,10 @@ TEST(WordSetLines, TrimsLowerCasesSplitsAndCollapses)
         { "no final line feed", "b\na", { "a", "b" } },
         { "empty text", "", {} },
     };
-    for (const LineCase& c : cases) {
+    for (const WordSetLineCase& c : cases) {
         const std::optional<WordSet> set = WordSet::fromLines(c.text);
         ASSERT_TRUE(set) << c.name;
-        EXPECT_EQ(wordsOf(*set), c.words) << c.name;
+        EXPECT_EQ(wordResourcesWords(*set), c.words) << c.name;
         for (const std::string& word : c.words) {
             EXPECT_TRUE(set->contains(word)) << c.name << ": " << word;
         }
@@ -84,8 +86,8 @@ TEST(WordSetLines, TrimsLowerCasesSplitsAndCollapses)
 
 TEST(WordSetLines, CarriageReturnLineFeedGivesTheSameSetAsLineFeed)
 {
-    EXPECT_EQ(wordsOf(*WordSet::fromLines("Zebra\r\nant\r\n\r\nMole\r\n")),
-        wordsOf(*WordSet::fromLines("Zebra\nant\n\nMole\n")));
+    EXPECT_EQ(wordResourcesWords(*WordSet::fromLines("Zebra\r\nant\r\n\r\nMole\r\n")),
+        wordResourcesWords(*WordSet::fromLines("Zebra\nant\n\nMole\n")));
 }
 
 TEST(WordSetLines, RejectsInvalidUtf8)
@@ -112,7 +114,7 @@ TEST(WordSetLines, AnswersOnlyWholeEntries)
 TEST_F(WordResourcesTempFolder, LoadsAFileAndExplainsAnEmptyOne)
 {
     const WordListLoad good = WordListReader::loadLines(write("good.txt", "  Apple  \r\nPear\r\n"));
-    EXPECT_EQ(wordsOf(good.words), (std::vector<std::string> { "apple", "pear" }));
+    EXPECT_EQ(wordResourcesWords(good.words), (std::vector<std::string> { "apple", "pear" }));
     EXPECT_EQ(good.problem, "");
 
     const fs::path latin1 = write("latin1.txt", "abbek\xe5s\n");
@@ -156,8 +158,8 @@ TEST_F(WordResourcesTempFolder, ListsOfAFolderAndTheirUnion)
     write("lists/words.txt", "Shared\nhouse\n");
     write("lists/common_ml.txt", "shared\nhus\n");
     const WordLists lists(root_ / "lists", { root_ / "lists" });
-    EXPECT_EQ(wordsOf(lists.englishWords()), (std::vector<std::string> { "house", "shared" }));
-    EXPECT_EQ(wordsOf(lists.commonML()), (std::vector<std::string> { "hus", "shared" }));
+    EXPECT_EQ(wordResourcesWords(lists.englishWords()), (std::vector<std::string> { "house", "shared" }));
+    EXPECT_EQ(wordResourcesWords(lists.commonML()), (std::vector<std::string> { "hus", "shared" }));
     for (const char* word : { "house", "hus", "shared" }) {
         EXPECT_TRUE(lists.protectionUnion().contains(word)) << word;
     }
@@ -209,6 +211,29 @@ TEST(WordResourcesShipped, ListsComeFromTheDebianWordLists)
         EXPECT_TRUE(protection.contains(word)) << word;
     }
     EXPECT_FALSE(protection.contains("velmura"));
+}
+
+TEST(WordResourcesShipped, ServeEightThreadsAtOnce)
+{
+    std::atomic<int> wrong = 0;
+    std::vector<const WordSet*> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&, t] {
+            seen[t] = &WordResources::englishWords();
+            if (!WordResources::protectionUnion().contains("quarterly")
+                || !WordResources::protectionUnion().contains("spater")) {
+                ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    for (const WordSet* set : seen) {
+        EXPECT_EQ(set, &WordResources::englishWords());
+    }
 }
 
 } // namespace
