@@ -62,11 +62,10 @@ std::optional<std::string> readFile(const std::string& path)
 std::optional<icu::UnicodeString> decode(const std::string& bytes, const std::string& encoding)
 {
     if (encoding == "iso-8859-1") {
-        icu::UnicodeString text;
-        for (const char byte : bytes) {
-            text.append(char16_t(static_cast<unsigned char>(byte)));
-        }
-        return text;
+        std::u16string text(bytes.size(), u'\0');
+        std::transform(bytes.begin(), bytes.end(), text.begin(),
+            [](char byte) { return char16_t(static_cast<unsigned char>(byte)); });
+        return icu::UnicodeString(text.data(), std::int32_t(text.size()));
     }
     if (encoding != "utf-8") {
         return std::nullopt;
@@ -98,25 +97,54 @@ icu::UnicodeString trimmed(const icu::UnicodeString& line)
     return icu::UnicodeString(line, start, end - start);
 }
 
-void addEntry(const icu::UnicodeString& line, std::vector<std::string>& words)
+// Every entry's UTF-8 bytes, one after another, and where each begins and how long it is.
+class WordPool {
+public:
+    void add(const icu::UnicodeString& word)
+    {
+        const std::size_t start = bytes_.size();
+        word.toUTF8String(bytes_);
+        spans_.push_back({ start, bytes_.size() - start });
+    }
+
+    // The distinct words in byte order.
+    std::vector<std::string_view> sortedWords() const
+    {
+        std::vector<std::string_view> words;
+        words.reserve(spans_.size());
+        for (const Span& span : spans_) {
+            words.push_back(std::string_view(bytes_).substr(span.start, span.length));
+        }
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        return words;
+    }
+
+private:
+    struct Span {
+        std::size_t start;
+        std::size_t length;
+    };
+
+    std::string bytes_;
+    std::vector<Span> spans_;
+};
+
+void addEntry(const icu::UnicodeString& line, WordPool& words)
 {
     icu::UnicodeString word = trimmed(line);
     word.toLower(icu::Locale::getRoot());
     if (word.isEmpty() || word.endsWith(u"'s")) {
         return;
     }
-    std::string utf8;
-    word.toUTF8String(utf8);
-    words.push_back(std::move(utf8));
+    words.add(word);
     const icu::UnicodeString folded = wordmere::AccentFold::fold(word);
     if (folded != word) {
-        std::string foldedUtf8;
-        folded.toUTF8String(foldedUtf8);
-        words.push_back(std::move(foldedUtf8));
+        words.add(folded);
     }
 }
 
-void addEntries(const icu::UnicodeString& text, std::vector<std::string>& words)
+void addEntries(const icu::UnicodeString& text, WordPool& words)
 {
     std::int32_t lineStart = 0;
     for (std::int32_t i = 0; i <= text.length(); ++i) {
@@ -127,14 +155,14 @@ void addEntries(const icu::UnicodeString& text, std::vector<std::string>& words)
     }
 }
 
-bool writeList(const std::filesystem::path& output, const std::vector<std::string>& words)
+bool writeList(const std::filesystem::path& output, const std::vector<std::string_view>& words)
 {
     std::error_code error;
     std::filesystem::create_directories(output.parent_path(), error);
     const std::filesystem::path partial = output.string() + ".partial";
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        for (const std::string& word : words) {
+        for (const std::string_view word : words) {
             file << word << '\n';
         }
         if (!file.flush()) {
@@ -153,7 +181,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: wordmere_wordlist_generator OUTPUT ENCODING:PACKAGE:PATH...\n";
         return 2;
     }
-    std::vector<std::string> words;
+    WordPool words;
     for (int i = 2; i < argc; ++i) {
         const std::optional<Source> source = parseSource(argv[i]);
         if (!source) {
@@ -174,9 +202,7 @@ int main(int argc, char** argv)
         }
         addEntries(*text, words);
     }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    if (!writeList(argv[1], words)) {
+    if (!writeList(argv[1], words.sortedWords())) {
         std::cerr << "word lists: cannot write " << argv[1] << '\n';
         return 1;
     }
