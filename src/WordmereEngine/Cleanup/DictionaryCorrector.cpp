@@ -28,6 +28,7 @@ constexpr double correctorLengthRatio = 0.4;
 constexpr std::int32_t correctorPhoneticLength = 6;
 constexpr std::int32_t correctorMinimumWindow = 3;
 constexpr int correctorCodeLength = 32;
+constexpr std::int32_t correctorFirstBand = 8;
 
 using CorrectorScalars = std::vector<UChar32>;
 
@@ -222,12 +223,19 @@ bool correctorHasSentenceBreak(const icu::UnicodeString& text, std::int32_t star
     return false;
 }
 
-// The Levenshtein distance of two non-empty scalar sequences, or limit + 1 when it is above the limit.
+// The Levenshtein distance of two non-empty scalar sequences, or limit + 1 when it is above the limit. The
+// table is computed in a band around its diagonal that widens until it holds the distance or reaches the
+// limit, so that close long words cost time in proportion to their length.
 std::int32_t correctorDistance(const CorrectorScalars& a, const CorrectorScalars& b, std::int32_t limit)
 {
-    return levenshteinDistance(
-        std::int32_t(a.size()), std::int32_t(b.size()),
-        [&](std::int32_t i, std::int32_t j) { return a[std::size_t(i)] == b[std::size_t(j)]; }, limit);
+    const auto same = [&](std::int32_t i, std::int32_t j) { return a[std::size_t(i)] == b[std::size_t(j)]; };
+    for (std::int32_t band = std::min(limit, correctorFirstBand);; band = std::min(limit, band * 4)) {
+        const std::int32_t distance
+            = levenshteinDistance(std::int32_t(a.size()), std::int32_t(b.size()), same, band);
+        if (distance <= band || band == limit) {
+            return distance;
+        }
+    }
 }
 
 double correctorPhoneticDistance(const std::vector<std::string>& ca, const std::vector<std::string>& cb)

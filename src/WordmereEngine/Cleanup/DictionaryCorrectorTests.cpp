@@ -87,5 +87,21 @@ TEST(DictionaryCorrector, WithoutProtectedWordsOnlyWholeWindowsApply)
     EXPECT_EQ(DictionaryCorrector::correct("the end", { "Thea" }, none), "the end");
 }
 
+TEST(DictionaryCorrector, OddInputKeepsItsShape)
+{
+    const std::string longWord(100000, 'a');
+    EXPECT_EQ(DictionaryCorrector::correct(longWord + " vel mora", { "Velmora" }, correctorFixtureWords()),
+        longWord + " Velmora");
+    EXPECT_EQ(DictionaryCorrector::correct(
+                  "velmura " + longWord, { "Velmora", longWord + "b" }, correctorFixtureWords()),
+        "Velmora " + longWord + "b");
+    const std::string withNul("vel\0mora", 8);
+    EXPECT_EQ(DictionaryCorrector::correct(withNul, { "Velmora" }, correctorFixtureWords()), withNul);
+    EXPECT_EQ(DictionaryCorrector::correct("\xff vel mora", { "Velmora" }, correctorFixtureWords()),
+        "\xef\xbf\xbd Velmora");
+    EXPECT_EQ(DictionaryCorrector::correct("\xff velmora\xc3", { "Revo" }, correctorFixtureWords()),
+        "\xff velmora\xc3");
+}
+
 } // namespace
 } // namespace wordmere

@@ -93,14 +93,23 @@ bool repairContains(const RepairWords& words, const icu::UnicodeString& word)
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// The user-perceived characters of a text; each UTF-16 unit is one where no unit can join another.
-RepairWords repairCharacters(const icu::UnicodeString& text)
+// Whether each UTF-16 unit of the text is a user-perceived character of its own: no unit can join another.
+bool repairSimpleUnits(const icu::UnicodeString& text)
 {
     for (std::int32_t i = 0; i < text.length(); ++i) {
         const char16_t c = text.charAt(i);
         if (c >= 0x0300 || c == u'\r') {
-            return text::characters(text);
+            return false;
         }
+    }
+    return true;
+}
+
+// The user-perceived characters of a text.
+RepairWords repairCharacters(const icu::UnicodeString& text)
+{
+    if (!repairSimpleUnits(text)) {
+        return text::characters(text);
     }
     RepairWords characters;
     characters.reserve(std::size_t(text.length()));
@@ -112,7 +121,7 @@ RepairWords repairCharacters(const icu::UnicodeString& text)
 
 std::int32_t repairLength(const icu::UnicodeString& text)
 {
-    return std::int32_t(repairCharacters(text).size());
+    return repairSimpleUnits(text) ? text.length() : text::characterCount(text);
 }
 
 bool repairStartsUpper(const icu::UnicodeString& text)
@@ -171,11 +180,11 @@ bool repairInflected(const icu::UnicodeString& word, const WordLookup& dictionar
 
 bool repairEditLE2(const icu::UnicodeString& a, const icu::UnicodeString& b)
 {
-    const RepairWords first = repairCharacters(a);
-    const RepairWords second = repairCharacters(b);
-    if (std::abs(std::int32_t(first.size()) - std::int32_t(second.size())) >= 3) {
+    if (std::abs(repairLength(a) - repairLength(b)) >= 3) {
         return false;
     }
+    const RepairWords first = repairCharacters(a);
+    const RepairWords second = repairCharacters(b);
     const std::int32_t distance = levenshteinDistance(
         std::int32_t(first.size()), std::int32_t(second.size()),
         [&](std::int32_t i, std::int32_t j) { return first[std::size_t(i)] == second[std::size_t(j)]; }, 2);
@@ -186,6 +195,9 @@ bool repairEditLE1(const icu::UnicodeString& a, const icu::UnicodeString& b)
 {
     if (a == b) {
         return true;
+    }
+    if (std::abs(repairLength(a) - repairLength(b)) > 1) {
+        return false;
     }
     const RepairWords first = repairCharacters(a);
     const RepairWords second = repairCharacters(b);

@@ -114,6 +114,17 @@ TEST(OutputRepairsGarbles, EmptyDictionaryChangesNothing)
         (RepairResult { "the kubernets cluster", {} }));
 }
 
+TEST(OutputRepairsGarbles, LongWordsAndInvalidTextPassThrough)
+{
+    const std::string longWord(100000, 'q');
+    const std::string text = "the " + longWord + " figures";
+    EXPECT_EQ(OutputGuards::wordRepair(text, text, repairFixtureDictionary()), (RepairResult { text, {} }));
+    EXPECT_EQ(OutputGuards::garbleRepair(text, "the " + longWord + "x figures", repairFixtureDictionary()),
+        (RepairResult { "the " + longWord + " figures", { "garble_fix:" + longWord + "x->" + longWord } }));
+    EXPECT_EQ(OutputGuards::nameRepair("We met Anna \xff", "we met anna \xff"),
+        (RepairResult { "we met Anna \xef\xbf\xbd", { "name_case:anna->Anna" } }));
+}
+
 struct TextRepairCase {
     std::string text;
     RepairResult expected;
