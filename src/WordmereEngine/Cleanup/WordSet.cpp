@@ -99,6 +99,84 @@ WordSetEntry wordSetTrimmedEntry(const std::string& text, std::size_t start, std
     return entry;
 }
 
+// The entry at position `index` of a buffer of entries each followed by a line feed.
+std::string_view wordSetWordAt(
+    const std::string& bytes, const std::vector<std::uint32_t>& starts, std::size_t index)
+{
+    return std::string_view(bytes).substr(starts[index], starts[index + 1] - starts[index] - 1);
+}
+
+// Turns a word-list text into its entries, compacted in place at the front of the text, each followed by a
+// line feed, and returns where each begins, followed by the end. An entry that lower-casing made longer than
+// the room freed so far goes after the others. Nothing when the text is not valid UTF-8.
+std::optional<std::vector<std::uint32_t>> wordSetCompact(std::string& text)
+{
+    std::vector<std::uint32_t> starts;
+    starts.reserve(text.size() / 8 + 1);
+    std::string grown;
+    std::vector<std::size_t> grownStarts;
+    std::size_t write = 0;
+    for (std::size_t lineStart = 0; lineStart <= text.size();) {
+        const WordSetBreak lineBreak = wordSetNextBreak(text, lineStart);
+        const std::size_t nextLine = lineBreak.at + std::max<std::size_t>(lineBreak.length, 1);
+        const WordSetEntry entry = wordSetTrimmedEntry(text, lineStart, lineBreak.at);
+        if (!entry.valid) {
+            return std::nullopt;
+        }
+        lineStart = nextLine;
+        if (entry.end == entry.start) {
+            continue;
+        }
+        const std::string_view raw = std::string_view(text).substr(entry.start, entry.end - entry.start);
+        const std::string lowered = entry.needsLowering
+            ? unicode::toUtf8(unicode::lowercased(unicode::fromUtf8(raw)))
+            : std::string();
+        const std::string_view word = entry.needsLowering ? std::string_view(lowered) : raw;
+        if (write + word.size() + 1 <= std::min(nextLine, text.size())) {
+            std::copy(word.begin(), word.end(), text.begin() + std::ptrdiff_t(write));
+            starts.push_back(std::uint32_t(write));
+            write += word.size();
+            text[write++] = '\n';
+        } else {
+            grownStarts.push_back(grown.size());
+            grown.append(word);
+            grown.push_back('\n');
+        }
+    }
+    text.resize(write);
+    for (const std::size_t start : grownStarts) {
+        starts.push_back(std::uint32_t(write + start));
+    }
+    text.append(grown);
+    starts.push_back(std::uint32_t(text.size()));
+    starts.shrink_to_fit();
+    return starts;
+}
+
+// Puts the entries in byte order, each once.
+void wordSetSortUnique(std::string& bytes, std::vector<std::uint32_t>& starts)
+{
+    std::vector<std::string_view> words;
+    words.reserve(starts.size() - 1);
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        words.push_back(wordSetWordAt(bytes, starts, i));
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    std::string sortedBytes;
+    sortedBytes.reserve(bytes.size());
+    std::vector<std::uint32_t> sortedStarts;
+    sortedStarts.reserve(words.size() + 1);
+    for (const std::string_view word : words) {
+        sortedStarts.push_back(std::uint32_t(sortedBytes.size()));
+        sortedBytes.append(word);
+        sortedBytes.push_back('\n');
+    }
+    sortedStarts.push_back(std::uint32_t(sortedBytes.size()));
+    bytes = std::move(sortedBytes);
+    starts = std::move(sortedStarts);
+}
+
 } // namespace
 
 WordSet::WordSet()
@@ -119,79 +197,18 @@ std::optional<WordSet> WordSet::fromLines(std::string text)
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
     }
-    // The entries are compacted in place at the front of the text, each followed by a line feed; an entry
-    // that lower-casing made longer than the room freed so far waits in `grown`.
-    std::vector<std::uint32_t> starts;
-    starts.reserve(text.size() / 8 + 1);
-    std::string grown;
-    std::vector<std::size_t> grownStarts;
-    std::size_t write = 0;
-    std::size_t lineStart = 0;
-    while (lineStart <= text.size()) {
-        const WordSetBreak lineBreak = wordSetNextBreak(text, lineStart);
-        const std::size_t nextLine = lineBreak.at + std::max<std::size_t>(lineBreak.length, 1);
-        const WordSetEntry entry = wordSetTrimmedEntry(text, lineStart, lineBreak.at);
-        if (!entry.valid) {
-            return std::nullopt;
-        }
-        if (entry.end > entry.start) {
-            std::string lowered;
-            if (entry.needsLowering) {
-                lowered = unicode::toUtf8(unicode::lowercased(
-                    unicode::fromUtf8(std::string_view(text).substr(entry.start, entry.end - entry.start))));
-            }
-            const std::string_view word = entry.needsLowering
-                ? std::string_view(lowered)
-                : std::string_view(text).substr(entry.start, entry.end - entry.start);
-            if (write + word.size() + 1 <= std::min(nextLine, text.size())) {
-                std::copy(word.begin(), word.end(), text.begin() + std::ptrdiff_t(write));
-                starts.push_back(std::uint32_t(write));
-                write += word.size();
-                text[write++] = '\n';
-            } else {
-                grownStarts.push_back(grown.size());
-                grown.append(word);
-                grown.push_back('\n');
-            }
-        }
-        lineStart = nextLine;
+    std::optional<std::vector<std::uint32_t>> starts = wordSetCompact(text);
+    if (!starts) {
+        return std::nullopt;
     }
-    text.resize(write);
-    for (const std::size_t start : grownStarts) {
-        starts.push_back(std::uint32_t(write + start));
-    }
-    text.append(grown);
-    starts.push_back(std::uint32_t(text.size()));
-    starts.shrink_to_fit();
-
-    const auto wordAt = [&](std::size_t i) {
-        return std::string_view(text).substr(starts[i], starts[i + 1] - starts[i] - 1);
-    };
     bool ordered = true;
-    for (std::size_t i = 1; ordered && i + 1 < starts.size(); ++i) {
-        ordered = wordAt(i - 1) < wordAt(i);
+    for (std::size_t i = 1; ordered && i + 1 < starts->size(); ++i) {
+        ordered = wordSetWordAt(text, *starts, i - 1) < wordSetWordAt(text, *starts, i);
     }
-    if (ordered) {
-        return WordSet(std::move(text), std::move(starts));
+    if (!ordered) {
+        wordSetSortUnique(text, *starts);
     }
-    std::vector<std::string_view> words;
-    words.reserve(starts.size() - 1);
-    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
-        words.push_back(wordAt(i));
-    }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    std::string sortedBytes;
-    sortedBytes.reserve(text.size());
-    std::vector<std::uint32_t> sortedStarts;
-    sortedStarts.reserve(words.size() + 1);
-    for (const std::string_view word : words) {
-        sortedStarts.push_back(std::uint32_t(sortedBytes.size()));
-        sortedBytes.append(word);
-        sortedBytes.push_back('\n');
-    }
-    sortedStarts.push_back(std::uint32_t(sortedBytes.size()));
-    return WordSet(std::move(sortedBytes), std::move(sortedStarts));
+    return WordSet(std::move(text), std::move(*starts));
 }
 
 WordSet WordSet::of(std::initializer_list<std::string_view> words)
