@@ -23,6 +23,7 @@ struct FakeLanguageModelRuntime::State {
     std::deque<std::string> iteratorFailures;
     std::deque<Run> runs;
     std::vector<std::filesystem::path> loads;
+    std::vector<std::shared_ptr<Tokenizer>> tokenizers;
     std::vector<GenerateParameters> newCaches;
     std::vector<ForwardCall> forwards;
     std::vector<IteratorCall> iterators;
@@ -228,6 +229,10 @@ Async<std::shared_ptr<ModelContainer>> FakeLanguageModelRuntime::loadContainer(
         throw LanguageModelError::loadFailed(*failure);
     }
     auto tokenizer = co_await tokenizerLoader.load(directory);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->tokenizers.push_back(tokenizer);
+    }
     ModelContext context { { directory.filename().string(), directory, {} },
         std::make_shared<FakeRuntimeModel>(state_, layers), std::move(tokenizer) };
     co_return std::make_shared<ModelContainer>(std::move(context));
@@ -287,6 +292,12 @@ std::vector<std::filesystem::path> FakeLanguageModelRuntime::loads() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->loads;
+}
+
+std::vector<std::shared_ptr<Tokenizer>> FakeLanguageModelRuntime::loadedTokenizers() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->tokenizers;
 }
 
 std::vector<GenerateParameters> FakeLanguageModelRuntime::newCaches() const

@@ -93,6 +93,8 @@ public:
 
     // Records, oldest first.
     std::vector<std::filesystem::path> loads() const;
+    // The tokenizer each successful load got from its loader.
+    std::vector<std::shared_ptr<Tokenizer>> loadedTokenizers() const;
     std::vector<GenerateParameters> newCaches() const;
     std::vector<ForwardCall> forwards() const;
     std::vector<IteratorCall> iterators() const;

@@ -18,6 +18,9 @@ public:
 
     // Runs `producer` on `executor` as a task of its own; the stream finishes when the producer returns or
     // fails. A producer checks the task's cancellation and reports a cancelled stop.
+    // A handle of no generation; only assigned over.
+    GenerationTask() = default;
+
     static GenerationTask start(const boost::asio::any_io_executor& executor, Producer producer);
 
     const AsyncStream<GenerationEvent>& events() const { return events_; }

@@ -132,30 +132,33 @@ MLXPolishEngine::~MLXPolishEngine() = default;
 Async<void> MLXPolishEngine::load(
     std::string tier, std::filesystem::path directory, std::optional<std::string> revision)
 {
-    co_await enter(executor_,
-        [this, tier = std::move(tier), directory = std::move(directory), revision = std::move(revision)]() {
-            return loadHere(tier, directory, revision);
-        });
+    auto work = [this, tier = std::move(tier), directory = std::move(directory),
+                    revision = std::move(revision)]() { return loadHere(tier, directory, revision); };
+    co_await enter(executor_, std::move(work));
 }
 
 Async<void> MLXPolishEngine::unload()
 {
-    co_await enter(executor_, [this]() { return unloadHere(); });
+    auto work = [this]() { return unloadHere(); };
+    co_await enter(executor_, std::move(work));
 }
 
 Async<bool> MLXPolishEngine::isLoaded()
 {
-    co_return co_await enter(executor_, [this] { return container_ != nullptr; });
+    auto work = [this] { return container_ != nullptr; };
+    co_return co_await enter(executor_, std::move(work));
 }
 
 Async<std::optional<std::string>> MLXPolishEngine::currentTier()
 {
-    co_return co_await enter(executor_, [this] { return loadedTier_; });
+    auto work = [this] { return loadedTier_; };
+    co_return co_await enter(executor_, std::move(work));
 }
 
 Async<std::int64_t> MLXPolishEngine::residencyLimitBytes()
 {
-    co_return co_await enter(executor_, [this] { return residencyLimitBytes_; });
+    auto work = [this] { return residencyLimitBytes_; };
+    co_return co_await enter(executor_, std::move(work));
 }
 
 bool MLXPolishEngine::isReuse(const std::string& tier, const std::filesystem::path& directory,
