@@ -277,6 +277,18 @@ TEST_F(FakeLanguageModelRuntimeTest, TheContainerRunsOneOperationAtATime)
     EXPECT_EQ(order, (std::vector<std::string> { "first begins", "first ends", "second" }));
 }
 
+TEST_F(FakeLanguageModelRuntimeTest, AFailedOperationPassesItsFailureOnAndFreesTheContainer)
+{
+    auto container = loadContainer();
+    EXPECT_THROW(testing::runOnMain([&]() -> Async<void> {
+        co_await container->perform([](ModelContext&) -> int { throw std::runtime_error("model broke"); });
+    }),
+        std::runtime_error);
+    auto value = testing::runOnMain(
+        [&]() -> Async<int> { co_return co_await container->perform([](ModelContext&) { return 7; }); });
+    EXPECT_EQ(value, 7);
+}
+
 TEST_F(FakeLanguageModelRuntimeTest, AWaiterCancelledBeforeItsTurnPassesTheLockOn)
 {
     auto container = loadContainer();

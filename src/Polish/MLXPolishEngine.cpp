@@ -117,8 +117,23 @@ std::uint64_t MLXPolishEngine::physicalMemory()
     return std::uint64_t(pages) * std::uint64_t(pageSize);
 }
 
+MLXPolishEngine::Dependencies MLXPolishEngine::completed(Dependencies dependencies)
+{
+    if (!dependencies.memory) {
+        dependencies.memory
+            = std::shared_ptr<AcceleratorMemory>(std::shared_ptr<void>(), &AcceleratorMemory::shared());
+    }
+    if (!dependencies.environment) {
+        dependencies.environment = processEnvironment();
+    }
+    if (!dependencies.physicalMemoryBytes) {
+        dependencies.physicalMemoryBytes = physicalMemory();
+    }
+    return dependencies;
+}
+
 MLXPolishEngine::MLXPolishEngine(Dependencies dependencies)
-    : dependencies_(std::move(dependencies))
+    : dependencies_(completed(std::move(dependencies)))
     , tokenizerLoader_(std::make_unique<BridgingLoader>(dependencies_.tokenizers))
     , executor_("polish-engine")
     , log_("wordmere", "dictation")
@@ -210,7 +225,7 @@ Async<void> MLXPolishEngine::loadHere(
 Async<void> MLXPolishEngine::reserveResidency()
 {
     auto budget = residencyBudget(
-        dependencies_.physicalMemoryBytes, dependencies_.memory->recommendedWorkingSetBytes());
+        *dependencies_.physicalMemoryBytes, dependencies_.memory->recommendedWorkingSetBytes());
     if (budget == 0) {
         co_return;
     }

@@ -31,14 +31,17 @@ public:
     // Reads a process environment variable; none when it is not set.
     using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
 
+    // The runtime and the tokenizer facility are required; the rest default to the process's own.
     struct Dependencies {
         std::shared_ptr<LanguageModelRuntime> runtime;
         // The tokenizer-loader facility, which the engine's own loader wraps.
         std::shared_ptr<TokenizerLoader> tokenizers;
+        // AcceleratorMemory::shared() when none.
         std::shared_ptr<AcceleratorMemory> memory;
+        // processEnvironment() when empty.
         EnvironmentLookup environment;
-        // Physical memory of the machine, in bytes.
-        std::uint64_t physicalMemoryBytes = 0;
+        // Physical memory of the machine in bytes; physicalMemory() when none.
+        std::optional<std::uint64_t> physicalMemoryBytes;
     };
 
     // The tokenizer handed to the runtime: forwards every operation to `upstream` unchanged, except that a
@@ -95,6 +98,8 @@ private:
     Async<void> reserveResidency();
     bool isReuse(const std::string& tier, const std::filesystem::path& directory,
         const std::optional<std::string>& revision) const;
+
+    static Dependencies completed(Dependencies dependencies);
 
     Dependencies dependencies_;
     std::unique_ptr<BridgingLoader> tokenizerLoader_;

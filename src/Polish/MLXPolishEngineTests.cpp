@@ -143,6 +143,57 @@ TEST_F(MLXPolishEngineTest, LoadsTheLargeTierWithAReservation)
     }
 }
 
+// A tokenizer facility that notes what the engine held when the runtime asked it for a tokenizer, then
+// builds a fake one or fails as told.
+class ObservingTokenizerFacility final : public TokenizerLoader {
+public:
+    explicit ObservingTokenizerFacility(std::shared_ptr<AcceleratorMemory> memory)
+        : memory_(std::move(memory))
+    {
+    }
+
+    Async<std::shared_ptr<Tokenizer>> load(const std::filesystem::path&) override
+    {
+        reservationsDuringLoad = memory_->activeReservations().size();
+        cacheLimitsDuringLoad = memory_->cacheLimits().size();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return std::make_shared<FakeTokenizer>();
+    }
+
+    std::exception_ptr failure;
+    std::size_t reservationsDuringLoad = 0;
+    std::size_t cacheLimitsDuringLoad = 0;
+
+private:
+    std::shared_ptr<AcceleratorMemory> memory_;
+};
+
+TEST_F(MLXPolishEngineTest, TheReservationAndTheCacheLimitComeBeforeTheModelIsRead)
+{
+    auto facility = std::make_shared<ObservingTokenizerFacility>(memory);
+    MLXPolishEngine engine(
+        { runtime, facility, memory, [](const std::string&) { return std::nullopt; }, physicalMemory });
+    load(engine, "qwen4b", large);
+
+    EXPECT_EQ(facility->reservationsDuringLoad, 1u);
+    EXPECT_EQ(facility->cacheLimitsDuringLoad, 1u);
+}
+
+TEST_F(MLXPolishEngineTest, ACancelledLoadPassesTheCancellationOnAndLeavesTheEngineEmpty)
+{
+    auto facility = std::make_shared<ObservingTokenizerFacility>(memory);
+    facility->failure = std::make_exception_ptr(CancellationError());
+    MLXPolishEngine engine(
+        { runtime, facility, memory, [](const std::string&) { return std::nullopt; }, physicalMemory });
+
+    EXPECT_THROW(load(engine, "qwen4b", large), CancellationError);
+    EXPECT_FALSE(loaded(engine));
+    EXPECT_TRUE(memory->activeReservations().empty());
+    EXPECT_EQ(logs->count("engine: load THREW"), 0u);
+}
+
 TEST_F(MLXPolishEngineTest, TheRuntimeGetsTheFacilitysTokenizerInABridge)
 {
     auto engine = makeEngine();
