@@ -5,11 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include <map>
-
 namespace tessary::PolishTierNames {
-
-namespace {
 
 const std::map<std::string, std::string, std::less<>>& byID()
 {
@@ -22,8 +18,6 @@ const std::map<std::string, std::string, std::less<>>& byID()
     }();
     return names;
 }
-
-} // namespace
 
 std::string publicName(std::string_view tierID)
 {

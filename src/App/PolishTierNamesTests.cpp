@@ -25,5 +25,12 @@ TEST(PolishTierNamesTest, NamesKnownTiersAndCapitalisesOthers)
     }
 }
 
+TEST(PolishTierNamesTest, ByIDHoldsEveryRegisteredTier)
+{
+    const std::map<std::string, std::string, std::less<>> expected { { "qwen2b", "N1 Flash" },
+        { "qwen4b", "D1 Azu" } };
+    EXPECT_EQ(PolishTierNames::byID(), expected);
+}
+
 } // namespace
 } // namespace tessary
