@@ -18,14 +18,14 @@ ConfirmDialogView::ConfirmDialogView(
     , dismiss_(std::move(dismiss))
 {
     makeBox(std::move(request));
-    auto addShortcut = [this](Qt::Key key, void (ConfirmBox::*handler)()) {
+    auto addShortcut = [this](Qt::Key key, std::function<void()> handler) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, handler] { (box_->*handler)(); });
+        connect(shortcut, &QShortcut::activated, this, std::move(handler));
     };
-    addShortcut(Qt::Key_Escape, &ConfirmBox::cancel);
-    addShortcut(Qt::Key_Return, &ConfirmBox::confirm);
-    addShortcut(Qt::Key_Enter, &ConfirmBox::confirm);
+    addShortcut(Qt::Key_Escape, [this] { box_->cancel(); });
+    addShortcut(Qt::Key_Return, [this] { box_->confirm(); });
+    addShortcut(Qt::Key_Enter, [this] { box_->confirm(); });
     if (parent) {
         parent->installEventFilter(this);
         setGeometry(parent->rect());

@@ -9,40 +9,11 @@
 #include "Theme/ThemeMetrics.h"
 #include "Theme/Typography.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
 
 namespace tessary {
-
-namespace {
-
-QFont segmentFont()
-{
-    return Typography::font(Typography::Family::inter, 11.5, Typography::bold, 0.2);
-}
-
-} // namespace
-
-SegmentButton::SegmentButton(const QString& text, QWidget* parent)
-    : QAbstractButton(parent)
-{
-    setText(text);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-QSize SegmentButton::sizeHint() const
-{
-    QFontMetricsF metrics(segmentFont());
-    return { static_cast<int>(std::ceil(metrics.horizontalAdvance(text()) + 2 * Theme::Metrics::segPadH)),
-        static_cast<int>(std::ceil(metrics.height() + 2 * Theme::Metrics::segPadV)) };
-}
-
-void SegmentButton::paintEvent(QPaintEvent*)
-{
-    // Painted by its SegControl, which also draws the outline over all segments.
-}
 
 SegControl::SegControl(FrameTicker& ticker, QStringList items, Binding<int> selection,
     std::function<void(int)> onChange, QWidget* parent)
@@ -145,7 +116,7 @@ void SegControl::paintEvent(QPaintEvent*)
     painter.save();
     painter.setClipPath(ContinuousRoundedRect { frame, Theme::Metrics::segRadius }.path());
     painter.fillRect(frame, Theme::card());
-    painter.setFont(segmentFont());
+    painter.setFont(SegmentButton::font());
     for (int i = 0; i < count(); ++i) {
         QRectF area = QRectF(segments_[i]->geometry());
         painter.fillRect(area, KitPaint::mix(Theme::card(), Theme::yellow(), highlight(i)));

@@ -11,6 +11,8 @@ class SegmentButton : public QAbstractButton {
 public:
     SegmentButton(const QString& text, QWidget* parent);
 
+    static QFont font();
+
     QSize sizeHint() const override;
 
 protected:
