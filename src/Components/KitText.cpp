@@ -28,7 +28,9 @@ KitText::KitText(QString text, QFont font, QColor color, Lines lines, double min
     , lines_(lines)
     , minimumScale_(minimumScale)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A wrapping text must be free to take the height its width asks for.
+    QSizePolicy policy(
+        QSizePolicy::Preferred, lines_ == Lines::wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(lines_ == Lines::wrap);
     setSizePolicy(policy);
 }
