@@ -74,9 +74,14 @@ TEST_F(CardsTest, ARowWithAnExplanationStacksItOnePixelBelowTheLabel)
     row->setGeometry(0, 0, 480, row->heightForWidth(480));
     stage.show();
     ASSERT_NE(row->subText(), nullptr);
-    EXPECT_EQ(row->subText()->geometry().top(), row->labelText().geometry().bottom() + 1 + 1);
-    int pairMiddle = (row->labelText().geometry().top() + row->subText()->geometry().bottom()) / 2;
-    EXPECT_NEAR(pairMiddle, row->control().geometry().center().y(), 1);
+    auto inRow
+        = [row](const QWidget& widget) { return QRect(widget.mapTo(row, QPoint(0, 0)), widget.size()); };
+    QRect label = inRow(row->labelText());
+    QRect sub = inRow(*row->subText());
+    EXPECT_EQ(sub.top(), label.bottom() + 1 + 1);
+    int pairMiddle = (label.top() + sub.bottom()) / 2;
+    EXPECT_NEAR(pairMiddle, row->height() / 2, 1);
+    EXPECT_NEAR(row->control().geometry().center().y(), row->height() / 2, 1);
     EXPECT_EQ(row->control().geometry().right(), 479);
 }
 
@@ -136,6 +141,21 @@ TEST_F(CardsTest, ACardIsAsWideAsOfferedWhateverItsContent)
     EXPECT_TRUE(nearColor(shadow, Theme::line(), 10)) << shadow.name().toStdString();
     QColor outline = stage.pixel(QPointF(10.5, card->geometry().center().y() + 0.5));
     EXPECT_TRUE(nearColor(outline, Theme::ink()));
+}
+
+TEST_F(CardsTest, AShadowReachingPastARowsEdgeIsPaintedByTheCard)
+{
+    auto* card = new ToyCard(ToyCard::defaultPadding(), 0, &stage.root);
+    auto* button = new ToyButton(stage.ticker, QStringLiteral("Show"), ToyButtonKind::lite);
+    card->addContent(new SettingsRow(state, "Recordings folder", std::nullopt, true, button));
+    card->setGeometry(10, 10, 400, card->sizeHint().height());
+    stage.show();
+    QPoint edge = button->mapTo(&stage.root, QPoint(button->width(), button->height() / 2));
+    // The row ends where the button does; its shadow lies in the card's padding, 3 pixels out.
+    EXPECT_EQ(button->mapTo(card, QPoint(button->width(), 0)).x(), 400 - 18);
+    QColor shadow = stage.pixel(QPointF(edge) + QPointF(1.5, 0.5));
+    EXPECT_TRUE(nearColor(shadow, Theme::ink())) << shadow.name().toStdString();
+    EXPECT_TRUE(nearColor(stage.pixel(QPointF(edge) + QPointF(4.5, 0.5)), Theme::card(), 6));
 }
 
 TEST_F(CardsTest, AGroupHeaderWithoutACountEndsWithTheRule)

@@ -45,6 +45,7 @@ public:
     QRectF decorationRect() const override;
 
 protected:
+    bool paintsOwnBackground() const override { return true; }
     void paintBackground(QPainter& painter) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

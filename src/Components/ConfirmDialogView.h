@@ -27,6 +27,7 @@ public:
     ConfirmBox& box() const { return *box_; }
 
 protected:
+    bool paintsOwnBackground() const override { return true; }
     void paintBackground(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

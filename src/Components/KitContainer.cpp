@@ -10,18 +10,40 @@ namespace tessary {
 void KitDecoration::refresh(QWidget& control)
 {
     auto* decoration = dynamic_cast<KitDecoration*>(&control);
-    QWidget* parent = control.parentWidget();
-    if (!decoration || !parent) {
+    KitContainer* owner = KitContainer::decorationOwner(control);
+    if (!decoration || !owner) {
         control.update();
         return;
     }
-    QRectF area = decoration->decorationRect().translated(control.pos());
-    parent->update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+    QRectF area = decoration->decorationRect().translated(control.mapTo(owner, QPoint(0, 0)));
+    owner->update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 KitContainer::KitContainer(QWidget* parent)
     : QWidget(parent)
 {
+}
+
+KitContainer* KitContainer::decorationOwner(const QWidget& control)
+{
+    KitContainer* outermost = nullptr;
+    for (QWidget* ancestor = control.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* container = qobject_cast<KitContainer*>(ancestor)) {
+            if (container->paintsOwnBackground()) {
+                return container;
+            }
+            outermost = container;
+        }
+        if (ancestor->isWindow()) {
+            break;
+        }
+    }
+    return outermost;
+}
+
+bool KitContainer::ownsDecorations() const
+{
+    return paintsOwnBackground() || decorationOwner(*this) == nullptr;
 }
 
 void KitContainer::paintEvent(QPaintEvent*)
@@ -39,16 +61,29 @@ void KitContainer::paintBackground(QPainter&)
 
 void KitContainer::paintChildDecorations(QPainter& painter)
 {
-    for (QObject* object : children()) {
+    if (ownsDecorations()) {
+        paintDecorationsWithin(painter, *this, QPoint(0, 0));
+    }
+}
+
+void KitContainer::paintDecorationsWithin(QPainter& painter, const QWidget& parent, QPoint offset) const
+{
+    for (QObject* object : parent.children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        auto* decoration = dynamic_cast<KitDecoration*>(object);
-        if (!child || !decoration || child->isHidden() || child->isWindow()) {
+        if (!child || child->isHidden() || child->isWindow()) {
             continue;
         }
-        painter.save();
-        painter.translate(child->pos());
-        decoration->paintDecoration(painter);
-        painter.restore();
+        QPoint at = offset + child->pos();
+        if (auto* decoration = dynamic_cast<KitDecoration*>(child)) {
+            painter.save();
+            painter.translate(at);
+            decoration->paintDecoration(painter);
+            painter.restore();
+        }
+        auto* container = qobject_cast<KitContainer*>(child);
+        if (!container || !container->paintsOwnBackground()) {
+            paintDecorationsWithin(painter, *child, at);
+        }
     }
 }
 
@@ -65,15 +100,16 @@ void KitContainer::childEvent(QChildEvent* event)
 
 bool KitContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    // A decoration reaches beyond its control's frame: moving, resizing, showing or hiding the control
-    // repaints the whole container, not only the control's rectangle.
+    // A decoration reaches beyond its control's frame: moving, resizing, showing or hiding a child repaints
+    // the whole container that paints the decorations, not only the child's rectangle.
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
         if (watched->parent() == this) {
-            update();
+            KitContainer* owner = ownsDecorations() ? this : decorationOwner(*this);
+            owner->update();
         }
         break;
     default:

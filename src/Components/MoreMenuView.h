@@ -36,6 +36,7 @@ public:
     QRectF decorationRect() const override;
 
 protected:
+    bool paintsOwnBackground() const override { return true; }
     void paintBackground(QPainter& painter) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -25,7 +25,9 @@ SettingsRow::SettingsRow(const AppState& state, QString label, std::optional<QSt
     , control_(control)
 {
     using M = Theme::Metrics;
-    auto* texts = new QVBoxLayout;
+    // The label column is centred against the control as one block.
+    auto* column = new QWidget;
+    auto* texts = new QVBoxLayout(column);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(static_cast<int>(M::srowSubGap));
     texts->addWidget(labelText_);
@@ -38,7 +40,7 @@ SettingsRow::SettingsRow(const AppState& state, QString label, std::optional<QSt
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, static_cast<int>(M::srowPadV), 0, static_cast<int>(M::srowPadV));
     row->setSpacing(static_cast<int>(M::srowGap));
-    row->addLayout(texts, 1);
+    row->addWidget(column, 1, Qt::AlignVCenter);
     row->addSpacerItem(new QSpacerItem(static_cast<int>(Theme::s8), 0, QSizePolicy::Expanding));
     row->addWidget(control_, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
