@@ -50,6 +50,7 @@ WMTextField::WMTextField(FrameTicker& ticker, QString placeholder, Binding<QStri
     editor_->setFont(Typography::font(Typography::Family::inter, 13, Typography::regular, 0.2));
     editor_->setPlaceholderText(placeholder);
     editor_->setText(text_.get());
+    editor_->setCursorPosition(0);
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& value) { text_.set(value); });
     text_.observe(this, [this] { showBinding(); });
@@ -68,6 +69,8 @@ void WMTextField::showBinding()
     QString value = text_.get();
     if (editor_->text() != value) {
         editor_->setText(value);
+        // A text set from outside shows from its start.
+        editor_->setCursorPosition(0);
     }
 }
 

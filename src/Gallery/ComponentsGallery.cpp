@@ -244,7 +244,7 @@ void paintChips(QPainter& painter)
 
 void paintStatBand(QPainter& painter)
 {
-    renderPage(painter, { 720, 260 }, [](GalleryPage& page) {
+    renderPage(painter, { 720, 380 }, [](GalleryPage& page) {
         auto* column = new KitContainer;
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -255,7 +255,7 @@ void paintStatBand(QPainter& painter)
             new StatBand({ { "1,234,567,890,123", "A VALUE TOO LONG FOR ITS CELL, SHRUNK THEN CUT", false },
                 { "7", "ONE", false } }));
         layout->addWidget(new StatBand({ { "42", "A SINGLE CELL", false } }));
-        page.cell(column, 0, 0);
+        page.cell(column, 0, 0, Qt::AlignTop);
         page.grid->setColumnStretch(0, 1);
         page.grid->setRowStretch(1, 1);
     });
@@ -301,21 +301,22 @@ void paintTextFields(QPainter& painter)
 {
     renderPage(painter, { 640, 330 }, [](GalleryPage& page) {
         page.caption("placeholder", 0, 0);
-        page.cell(new WMTextField(ticker(), "Add a word or phrase", fixedText({})), 0, 1);
+        page.cell(new WMTextField(ticker(), "Add a word or phrase", fixedText({})), 0, 1, {});
         page.caption("with text", 1, 0);
-        page.cell(new WMTextField(ticker(), "Add a word or phrase", fixedText("Kubernetes")), 1, 1);
+        page.cell(new WMTextField(ticker(), "Add a word or phrase", fixedText("Kubernetes")), 1, 1, {});
         page.caption("with symbol", 2, 0);
-        page.cell(new WMTextField(ticker(), "Search history", fixedText({}), {}, "magnifyingglass"), 2, 1);
+        page.cell(
+            new WMTextField(ticker(), "Search history", fixedText({}), {}, "magnifyingglass"), 2, 1, {});
         page.caption("focused", 3, 0);
         auto* focused
             = new WMTextField(ticker(), "Search history", fixedText("meeting notes"), {}, "magnifyingglass");
-        page.cell(focused, 3, 1);
+        page.cell(focused, 3, 1, {});
         QMetaObject::invokeMethod(
             qApp, [focused] { focused->editor().setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         page.caption("long text", 4, 0);
         page.cell(new WMTextField(ticker(), "Describe the problem",
                       fixedText("A text far longer than the field can show scrolls inside the box")),
-            4, 1);
+            4, 1, {});
         page.grid->setColumnStretch(1, 1);
         page.grid->setRowStretch(5, 1);
     });
@@ -323,7 +324,7 @@ void paintTextFields(QPainter& painter)
 
 void paintDownloadBars(QPainter& painter)
 {
-    renderPage(painter, { 560, 300 }, [](GalleryPage& page) {
+    renderPage(painter, { 560, 340 }, [](GalleryPage& page) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const std::vector<std::tuple<QString, double, QString>> bars {
             { "0", 0, "0 MB of 640 MB" }, { "0.35", 0.35, "224 MB of 640 MB" },
@@ -384,12 +385,14 @@ void paintDangerDialog(QPainter& painter)
 
 void paintMenu(QPainter& painter)
 {
-    renderPage(painter, { 520, 260 }, [](GalleryPage& page) {
+    renderPage(painter, { 900, 240 }, [](GalleryPage& page) {
         auto item = [](const char* label, bool destructive) {
             return MoreMenuItem { QUuid::createUuid(), label, destructive, {} };
         };
         page.caption("at rest", 0, 0);
-        page.caption("rows hovered", 0, 1);
+        page.caption("a row hovered", 0, 1);
+        page.caption("the destructive row hovered", 0, 2);
+        page.caption("empty", 0, 3);
         page.cell(new MoreMenuView(ticker(),
                       { QUuid::createUuid(), {},
                           { item("Copy text", false),
@@ -406,11 +409,10 @@ void paintMenu(QPainter& painter)
         auto* hoveredDelete = new MoreMenuView(
             ticker(), { QUuid::createUuid(), {}, { item("Copy text", false), item("Delete", true) } }, [] {});
         hovered(hoveredDelete->rows()[1]);
-        page.cell(hoveredDelete, 2, 1, Qt::AlignTop);
-        page.caption("empty", 2, 0);
-        page.cell(new MoreMenuView(ticker(), { QUuid::createUuid(), {}, {} }, [] {}), 3, 0, Qt::AlignTop);
-        page.grid->setColumnStretch(2, 1);
-        page.grid->setRowStretch(4, 1);
+        page.cell(hoveredDelete, 1, 2, Qt::AlignTop);
+        page.cell(new MoreMenuView(ticker(), { QUuid::createUuid(), {}, {} }, [] {}), 1, 3, Qt::AlignTop);
+        page.grid->setColumnStretch(4, 1);
+        page.grid->setRowStretch(2, 1);
     });
 }
 
@@ -444,14 +446,14 @@ void ComponentsGallery::addItems(Gallery& gallery)
     gallery.add({ "kit-icon-buttons", { 640, 230 }, paintIconButtons });
     gallery.add({ "kit-switches-segments", { 640, 300 }, paintSwitchesAndSegments });
     gallery.add({ "kit-chips", { 640, 260 }, paintChips });
-    gallery.add({ "kit-stat-band", { 720, 260 }, paintStatBand });
+    gallery.add({ "kit-stat-band", { 720, 380 }, paintStatBand });
     gallery.add({ "kit-cards-rows", { 720, 640 }, paintCards });
     gallery.add({ "kit-text-fields", { 640, 330 }, paintTextFields });
-    gallery.add({ "kit-download-bars", { 560, 300 }, paintDownloadBars });
+    gallery.add({ "kit-download-bars", { 560, 340 }, paintDownloadBars });
     gallery.add({ "kit-toasts", { 720, 160 }, paintToasts });
     gallery.add({ "kit-dialog-primary", { 720, 420 }, paintPrimaryDialog });
     gallery.add({ "kit-dialog-danger", { 720, 420 }, paintDangerDialog });
-    gallery.add({ "kit-menu", { 520, 260 }, paintMenu });
+    gallery.add({ "kit-menu", { 900, 240 }, paintMenu });
     gallery.add({ "kit-update-actions", { 560, 220 }, paintUpdateActions });
 }
 
