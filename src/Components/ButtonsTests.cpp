@@ -239,6 +239,7 @@ TEST_F(ToggleTest, TheKnobSlidesWithAnOvershootToTwoAndAHalfFromEitherEnd)
     stage.settle();
     EXPECT_DOUBLE_EQ(toggle.knobOffset(), 22.5);
     EXPECT_DOUBLE_EQ(toggle.onAmount(), 1);
+    EXPECT_TRUE(toggle.isChecked());
 }
 
 TEST_F(ToggleTest, ARefusedWriteStillCallsOnChangeWithTheUnchangedValue)
@@ -251,6 +252,7 @@ TEST_F(ToggleTest, ARefusedWriteStillCallsOnChangeWithTheUnchangedValue)
     EXPECT_EQ(source.writes, 1);
     EXPECT_EQ(changes, std::vector<bool> { false });
     EXPECT_DOUBLE_EQ(toggle.knobOffset(), 2.5);
+    EXPECT_FALSE(toggle.isChecked());
 }
 
 TEST_F(ToggleTest, AChangeMadeElsewhereAnimatesTheSameWay)

@@ -94,6 +94,23 @@ TEST(SegControlSelection, AnIndexOutsideTheItemsShowsNoYellowYetAClickStillWrite
     EXPECT_EQ(changes, (std::vector<int> { 1, 1 }));
 }
 
+TEST(SegControlSelection, ARefusedWriteReportsTheIndexThatStands)
+{
+    KitStage stage;
+    int stands = 2;
+    std::vector<int> writes;
+    std::vector<int> changes;
+    SegControl control(stage.ticker, { "Day", "Week", "Month" },
+        { [&] { return stands; }, [&](int index) { writes.push_back(index); }, {} },
+        [&](int index) { changes.push_back(index); });
+    control.segment(0).click();
+    stage.settle();
+    EXPECT_EQ(writes, std::vector<int> { 0 });
+    EXPECT_EQ(changes, std::vector<int> { 2 });
+    EXPECT_DOUBLE_EQ(control.highlight(2), 1);
+    EXPECT_DOUBLE_EQ(control.highlight(0), 0);
+}
+
 TEST(SegControlSelection, TheYellowMovesWithTheHoverCurve)
 {
     KitStage stage;

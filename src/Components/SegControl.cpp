@@ -40,8 +40,9 @@ void SegControl::choose(int index)
 {
     selection_.set(index);
     showSelection();
+    // The value read back: a refused write reports the selection that stands.
     if (onChange_) {
-        onChange_(index);
+        onChange_(selection_.get());
     }
 }
 

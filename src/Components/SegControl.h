@@ -16,7 +16,8 @@ namespace tessary {
 class SegmentButton;
 
 // A row of text segments choosing one index of the caller's binding; the chosen segment is yellow. A click
-// writes its index, even the chosen one, then calls `onChange` with it. Keeps its ideal size.
+// writes its index, even the chosen one, then calls `onChange` with the index read back. Keeps its ideal
+// size.
 class SegControl : public QWidget, public KitDecoration {
     Q_OBJECT
 

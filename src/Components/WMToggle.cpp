@@ -19,6 +19,9 @@ WMToggle::WMToggle(
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
+    // Checkable for keys and accessibility; the checked state only mirrors the binding.
+    setCheckable(true);
+    setChecked(isOn_.get());
     connect(this, &QAbstractButton::clicked, this, &WMToggle::toggle);
     isOn_.observe(this, [this] { showBinding(); });
     KitAnimated::repaintOnFrames(ticker, this, [this] { update(); });
@@ -45,9 +48,14 @@ void WMToggle::toggle()
     }
 }
 
+void WMToggle::nextCheckState()
+{
+}
+
 void WMToggle::showBinding()
 {
     bool on = isOn_.get();
+    setChecked(on);
     double knob = on ? knobOn : knobOff;
     if (knob_.target() != knob) {
         knob_.animateTo(knob, motion());
