@@ -1,7 +1,6 @@
 #include "Components/PaneHeader.h"
 
 #include "App/AppState.h"
-#include "App/L10n.h"
 #include "Components/KitText.h"
 #include "Components/KitTranslation.h"
 #include "Theme/Theme.h"
@@ -11,11 +10,6 @@
 #include <QVBoxLayout>
 
 namespace tessary {
-
-QString KitTranslation::of(const QString& label, const AppState& state)
-{
-    return QString::fromStdString(L10n::t(label.toStdString(), state.appLanguage()));
-}
 
 PaneHeader::PaneHeader(const AppState& state, QString title, QString subtitle, QWidget* parent)
     : QWidget(parent)

@@ -50,9 +50,9 @@ namespace tessary {
 namespace {
 
 // A page of the gallery in the window's background colour.
-class GalleryPage : public KitContainer {
+class KitGalleryPage : public KitContainer {
 public:
-    GalleryPage()
+    KitGalleryPage()
     {
         grid = new QGridLayout(this);
         grid->setContentsMargins(24, 24, 24, 24);
@@ -80,46 +80,46 @@ protected:
     void paintBackground(QPainter& painter) override { painter.fillRect(rect(), Theme::bg()); }
 };
 
-KitGalleryStage& stage()
+KitGalleryStage& kitStage()
 {
     return KitGalleryStage::shared();
 }
 
-FrameTicker& ticker()
+FrameTicker& kitTicker()
 {
-    return stage().ticker();
+    return kitStage().ticker();
 }
 
 // Builds a page, lays it out and shows it offscreen, puts its controls into their states, lets every
 // animation settle and paints it.
-void renderPage(QPainter& painter, QSize size, const std::function<void(GalleryPage&)>& build)
+void renderKitPage(QPainter& painter, QSize size, const std::function<void(KitGalleryPage&)>& build)
 {
-    GalleryPage page;
+    KitGalleryPage page;
     page.resize(size);
     build(page);
     page.show();
     page.grid->activate();
     QApplication::processEvents();
-    stage().settle();
+    kitStage().settle();
     page.render(&painter);
 }
 
-Binding<bool> fixedSwitch(bool on)
+Binding<bool> kitFixedSwitch(bool on)
 {
     return { [on] { return on; }, [](bool) {}, {} };
 }
 
-Binding<int> fixedIndex(int index)
+Binding<int> kitFixedIndex(int index)
 {
     return { [index] { return index; }, [](int) {}, {} };
 }
 
-Binding<QString> fixedText(QString text)
+Binding<QString> kitFixedText(QString text)
 {
     return { [text] { return text; }, [](QString) {}, {} };
 }
 
-template <typename Widget> Widget* hovered(Widget* widget)
+template <typename Widget> Widget* kitHovered(Widget* widget)
 {
     QMetaObject::invokeMethod(
         qApp,
@@ -132,7 +132,7 @@ template <typename Widget> Widget* hovered(Widget* widget)
     return widget;
 }
 
-template <typename Widget> Widget* pressed(Widget* widget)
+template <typename Widget> Widget* kitPressed(Widget* widget)
 {
     QMetaObject::invokeMethod(
         qApp,
@@ -147,7 +147,7 @@ template <typename Widget> Widget* pressed(Widget* widget)
 
 void paintToyButtons(QPainter& painter)
 {
-    renderPage(painter, { 900, 330 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 900, 330 }, [](KitGalleryPage& page) {
         const std::vector<std::pair<QString, ToyButtonKind>> kinds { { "primary", ToyButtonKind::primary },
             { "lite", ToyButtonKind::lite }, { "danger", ToyButtonKind::danger },
             { "yellow", ToyButtonKind::yellow } };
@@ -159,11 +159,11 @@ void paintToyButtons(QPainter& painter)
         for (int i = 0; i < static_cast<int>(kinds.size()); ++i) {
             auto [name, kind] = kinds[i];
             page.caption(name, i + 1, 0);
-            page.cell(new ToyButton(ticker(), "Save", kind), i + 1, 1);
-            page.cell(hovered(new ToyButton(ticker(), "Save", kind)), i + 1, 2);
-            page.cell(pressed(new ToyButton(ticker(), "Save", kind)), i + 1, 3);
-            page.cell(new ToyButton(ticker(), "Erase every recording and transcript", kind), i + 1, 4);
-            auto* withSymbol = new ToyButton(ticker(), "Install update", kind);
+            page.cell(new ToyButton(kitTicker(), "Save", kind), i + 1, 1);
+            page.cell(kitHovered(new ToyButton(kitTicker(), "Save", kind)), i + 1, 2);
+            page.cell(kitPressed(new ToyButton(kitTicker(), "Save", kind)), i + 1, 3);
+            page.cell(new ToyButton(kitTicker(), "Erase every recording and transcript", kind), i + 1, 4);
+            auto* withSymbol = new ToyButton(kitTicker(), "Install update", kind);
             withSymbol->setSymbol(Symbol::named("arrow.clockwise"));
             page.cell(withSymbol, i + 1, 5);
         }
@@ -174,7 +174,7 @@ void paintToyButtons(QPainter& painter)
 
 void paintIconButtons(QPainter& painter)
 {
-    renderPage(painter, { 640, 230 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 640, 230 }, [](KitGalleryPage& page) {
         page.caption("rest", 0, 1);
         page.caption("hovered", 0, 2);
         page.caption("pressed", 0, 3);
@@ -182,21 +182,21 @@ void paintIconButtons(QPainter& painter)
         page.caption("glyph", 1, 0);
         page.caption("text", 2, 0);
         page.caption("long text", 3, 0);
-        auto glyph = [] { return new IconButton(ticker(), std::nullopt, {}, &WMIcon::copy()); };
-        auto text = [] { return new IconButton(ticker(), std::nullopt, {}, QStringLiteral("Edit")); };
+        auto glyph = [] { return new IconButton(kitTicker(), std::nullopt, {}, &WMIcon::copy()); };
+        auto text = [] { return new IconButton(kitTicker(), std::nullopt, {}, QStringLiteral("Edit")); };
         auto longText
-            = [] { return new IconButton(ticker(), std::nullopt, {}, QStringLiteral("Show in folder")); };
+            = [] { return new IconButton(kitTicker(), std::nullopt, {}, QStringLiteral("Show in folder")); };
         page.cell(glyph(), 1, 1);
-        page.cell(hovered(glyph()), 1, 2);
-        page.cell(pressed(glyph()), 1, 3);
-        page.cell(new IconButton(ticker(), 44.0, {}, &WMIcon::undo()), 1, 4);
+        page.cell(kitHovered(glyph()), 1, 2);
+        page.cell(kitPressed(glyph()), 1, 3);
+        page.cell(new IconButton(kitTicker(), 44.0, {}, &WMIcon::undo()), 1, 4);
         page.cell(text(), 2, 1);
-        page.cell(hovered(text()), 2, 2);
-        page.cell(pressed(text()), 2, 3);
-        page.cell(new IconButton(ticker(), 44.0, {}, QStringLiteral("Edit")), 2, 4);
+        page.cell(kitHovered(text()), 2, 2);
+        page.cell(kitPressed(text()), 2, 3);
+        page.cell(new IconButton(kitTicker(), 44.0, {}, QStringLiteral("Edit")), 2, 4);
         page.cell(longText(), 3, 1);
-        page.cell(hovered(longText()), 3, 2);
-        page.cell(pressed(longText()), 3, 3);
+        page.cell(kitHovered(longText()), 3, 2);
+        page.cell(kitPressed(longText()), 3, 3);
         page.grid->setColumnStretch(5, 1);
         page.grid->setRowStretch(4, 1);
     });
@@ -204,19 +204,19 @@ void paintIconButtons(QPainter& painter)
 
 void paintSwitchesAndSegments(QPainter& painter)
 {
-    renderPage(painter, { 640, 300 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 640, 300 }, [](KitGalleryPage& page) {
         page.caption("switch off", 0, 0);
-        page.cell(new WMToggle(ticker(), fixedSwitch(false)), 0, 1);
+        page.cell(new WMToggle(kitTicker(), kitFixedSwitch(false)), 0, 1);
         page.caption("switch on", 1, 0);
-        page.cell(new WMToggle(ticker(), fixedSwitch(true)), 1, 1);
+        page.cell(new WMToggle(kitTicker(), kitFixedSwitch(true)), 1, 1);
         page.caption("first chosen", 2, 0);
-        page.cell(new SegControl(ticker(), { "Today", "Week", "Month", "All" }, fixedIndex(0)), 2, 1);
+        page.cell(new SegControl(kitTicker(), { "Today", "Week", "Month", "All" }, kitFixedIndex(0)), 2, 1);
         page.caption("last chosen", 3, 0);
-        page.cell(new SegControl(ticker(), { "Today", "Week", "Month", "All" }, fixedIndex(3)), 3, 1);
+        page.cell(new SegControl(kitTicker(), { "Today", "Week", "Month", "All" }, kitFixedIndex(3)), 3, 1);
         page.caption("out of range", 4, 0);
-        page.cell(new SegControl(ticker(), { "Paste", "Type" }, fixedIndex(5)), 4, 1);
+        page.cell(new SegControl(kitTicker(), { "Paste", "Type" }, kitFixedIndex(5)), 4, 1);
         page.caption("one item, long", 5, 0);
-        page.cell(new SegControl(ticker(), { "Automatic (system input)" }, fixedIndex(0)), 5, 1);
+        page.cell(new SegControl(kitTicker(), { "Automatic (system input)" }, kitFixedIndex(0)), 5, 1);
         page.grid->setColumnStretch(2, 1);
         page.grid->setRowStretch(6, 1);
     });
@@ -224,14 +224,14 @@ void paintSwitchesAndSegments(QPainter& painter)
 
 void paintChips(QPainter& painter)
 {
-    renderPage(painter, { 640, 260 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 640, 260 }, [](KitGalleryPage& page) {
         page.caption("key chips", 0, 0);
         page.cell(new KbdChip("Right Ctrl"), 0, 1);
         page.cell(new KbdChip("Space"), 0, 2);
         page.caption("selection chip", 1, 0);
         page.cell(
             new SelChip({}, { new KbdChip("Right Ctrl"), SelChip::text("Change") }), 1, 1, Qt::AlignLeft);
-        page.cell(hovered(new SelChip({}, { SelChip::text("Hovered: no look of its own") })), 1, 2);
+        page.cell(kitHovered(new SelChip({}, { SelChip::text("Hovered: no look of its own") })), 1, 2);
         page.caption("date chips", 2, 0);
         page.cell(new DateChip("TODAY"), 2, 1);
         page.cell(new DateChip("MONDAY, 14 DECEMBER"), 2, 2);
@@ -244,7 +244,7 @@ void paintChips(QPainter& painter)
 
 void paintStatBand(QPainter& painter)
 {
-    renderPage(painter, { 720, 380 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 720, 380 }, [](KitGalleryPage& page) {
         auto* column = new KitContainer;
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -263,8 +263,8 @@ void paintStatBand(QPainter& painter)
 
 void paintCards(QPainter& painter)
 {
-    renderPage(painter, { 720, 640 }, [](GalleryPage& page) {
-        AppState& state = stage().state();
+    renderKitPage(painter, { 720, 640 }, [](KitGalleryPage& page) {
+        AppState& state = kitStage().state();
         auto* column = new KitContainer;
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -277,14 +277,14 @@ void paintCards(QPainter& painter)
         card->addContent(new CardTitle("Behaviour"));
         card->addContent(new CardNote("How the application starts and how it shows itself."));
         card->addContent(new SettingsRow(
-            state, "Launch at login", std::nullopt, false, new WMToggle(ticker(), fixedSwitch(true))));
+            state, "Launch at login", std::nullopt, false, new WMToggle(kitTicker(), kitFixedSwitch(true))));
         card->addContent(new SettingsRow(state, "Insert method",
             QStringLiteral(
                 "How text reaches the focused field: pasted through the clipboard, or typed key by key "
                 "where pasting is not allowed."),
-            false, new SegControl(ticker(), { "Paste", "Type" }, fixedIndex(0))));
+            false, new SegControl(kitTicker(), { "Paste", "Type" }, kitFixedIndex(0))));
         card->addContent(new SettingsRow(state, "Recordings folder", std::nullopt, true,
-            new ToyButton(ticker(), "Show", ToyButtonKind::lite)));
+            new ToyButton(kitTicker(), "Show", ToyButtonKind::lite)));
         layout->addWidget(card);
         auto* flush = new ToyCard(ToyCard::defaultPadding(), 0);
         flush->addContent(new CardTitle("A card with no margin below"));
@@ -299,23 +299,23 @@ void paintCards(QPainter& painter)
 
 void paintTextFields(QPainter& painter)
 {
-    renderPage(painter, { 640, 330 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 640, 330 }, [](KitGalleryPage& page) {
         page.caption("placeholder", 0, 0);
-        page.cell(new WMTextField(ticker(), "Add a word or phrase", fixedText({})), 0, 1, {});
+        page.cell(new WMTextField(kitTicker(), "Add a word or phrase", kitFixedText({})), 0, 1, {});
         page.caption("with text", 1, 0);
-        page.cell(new WMTextField(ticker(), "Add a word or phrase", fixedText("Kubernetes")), 1, 1, {});
+        page.cell(new WMTextField(kitTicker(), "Add a word or phrase", kitFixedText("Kubernetes")), 1, 1, {});
         page.caption("with symbol", 2, 0);
-        page.cell(
-            new WMTextField(ticker(), "Search history", fixedText({}), {}, "magnifyingglass"), 2, 1, {});
+        page.cell(new WMTextField(kitTicker(), "Search history", kitFixedText({}), {}, "magnifyingglass"), 2,
+            1, {});
         page.caption("focused", 3, 0);
-        auto* focused
-            = new WMTextField(ticker(), "Search history", fixedText("meeting notes"), {}, "magnifyingglass");
+        auto* focused = new WMTextField(
+            kitTicker(), "Search history", kitFixedText("meeting notes"), {}, "magnifyingglass");
         page.cell(focused, 3, 1, {});
         QMetaObject::invokeMethod(
             qApp, [focused] { focused->editor().setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         page.caption("long text", 4, 0);
-        page.cell(new WMTextField(ticker(), "Describe the problem",
-                      fixedText("A text far longer than the field can show scrolls inside the box")),
+        page.cell(new WMTextField(kitTicker(), "Describe the problem",
+                      kitFixedText("A text far longer than the field can show scrolls inside the box")),
             4, 1, {});
         page.grid->setColumnStretch(1, 1);
         page.grid->setRowStretch(5, 1);
@@ -324,7 +324,7 @@ void paintTextFields(QPainter& painter)
 
 void paintDownloadBars(QPainter& painter)
 {
-    renderPage(painter, { 560, 340 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 560, 340 }, [](KitGalleryPage& page) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const std::vector<std::tuple<QString, double, QString>> bars {
             { "0", 0, "0 MB of 640 MB" }, { "0.35", 0.35, "224 MB of 640 MB" },
@@ -334,7 +334,7 @@ void paintDownloadBars(QPainter& painter)
         for (int i = 0; i < static_cast<int>(bars.size()); ++i) {
             const auto& [name, fraction, caption] = bars[i];
             page.caption(name, i, 0);
-            page.cell(new DownloadBar(ticker(), fraction, caption, 220), i, 1);
+            page.cell(new DownloadBar(kitTicker(), fraction, caption, 220), i, 1);
         }
         page.grid->setColumnStretch(2, 1);
         page.grid->setRowStretch(static_cast<int>(bars.size()), 1);
@@ -343,7 +343,7 @@ void paintDownloadBars(QPainter& painter)
 
 void paintToasts(QPainter& painter)
 {
-    renderPage(painter, { 720, 160 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 720, 160 }, [](KitGalleryPage& page) {
         page.cell(new ToastView("Copied to clipboard"), 0, 0);
         page.cell(
             new ToastView("The app update is not ready yet. A long toast widens the toast itself."), 1, 0);
@@ -355,14 +355,14 @@ void paintToasts(QPainter& painter)
 // A page of controls under a confirmation dialog.
 void paintDialog(QPainter& painter, ConfirmRequest request)
 {
-    renderPage(painter, { 720, 420 }, [request](GalleryPage& page) {
+    renderKitPage(painter, { 720, 420 }, [request](KitGalleryPage& page) {
         page.caption("the page beneath", 0, 0);
-        page.cell(new ToyButton(ticker(), "Delete", ToyButtonKind::danger), 1, 0);
-        page.cell(new WMToggle(ticker(), fixedSwitch(true)), 1, 1);
+        page.cell(new ToyButton(kitTicker(), "Delete", ToyButtonKind::danger), 1, 0);
+        page.cell(new WMToggle(kitTicker(), kitFixedSwitch(true)), 1, 1);
         page.grid->setColumnStretch(2, 1);
         page.grid->setRowStretch(2, 1);
         new ConfirmDialogView(
-            ticker(), request, [] {}, &page);
+            kitTicker(), request, [] {}, &page);
     });
 }
 
@@ -385,7 +385,7 @@ void paintDangerDialog(QPainter& painter)
 
 void paintMenu(QPainter& painter)
 {
-    renderPage(painter, { 900, 240 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 900, 240 }, [](KitGalleryPage& page) {
         auto item = [](const char* label, bool destructive) {
             return MoreMenuItem { QUuid::createUuid(), label, destructive, {} };
         };
@@ -393,24 +393,24 @@ void paintMenu(QPainter& painter)
         page.caption("a row hovered", 0, 1);
         page.caption("the destructive row hovered", 0, 2);
         page.caption("empty", 0, 3);
-        page.cell(new MoreMenuView(ticker(),
+        page.cell(new MoreMenuView(kitTicker(),
                       { QUuid::createUuid(), {},
                           { item("Copy text", false),
                               item("Move this dictation to another day with its recording", false),
                               item("Delete", true) } },
                       [] {}),
             1, 0, Qt::AlignTop);
-        auto* hoveredMenu = new MoreMenuView(ticker(),
+        auto* hoveredMenu = new MoreMenuView(kitTicker(),
             { QUuid::createUuid(), {},
                 { item("Copy text", false), item("Show in folder", false), item("Delete", true) } },
             [] {});
-        hovered(hoveredMenu->rows()[1]);
+        kitHovered(hoveredMenu->rows()[1]);
         page.cell(hoveredMenu, 1, 1, Qt::AlignTop);
-        auto* hoveredDelete = new MoreMenuView(
-            ticker(), { QUuid::createUuid(), {}, { item("Copy text", false), item("Delete", true) } }, [] {});
-        hovered(hoveredDelete->rows()[1]);
+        auto* hoveredDelete = new MoreMenuView(kitTicker(),
+            { QUuid::createUuid(), {}, { item("Copy text", false), item("Delete", true) } }, [] {});
+        kitHovered(hoveredDelete->rows()[1]);
         page.cell(hoveredDelete, 1, 2, Qt::AlignTop);
-        page.cell(new MoreMenuView(ticker(), { QUuid::createUuid(), {}, {} }, [] {}), 1, 3, Qt::AlignTop);
+        page.cell(new MoreMenuView(kitTicker(), { QUuid::createUuid(), {}, {} }, [] {}), 1, 3, Qt::AlignTop);
         page.grid->setColumnStretch(4, 1);
         page.grid->setRowStretch(2, 1);
     });
@@ -418,7 +418,7 @@ void paintMenu(QPainter& painter)
 
 void paintUpdateActions(QPainter& painter)
 {
-    renderPage(painter, { 560, 220 }, [](GalleryPage& page) {
+    renderKitPage(painter, { 560, 220 }, [](KitGalleryPage& page) {
         struct Offer {
             QString name;
             bool ready;
@@ -431,7 +431,7 @@ void paintUpdateActions(QPainter& painter)
             updates->setAppUpdateReady(offers[i].ready);
             updates->setShowsModelUpdate(offers[i].model);
             page.caption(offers[i].name, i, 0);
-            page.cell(new UpdateQuickActions(ticker(), stage().state(), *updates), i, 1);
+            page.cell(new UpdateQuickActions(kitTicker(), kitStage().state(), *updates), i, 1);
         }
         page.grid->setColumnStretch(2, 1);
         page.grid->setRowStretch(static_cast<int>(offers.size()), 1);
