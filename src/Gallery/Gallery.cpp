@@ -1,5 +1,6 @@
 #include "Gallery/Gallery.h"
 
+#include "Gallery/ComponentsGallery.h"
 #include "Gallery/ThemeGallery.h"
 #include "Theme/Theme.h"
 
@@ -12,6 +13,7 @@ Gallery Gallery::withAllItems()
 {
     Gallery gallery;
     ThemeGallery::addItems(gallery);
+    ComponentsGallery::addItems(gallery);
     return gallery;
 }
 
