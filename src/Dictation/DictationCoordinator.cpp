@@ -262,7 +262,8 @@ Task<bool> DictationCoordinator::startPolishWarmUp(const AppContext& context)
         if (params.cleanup == wordmere::CleanupLevel::off) {
             co_return true;
         }
-        co_return co_await self->services_.polish.warmActiveTier(params.promptMode(), false);
+        std::optional<std::string> mode = params.promptMode();
+        co_return co_await self->services_.polish.warmActiveTier(std::move(mode), false);
     });
 }
 

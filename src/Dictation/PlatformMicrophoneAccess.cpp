@@ -28,8 +28,10 @@ Async<bool> PlatformMicrophoneAccess::requestAccess()
 
 Async<void> PlatformMicrophoneAccess::refresh()
 {
+    // The work is a named local: g++ 12 may destroy a lambda temporary of a co_await twice.
     auto readings = readings_;
-    co_await enter(readings->executor, [readings]() -> Async<void> { co_await takeReading(readings); });
+    auto read = [readings]() -> Async<void> { co_await takeReading(readings); };
+    co_await enter(readings->executor, std::move(read));
 }
 
 Async<void> PlatformMicrophoneAccess::takeReading(std::shared_ptr<Readings> readings)
