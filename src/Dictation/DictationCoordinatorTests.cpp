@@ -81,6 +81,7 @@ protected:
     void TearDown() override
     {
         coordinator.reset();
+        levelMeter.stop();
         microphone.finishRequests();
         recorder.terminationStream.finish();
         for (auto* gate : { &recorder.stopGate, &speechWarmUp.gate }) {
