@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Dictation/TakeDelivery.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary {
+
+// Scripted delivery for tests: records each insert, throws its failure, and keeps the feedback callbacks
+// so a test can call them as the paste inserter would.
+class FakeTakeDelivery final : public TakeDelivery {
+public:
+    struct Insert {
+        std::string text;
+        InsertMethod method;
+        AppContext context;
+    };
+
+    Async<void> insert(std::string text, InsertMethod method, AppContext context) override
+    {
+        inserts.push_back({ std::move(text), method, std::move(context) });
+        if (insertFailure) {
+            std::rethrow_exception(insertFailure);
+        }
+        co_return;
+    }
+    void setOnDelivered(Delivered callback) override { onDelivered = std::move(callback); }
+    void setOnDeliveryDoubted(DeliveryDoubted callback) override { onDeliveryDoubted = std::move(callback); }
+    Async<std::optional<std::string>> copySelectedText(AppContext) override
+    {
+        ++copies;
+        if (copyFailure) {
+            std::rethrow_exception(copyFailure);
+        }
+        co_return copiedText;
+    }
+
+    std::exception_ptr insertFailure;
+    std::optional<std::string> copiedText;
+    std::exception_ptr copyFailure;
+
+    std::vector<Insert> inserts;
+    int copies = 0;
+    Delivered onDelivered;
+    DeliveryDoubted onDeliveryDoubted;
+};
+
+} // namespace tessary
