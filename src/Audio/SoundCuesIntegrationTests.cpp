@@ -26,11 +26,11 @@ namespace {
 
 // Records the null sink's monitor, that is everything the private server plays, and keeps the loudest
 // sample since the last reset.
-class SinkMonitor {
+class CueSinkMonitor {
     using Block = std::array<std::int16_t, 480>;
 
 public:
-    SinkMonitor()
+    CueSinkMonitor()
     {
         pa_sample_spec spec { PA_SAMPLE_S16LE, 48000, 1 };
         int error = 0;
@@ -42,7 +42,7 @@ public:
         reader_ = std::thread([this] { read(); });
     }
 
-    ~SinkMonitor()
+    ~CueSinkMonitor()
     {
         running_ = false;
         reader_.join();
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(SoundCuesLive, EveryCueReachesTheSoundOutput)
 {
-    SinkMonitor monitor;
+    CueSinkMonitor monitor;
     ASSERT_TRUE(testing::pumpUntil([&] { return monitor.blocks() > 0; })) << "the monitor records";
     EXPECT_LT(monitor.peak(), 50) << "the sink is silent before any cue";
     cues.prepare();

@@ -111,7 +111,7 @@ TEST_F(SoundCuesTest, ACueThatFailsToDecodeIsDroppedAndLoadedAgain)
 
 // The embedded cues themselves.
 
-struct WavFacts {
+struct CueWavFacts {
     std::uint16_t format = 0;
     std::uint16_t channels = 0;
     std::uint32_t rate = 0;
@@ -119,26 +119,26 @@ struct WavFacts {
     std::vector<std::int16_t> samples;
 };
 
-template <typename T> T littleEndianAt(const QByteArray& bytes, qsizetype offset)
+template <typename T> T cueLittleEndianAt(const QByteArray& bytes, qsizetype offset)
 {
     T value {};
     std::memcpy(&value, bytes.constData() + offset, sizeof(T));
     return value;
 }
 
-WavFacts readWav(const QByteArray& bytes)
+CueWavFacts readCueWav(const QByteArray& bytes)
 {
-    WavFacts facts;
+    CueWavFacts facts;
     EXPECT_TRUE(bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WAVE");
     for (qsizetype at = 12; at + 8 <= bytes.size();) {
         QByteArray id = bytes.mid(at, 4);
-        auto size = littleEndianAt<std::uint32_t>(bytes, at + 4);
+        auto size = cueLittleEndianAt<std::uint32_t>(bytes, at + 4);
         qsizetype body = at + 8;
         if (id == "fmt ") {
-            facts.format = littleEndianAt<std::uint16_t>(bytes, body);
-            facts.channels = littleEndianAt<std::uint16_t>(bytes, body + 2);
-            facts.rate = littleEndianAt<std::uint32_t>(bytes, body + 4);
-            facts.bits = littleEndianAt<std::uint16_t>(bytes, body + 14);
+            facts.format = cueLittleEndianAt<std::uint16_t>(bytes, body);
+            facts.channels = cueLittleEndianAt<std::uint16_t>(bytes, body + 2);
+            facts.rate = cueLittleEndianAt<std::uint32_t>(bytes, body + 4);
+            facts.bits = cueLittleEndianAt<std::uint16_t>(bytes, body + 14);
         } else if (id == "data") {
             facts.samples.resize(size / 2);
             std::memcpy(facts.samples.data(), bytes.constData() + body, facts.samples.size() * 2);
@@ -154,7 +154,7 @@ TEST(SoundCueFiles, AreShortSoftPcmMonoAt48kHz)
         SCOPED_TRACE(std::string(name));
         QFile file(QString::fromStdString(SoundCues::resourcePath(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "embedded as a resource";
-        WavFacts wav = readWav(file.readAll());
+        CueWavFacts wav = readCueWav(file.readAll());
         EXPECT_EQ(wav.format, 1) << "PCM";
         EXPECT_EQ(wav.channels, 1);
         EXPECT_EQ(wav.rate, 48000u);

@@ -18,7 +18,7 @@ namespace tessary {
 
 namespace {
 
-using Kind = DictationStage::Kind;
+using StageKind = DictationStage::Kind;
 
 constexpr const char* copiedNotice = "copied — paste it anywhere";
 constexpr const char* setupNotice = "finish setup first";
@@ -266,18 +266,19 @@ void PillController::applyStage(const DictationStage& stage)
         if (state_ == PillState::cancel) {
             return;
         }
-        if (stage.kind == Kind::copyOffer) {
+        if (stage.kind == StageKind::copyOffer) {
             showCopyOffer(stage.text, stage.heading);
         } else {
-            showNotice(stage.text, stage.kind == Kind::info ? NoticeSeverity::info : NoticeSeverity::failure);
+            showNotice(
+                stage.text, stage.kind == StageKind::info ? NoticeSeverity::info : NoticeSeverity::failure);
         }
         return;
     }
     bool recording = state_ == PillState::rec || state_ == PillState::lock;
-    if ((stage.kind == Kind::recordingWarmup || stage.kind == Kind::recordingReady) && !recording) {
+    if ((stage.kind == StageKind::recordingWarmup || stage.kind == StageKind::recordingReady) && !recording) {
         return;
     }
-    if (stage.kind == Kind::failed && state_ == PillState::cancel) {
+    if (stage.kind == StageKind::failed && state_ == PillState::cancel) {
         return;
     }
     cancelPendingTasks();
@@ -288,13 +289,13 @@ void PillController::applyStage(const DictationStage& stage)
 void PillController::applyProgress(DictationStage::Kind kind)
 {
     switch (kind) {
-    case Kind::recordingWarmup:
+    case StageKind::recordingWarmup:
         assignRecordingModelWarming(true);
         break;
-    case Kind::recordingReady:
+    case StageKind::recordingReady:
         assignRecordingModelWarming(false);
         break;
-    case Kind::transcribing:
+    case StageKind::transcribing:
         assignPolishingSelection(false);
         assignWarming(false);
         assignRecordingModelWarming(false);
@@ -303,25 +304,25 @@ void PillController::applyProgress(DictationStage::Kind kind)
         }
         armWatchdog(transcriptionWatchdog);
         break;
-    case Kind::warming:
+    case StageKind::warming:
         assignWarming(true);
         assignRecordingModelWarming(false);
         setState(PillState::polish);
         armWatchdog(polishWatchdog);
         break;
-    case Kind::polishing:
+    case StageKind::polishing:
         assignPolishingSelection(false);
         assignWarming(false);
         setState(PillState::polish);
         armWatchdog(polishWatchdog);
         break;
-    case Kind::polishingSelection:
+    case StageKind::polishingSelection:
         assignPolishingSelection(true);
         assignWarming(false);
         setState(PillState::polish);
         armWatchdog(polishWatchdog);
         break;
-    case Kind::done:
+    case StageKind::done:
         assignPolishingSelection(false);
         cues_.play(SoundCues::recordStop);
         assignWarming(false);
@@ -330,16 +331,16 @@ void PillController::applyProgress(DictationStage::Kind kind)
         successLanding_ = true;
         setState(PillState::micro);
         break;
-    case Kind::failed:
+    case StageKind::failed:
         assignPolishingSelection(false);
         assignWarming(false);
         assignLocked(false);
         audio_->stop();
         setState(PillState::micro);
         break;
-    case Kind::notice:
-    case Kind::info:
-    case Kind::copyOffer:
+    case StageKind::notice:
+    case StageKind::info:
+    case StageKind::copyOffer:
         break;
     }
 }
