@@ -188,6 +188,27 @@ TEST_F(PillControllerTest, TheHiddenRestPillNeverOpensThePromptButClearsANotice)
     EXPECT_TRUE(commands.empty());
 }
 
+TEST_F(PillControllerTest, AnOfferAtRestKeepsThePromptClosed)
+{
+    pill->applyStage(DictationStage::copyOffer("text", "No paste area selected"));
+    pill->hoverEntered();
+    EXPECT_EQ(pill->state(), PillState::micro);
+    EXPECT_EQ(pill->copyOfferText(), "text");
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(PillControllerTest, ALongOfferIsMeasuredTaller)
+{
+    std::string lines;
+    for (int i = 0; i < 60; ++i) {
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    pill->applyStage(DictationStage::copyOffer(lines, "No paste area selected"));
+    EXPECT_EQ(pill->copyOfferTextHeight(), 266);
+    pill->clearCopyOffer();
+    EXPECT_EQ(pill->copyOfferTextHeight(), 266) << "kept after the offer ends";
+}
+
 TEST_F(PillControllerTest, ANewNoticeReplacesTheOldAndRestartsItsLifetime)
 {
     pill->applyStage(DictationStage::notice("first"));
