@@ -9,8 +9,8 @@ class GeneralPasteboard {
 public:
     virtual ~GeneralPasteboard() = default;
 
-    // Clears the clipboard and puts the text on it as plain text.
-    virtual void setPlainText(const std::string& text) = 0;
+    // Clears the clipboard and puts the text on it as plain text; true when the clipboard took it.
+    virtual bool setPlainText(const std::string& text) = 0;
 };
 
 } // namespace tessary

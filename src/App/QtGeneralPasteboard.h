@@ -5,10 +5,11 @@
 
 namespace tessary {
 
-// The CLIPBOARD selection of the desktop session, through the Qt application's clipboard.
+// The CLIPBOARD selection of the desktop session, through the Qt application's clipboard. A write took
+// when the process owns the selection afterwards.
 class QtGeneralPasteboard final : public GeneralPasteboard {
 public:
-    void setPlainText(const std::string& text) override;
+    bool setPlainText(const std::string& text) override;
 
 private:
     Logger log_ { "wordmere", "delivery" };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace tessary {
 
@@ -48,6 +49,9 @@ struct DictationStage {
     static DictationStage polishingSelection() { return { Kind::polishingSelection, {}, {} }; }
     static DictationStage done() { return { Kind::done, {}, {} }; }
     static DictationStage failed() { return { Kind::failed, {}, {} }; }
+
+    // True for the stages that carry a text: notice, info and copyOffer.
+    bool isMessage() const { return kind == Kind::notice || kind == Kind::info || kind == Kind::copyOffer; }
 
     bool operator==(const DictationStage&) const = default;
 };
