@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -25,6 +26,8 @@ public:
         std::optional<std::filesystem::path> workingDirectory;
         // Added to (or replacing in) the parent's environment.
         std::map<std::string, std::string> environment;
+        // Names left out of the child's environment.
+        std::set<std::string> unsetEnvironment;
     };
 
     enum class IOResult { ready, timedOut, closed, failed };
