@@ -3,6 +3,7 @@
 #include "Delivery/UrlLoadingError.h"
 #include "Foundation/ExceptionText.h"
 #include "Foundation/Logger.h"
+#include "Foundation/PrivateFolder.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
 #include "Foundation/Task.h"
@@ -207,7 +208,7 @@ Async<SegmentedArtifactDownload::FetchedArchive> ParakeetFetcher::download(const
 Async<void> ParakeetFetcher::unpack(std::filesystem::path archive, std::filesystem::path target)
 {
     auto parent = target.parent_path();
-    std::filesystem::create_directories(parent);
+    PrivateFolder::create(parent);
     removeLeftoverCopies(target);
     auto staging = parent / newStagingName();
     std::filesystem::create_directory(staging);
