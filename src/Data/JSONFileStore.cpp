@@ -367,6 +367,9 @@ void JSONFileStore::refuseToReplaceUnreadable(const fs::path& file)
         }
         setAwaitingKey(file, false);
     }
+    if (!exists) {
+        return;
+    }
     std::optional<std::string> current;
     try {
         current = readStoreFile(file);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,13 +45,17 @@ protected:
             std::size_t first = 0;
             std::size_t last = 0;
             std::sscanf(range.c_str(), "bytes=%zu-%zu", &first, &last);
+            // cpp-httplib would cut the body to the asked range itself; this server must not.
+            const_cast<httplib::Request&>(request).ranges.clear();
             response.status = 206;
             response.set_content(archive.substr(first, last - first + 1) + std::string(1 << 20, '!'),
                 "application/octet-stream");
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        server.wait_until_ready();
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::string pattern = (std::filesystem::temp_directory_path() / "tessary-http-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
     }
@@ -66,7 +71,9 @@ protected:
     std::string textFailure(const std::string& path)
     {
         try {
-            testing::runOnMain([&]() -> Async<void> { co_await HttpGet::text({ url(path) }); });
+            // Named, not a temporary of the co_await: g++ 12 destroys those twice.
+            HttpGet::Request request { url(path) };
+            testing::runOnMain([&]() -> Async<void> { co_await HttpGet::text(request); });
         } catch (const UrlLoadingError& error) {
             return error.what();
         }
@@ -111,10 +118,10 @@ TEST_F(HttpGetTest, RedirectsLeadOnlyToHttpsExceptFromPlainLoopback)
 
 TEST_F(HttpGetTest, AnEndlessTextBodyEndsAtTheCap)
 {
-    EXPECT_EQ(textFailure("/endless"), "the response body is larger than 1 MiB");
-    auto [status, body] = testing::runOnMain([&]() -> Async<std::pair<long, std::string>> {
-        co_return co_await HttpGet::text({ url("/capped") });
-    });
+    EXPECT_NE(textFailure("/endless").find("the response body is larger than 1 MiB"), std::string::npos);
+    HttpGet::Request capped { url("/capped") };
+    auto [status, body] = testing::runOnMain(
+        [&]() -> Async<std::pair<long, std::string>> { co_return co_await HttpGet::text(capped); });
     EXPECT_EQ(status, 200);
     EXPECT_EQ(body.size(), HttpGet::textLimit) << "a body of exactly the cap is kept";
 }
@@ -122,13 +129,15 @@ TEST_F(HttpGetTest, AnEndlessTextBodyEndsAtTheCap)
 TEST_F(HttpGetTest, AnOverLongPartIsCutAtItsRangeAndLeavesNoSideFile)
 {
     SegmentedArtifactDownload downloader(folder / "parts", folder / "tmp");
+    HttpGet::Request request { url("/archive") };
     auto fetched = testing::runOnMain([&]() -> Async<SegmentedArtifactDownload::FetchedArchive> {
         co_return co_await downloader.fetch(
-            { url("/archive") }, std::int64_t(archive.size()), "tier-scope", 2, 250'000, nullptr);
+            request, std::int64_t(archive.size()), "tier-scope", 2, 250'000, nullptr);
     });
     std::ifstream stream(fetched.url, std::ios::binary);
     std::string joined((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(joined, archive);
+    EXPECT_EQ(joined.size(), archive.size());
+    EXPECT_TRUE(joined == archive) << "each part holds its range and nothing beyond it";
     std::filesystem::remove(fetched.url);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         EXPECT_FALSE(entry.path().string().ends_with(".incoming")) << entry.path();

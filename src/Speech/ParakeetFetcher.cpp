@@ -242,6 +242,10 @@ void ParakeetFetcher::runTar(const std::filesystem::path& archive, const std::fi
     if (!exit.succeeded()) {
         throw FetchError(FetchError::Kind::tarFailed, exit.exited() ? exit.code : 128 + exit.signal);
     }
+    if (auto entry = TarArchiveCheck::firstEntryNotFileOrFolder(into)) {
+        fetcherLog().error("parakeet: unpacked archive refused: not a file or folder ({})", *entry);
+        throw FetchError(FetchError::Kind::unsafeArchive);
+    }
 }
 
 void ParakeetFetcher::install(const std::filesystem::path& staging, const std::filesystem::path& target)

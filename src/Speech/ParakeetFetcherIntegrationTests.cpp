@@ -180,7 +180,7 @@ std::map<std::string, std::string> filesOutside(
          entry != std::filesystem::recursive_directory_iterator(); ++entry) {
         if (entry->path() == models) {
             entry.disable_recursion_pending();
-        } else if (entry->is_regular_file() && !entry->path().string().contains("/parts/")) {
+        } else if (entry->is_regular_file() && entry->path().string().find("/parts/") == std::string::npos) {
             files[entry->path().string()] = AtomicFile::read(entry->path()).value_or("");
         }
     }

@@ -136,6 +136,22 @@ Process::Options extractionOptions()
     return options;
 }
 
+std::optional<std::string> firstEntryNotFileOrFolder(const fs::path& folder)
+{
+    std::error_code error;
+    fs::recursive_directory_iterator entry(folder, fs::directory_options::none, error);
+    for (fs::recursive_directory_iterator end; !error && entry != end; entry.increment(error)) {
+        auto status = entry->symlink_status(error);
+        if (error || !(fs::is_regular_file(status) || fs::is_directory(status))) {
+            return entry->path().lexically_relative(folder).string();
+        }
+    }
+    if (error) {
+        return std::string();
+    }
+    return std::nullopt;
+}
+
 void normalisePermissions(const fs::path& folder)
 {
     normaliseOne(folder, true);

@@ -50,6 +50,10 @@ std::vector<std::string> extractionArguments(
 // The options tar runs with: no standard streams, the C locale, and no TAR_OPTIONS from the environment.
 Process::Options extractionOptions();
 
+// The first entry below `folder` (relative to it) that is not a regular file or a folder: what tar wrote
+// is checked too, in case it read the archive differently from libarchive.
+std::optional<std::string> firstEntryNotFileOrFolder(const std::filesystem::path& folder);
+
 // Gives every folder below `folder` (and itself) mode 0755 and every file at least rw for its owner, with
 // set-id, sticky and group/other write bits cleared. Links are not
 // followed. Errors are ignored, so a partly unpacked tree can still be removed.

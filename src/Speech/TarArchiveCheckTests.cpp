@@ -117,5 +117,14 @@ TEST_F(TarArchiveCheckTest, NormalisingClearsSetIdAndWriteBitsAndOpensLockedFold
     EXPECT_EQ(mode(root / "locked" / "inner" / "file"), 0600u);
 }
 
+TEST_F(TarArchiveCheckTest, WhatTarWroteHoldsOnlyFilesAndFolders)
+{
+    auto root = folder.root() / "unpacked";
+    AtomicFile::write(root / "m" / "model.gguf", "w");
+    EXPECT_EQ(TarArchiveCheck::firstEntryNotFileOrFolder(root), std::nullopt);
+    std::filesystem::create_symlink("../..", root / "m" / "up");
+    EXPECT_EQ(TarArchiveCheck::firstEntryNotFileOrFolder(root), "m/up");
+}
+
 } // namespace
 } // namespace tessary
