@@ -272,7 +272,7 @@ void JSONFileStore::sealPlainBackups(const fs::path& file)
 {
     for (const auto& backup : corruptSiblings(file)) {
         try {
-            auto bytes = AtomicFile::read(backup);
+            auto bytes = readStoreFile(backup);
             if (bytes && !isSealed(*bytes)) {
                 AtomicFile::write(backup, storedData(*bytes, backup), beforeRename_);
             }
