@@ -1,9 +1,13 @@
+#include "Data/RecordingLayout.h"
+#include "Delivery/LLMResumeDataStore.h"
 #include "Delivery/ModelPaths.h"
+#include "Foundation/Paths.h"
 #include "Speech/SpeechTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tessary {
@@ -55,6 +59,37 @@ TEST(ModelPaths, TheLanguageModelFolderLiesInTheModelRootAndIsCreated)
     EXPECT_EQ(ModelPaths::llmRoot(build), folder.modelsRoot() / "llm");
     EXPECT_TRUE(std::filesystem::is_directory(folder.modelsRoot() / "llm"));
     EXPECT_EQ(ModelPaths::appSupport(), folder.root() / "data" / "wordmere");
+}
+
+// A first run in a new data home: every folder the application makes is private; store files are 0600.
+TEST(ModelPaths, FoldersMadeOnAFirstRunAreOnlyTheUsers)
+{
+    testing::SpeechTestFolder folder;
+    std::filesystem::create_directories(folder.root() / "data");
+    ::chmod((folder.root() / "data").c_str(), 0755);
+    BuildInfo build;
+    ModelPaths::llmRoot(build);
+    ModelPaths::ensureDirectory(ModelPaths::root(build) / "gguf-parakeet");
+    RecordingLayout layout(ModelPaths::appSupport());
+    RecordingLayout::ensure(layout.audio);
+    AtomicFile::write(ModelPaths::appSupport() / "history" / "sessions.json", "[]");
+    LLMResumeDataStore resume { Paths::secondDataDirectory() / "LLMResumeData" };
+    resume.save({ "tier", "1", "aa", "key" }, "resume");
+
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat status { };
+        EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+        return status.st_mode & 07777;
+    };
+    auto data = folder.root() / "data";
+    EXPECT_EQ(mode(data), 0755u) << "a folder that existed keeps its mode";
+    for (const auto& made : { data / "wordmere", folder.modelsRoot(), folder.modelsRoot() / "llm",
+             folder.modelsRoot() / "gguf-parakeet", data / "wordmere" / "recordings",
+             data / "wordmere" / "recordings" / "audio", data / "wordmere" / "history",
+             Paths::secondDataDirectory(), Paths::secondDataDirectory() / "LLMResumeData" }) {
+        EXPECT_EQ(mode(made), 0700u) << made;
+    }
+    EXPECT_EQ(mode(data / "wordmere" / "history" / "sessions.json"), 0600u);
 }
 
 TEST(ModelPaths, ABundleNeedsAllFiveEntries)

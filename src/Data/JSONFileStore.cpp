@@ -5,12 +5,18 @@
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/Crypto/CryptoError.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tessary {
 
@@ -63,6 +69,75 @@ fs::path backupPath(const fs::path& file, std::chrono::system_clock::time_point 
     auto stamp = JSONDate::formatWithMilliseconds(time);
     std::replace(stamp.begin(), stamp.end(), ':', '-');
     return file.parent_path() / (nameOf(file) + ".corrupt-" + stamp);
+}
+
+// Store files are read through a descriptor that follows no link and does not wait on a FIFO, and only
+// when they are regular files of a bounded size.
+std::optional<std::string> readStoreFile(const fs::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw std::system_error(errno, std::generic_category(), "open " + nameOf(file));
+    }
+    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* open) { ::close(*open); });
+    struct stat status { };
+    if (::fstat(fd, &status) != 0) {
+        throw std::system_error(errno, std::generic_category(), "stat " + nameOf(file));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw JSONFileStoreError(Case::unreadable, "the store file is not a regular file");
+    }
+    if (std::uintmax_t(status.st_size) > JSONFileStore::maximumFileBytes) {
+        throw JSONFileStoreError(Case::unreadable, "the store file is larger than 64 MiB");
+    }
+    std::string bytes(std::size_t(status.st_size), '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            bytes.resize(done + 4096);
+        }
+        auto count = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            throw std::system_error(errno, std::generic_category(), "read " + nameOf(file));
+        }
+        if (count == 0) {
+            break;
+        }
+        done += std::size_t(count);
+        if (done > JSONFileStore::maximumFileBytes) {
+            throw JSONFileStoreError(Case::unreadable, "the store file is larger than 64 MiB");
+        }
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// The reason of a failure as it may be logged: the JSON parser's own text quotes the document near the
+// error, which is the user's dictation or vocabulary, so only its id and byte offset are kept.
+std::string loggableReason(const std::exception& error)
+{
+    if (const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&error)) {
+        return fmt::format("JSON parse error {} at byte {}", parse->id, parse->byte);
+    }
+    if (const auto* json = dynamic_cast<const nlohmann::json::exception*>(&error)) {
+        return fmt::format("JSON error {}", json->id);
+    }
+    return error.what();
+}
+
+// The name a sealed file is moved aside to when the present key does not open it:
+// sessions.json.unopenable-2026-03-05T14-07-09.250Z.
+fs::path unopenablePath(const fs::path& file, std::chrono::system_clock::time_point time)
+{
+    auto stamp = JSONDate::formatWithMilliseconds(time);
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    return file.parent_path() / (nameOf(file) + ".unopenable-" + stamp);
 }
 
 JSONFileStoreError missingKey()
@@ -167,7 +242,7 @@ bool JSONFileStore::loadDocument(const fs::path& file, const Decoder& decode)
     std::optional<std::string> stored;
     std::string failure;
     try {
-        stored = AtomicFile::read(file);
+        stored = readStoreFile(file);
         if (!stored || stored->empty()) {
             setAwaitingKey(file, false);
             return false;
@@ -186,7 +261,7 @@ bool JSONFileStore::loadDocument(const fs::path& file, const Decoder& decode)
         failure = error.what();
     } catch (const std::exception& error) {
         setAwaitingKey(file, false);
-        failure = error.what();
+        failure = loggableReason(error);
     }
     persistenceLog().notice("wordmere JSONFileStore: failed to load {}: {}", nameOf(file), failure);
     backUp(file);
@@ -197,7 +272,7 @@ void JSONFileStore::sealPlainBackups(const fs::path& file)
 {
     for (const auto& backup : corruptSiblings(file)) {
         try {
-            auto bytes = AtomicFile::read(backup);
+            auto bytes = readStoreFile(backup);
             if (bytes && !isSealed(*bytes)) {
                 AtomicFile::write(backup, storedData(*bytes, backup), beforeRename_);
             }
@@ -221,6 +296,12 @@ void JSONFileStore::sealInPlace(const fs::path& file, const std::string& plain)
 // after the current time unless the file has a backup already.
 void JSONFileStore::backUp(const fs::path& file) const
 {
+    std::error_code notRegular;
+    if (!fs::is_regular_file(fs::symlink_status(file, notRegular))) {
+        persistenceLog().notice(
+            "wordmere JSONFileStore: cannot back up {}: not a regular file", nameOf(file));
+        return;
+    }
     fs::path backup;
     if (auto modified = fileModificationTime(file)) {
         backup = backupPath(file, *modified);
@@ -236,6 +317,10 @@ void JSONFileStore::backUp(const fs::path& file) const
     }
     std::error_code error;
     fs::copy_file(file, backup, fs::copy_options::none, error);
+    if (!error) {
+        fs::permissions(
+            backup, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, error);
+    }
     if (error) {
         persistenceLog().notice(
             "wordmere JSONFileStore: failed to back up {}: {}", nameOf(file), error.message());
@@ -267,30 +352,80 @@ JSONFileStore::WriteResult JSONFileStore::writeDocument(const fs::path& file, co
     }
 }
 
-// A sealed file that does not open with the current key, and a file kept for want of the key, stay as
-// they are.
+// A file kept for want of the key stays as it is. So does a file that exists but cannot be read, unless its
+// present version has a backup. A sealed file that the present key does not open is refused once, which
+// tells the user; at the next write it is moved aside (kept, never deleted) and the store starts afresh.
 void JSONFileStore::refuseToReplaceUnreadable(const fs::path& file)
 {
     std::error_code missing;
-    bool exists = fs::exists(file, missing);
+    bool exists = fs::exists(fs::symlink_status(file, missing));
     if (isAwaitingKey(file)) {
         if (exists) {
             throw JSONFileStoreError(Case::awaitingKey,
                 "the file could not be read earlier in this run for want of the data key; it is kept until "
-                "it "
-                "has been read");
+                "it has been read");
         }
         setAwaitingKey(file, false);
     }
-    std::optional<std::string> current;
-    try {
-        current = AtomicFile::read(file);
-    } catch (const std::system_error&) {
+    if (!exists) {
         return;
     }
-    if (current && isSealed(*current)) {
-        clearData(*current, file);
+    std::optional<std::string> current;
+    try {
+        current = readStoreFile(file);
+    } catch (const std::exception& error) {
+        if (!hasBackupOfPresentVersion(file)) {
+            throw JSONFileStoreError(Case::unreadable,
+                std::string("the file exists but cannot be read and has no backup; it is kept: ")
+                    + error.what());
+        }
+        return;
     }
+    if (!current || !isSealed(*current)) {
+        return;
+    }
+    try {
+        clearData(*current, file);
+    } catch (const JSONFileStoreError& error) {
+        if (error.kind() != Case::cannotOpen || !takeRefusedOnce(file)) {
+            throw;
+        }
+        moveAsideUnopenable(file);
+    }
+}
+
+bool JSONFileStore::hasBackupOfPresentVersion(const fs::path& file) const
+{
+    if (auto modified = fileModificationTime(file)) {
+        std::error_code error;
+        return fs::exists(backupPath(file, *modified), error);
+    }
+    return !corruptSiblings(file).empty();
+}
+
+// True when the unopenable file was refused before in this run; otherwise notes the refusal.
+bool JSONFileStore::takeRefusedOnce(const fs::path& file)
+{
+    std::lock_guard lock(mutex_);
+    auto [position, inserted] = refusedUnopenable_.insert(standardised(file));
+    if (inserted) {
+        return false;
+    }
+    refusedUnopenable_.erase(position);
+    return true;
+}
+
+void JSONFileStore::moveAsideUnopenable(const fs::path& file)
+{
+    auto aside = unopenablePath(file, std::chrono::system_clock::now());
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (error) {
+        throw JSONFileStoreError(
+            Case::cannotOpen, "the unopenable file could not be moved aside: " + error.message());
+    }
+    persistenceLog().notice(
+        "wordmere JSONFileStore: moved unopenable {} aside as {}", nameOf(file), nameOf(aside));
 }
 
 std::vector<fs::path> JSONFileStore::corruptSiblings(const fs::path& file) const
@@ -325,15 +460,15 @@ bool JSONFileStore::removeCorruptSiblings(const fs::path& file) const
 bool JSONFileStore::fileHasEntries(const fs::path& file)
 {
     try {
-        auto stored = AtomicFile::read(file);
+        auto stored = readStoreFile(file);
         if (!stored || stored->empty()) {
             return false;
         }
         auto document = nlohmann::json::parse(clearData(*stored, file));
         return document.is_array() && !document.empty();
     } catch (const std::exception& error) {
-        persistenceLog().info(
-            "wordmere JSONFileStore: cannot tell whether {} has entries: {}", nameOf(file), error.what());
+        persistenceLog().info("wordmere JSONFileStore: cannot tell whether {} has entries: {}", nameOf(file),
+            loggableReason(error));
         return false;
     }
 }

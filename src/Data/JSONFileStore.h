@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -20,13 +21,18 @@ namespace tessary {
 
 // The one path by which the application's JSON documents reach the disk. Files under the protected
 // folders are sealed ("TSENC1", then an AES-256-GCM box under the keychain data key); every write is
-// atomic; a file that fails to load is copied to a ".corrupt-" sibling and left in place; a sealed file the
-// current key cannot open is never written over. A protected file that could not be read for want of the
-// key is also kept for the rest of the run, until a load of it succeeds, even after the key arrives: the
-// document its owner built meanwhile lacks its content. Every operation may be called from any thread.
+// atomic; a file that fails to load is copied to a ".corrupt-" sibling (mode 0600) and left in place; a
+// file that exists but cannot be read is never written over; a sealed file the current key cannot open is
+// refused once and then moved aside as an ".unopenable-" sibling. Store files are read only when they are
+// regular files (no link followed, no FIFO waited on) of at most 64 MiB. A protected file that could not be
+// read for want of the key is also kept for the rest of the run, until a load of it succeeds, even after the
+// key arrives: the document its owner built meanwhile lacks its content. Every operation may be called from
+// any thread.
 class JSONFileStore {
 public:
     static constexpr std::string_view envelope = "TSENC1";
+    // Larger store files are refused as unreadable.
+    static constexpr std::uintmax_t maximumFileBytes = 64u << 20;
 
     // True when the document is on disk; otherwise the error says why (it has been logged).
     struct WriteResult {
@@ -83,6 +89,9 @@ private:
     std::string storedData(const std::string& plain, const std::filesystem::path& file);
     std::string clearData(const std::string& stored, const std::filesystem::path& file);
     void refuseToReplaceUnreadable(const std::filesystem::path& file);
+    bool hasBackupOfPresentVersion(const std::filesystem::path& file) const;
+    bool takeRefusedOnce(const std::filesystem::path& file);
+    void moveAsideUnopenable(const std::filesystem::path& file);
     void sealPlainBackups(const std::filesystem::path& file);
     void sealInPlace(const std::filesystem::path& file, const std::string& plain);
     void backUp(const std::filesystem::path& file) const;
@@ -93,6 +102,7 @@ private:
     AtomicFile::BeforeRenameHook beforeRename_;
     mutable std::mutex mutex_;
     std::set<std::filesystem::path> awaitingKey_;
+    std::set<std::filesystem::path> refusedUnopenable_;
 };
 
 } // namespace tessary

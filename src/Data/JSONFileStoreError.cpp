@@ -21,6 +21,8 @@ std::string JSONFileStoreError::message() const
         return "Couldn't save — the keyring is locked or unavailable";
     case Case::cannotOpen:
         return "Couldn't save — a saved file can't be opened with the keyring's key";
+    case Case::unreadable:
+        return "Couldn't save — a saved file can't be read";
     case Case::sealingFailed:
     case Case::encodingFailed:
     case Case::fileSystem:

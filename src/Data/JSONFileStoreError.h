@@ -16,6 +16,7 @@ public:
         sealingFailed, // the encryption itself failed
         encodingFailed, // the value does not encode as JSON
         fileSystem, // the folder or file could not be written
+        unreadable, // the file exists but cannot be read (access, I/O, not a regular file, too large)
     };
 
     JSONFileStoreError(Case kind, const std::string& description);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessary {
 namespace {
@@ -232,14 +234,118 @@ TEST_F(JSONFileStoreTest, FileSealedUnderAnotherKeyIsBackedUpAndNeverWrittenOver
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(readBytes(backups.front()), sealed);
 
-    for (const auto& document : { Notes {}, Notes { { "new", when(5) } } }) {
-        auto result = otherStore->writeAtomically(document, sessions);
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error->kind(), Case::cannotOpen);
-        EXPECT_EQ(readBytes(sessions), sealed);
+    auto refused = otherStore->writeAtomically(Notes { { "new", when(5) } }, sessions);
+    ASSERT_FALSE(refused) << "the first write is refused, which tells the user";
+    EXPECT_EQ(refused.error->kind(), Case::cannotOpen);
+    EXPECT_EQ(readBytes(sessions), sealed);
+    EXPECT_EQ(logs->count("wordmere JSONFileStore: failed to write sessions.json"), 1u);
+
+    // The keyring answered with a key of its own: the file is moved aside and saving works again.
+    ASSERT_TRUE(otherStore->writeAtomically(Notes { { "new", when(5) } }, sessions));
+    EXPECT_EQ(otherStore->load<Notes>(sessions), (Notes { { "new", when(5) } }));
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(sessions.parent_path())) {
+        if (entry.path().filename().string().starts_with("sessions.json.unopenable-")) {
+            aside.push_back(entry.path());
+        }
     }
-    EXPECT_EQ(logs->count("wordmere JSONFileStore: failed to write sessions.json"), 2u);
-    EXPECT_EQ(store->load<Notes>(sessions), history);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside.front()), sealed) << "the old file is kept, never deleted";
+    EXPECT_EQ(logs->count("wordmere JSONFileStore: moved unopenable sessions.json aside as "), 1u);
+}
+
+TEST_F(JSONFileStoreTest, ALockedKeyringNeverMovesAFileAside)
+{
+    ASSERT_TRUE(store->writeAtomically(history, sessions));
+    auto sealed = readBytes(sessions);
+    Keyring locked;
+    locked.keychain.setItem(KeychainStore::dataKeyAccount, dataKey());
+    locked.keychain.setOutage(KeychainStatus::locked);
+    auto lockedStore = freshStore(locked.keys);
+    EXPECT_EQ(lockedStore->load<Notes>(sessions), std::nullopt);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto result = lockedStore->writeAtomically(Notes { { "new", when(5) } }, sessions);
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.error->isKeyFailure());
+    }
+    EXPECT_EQ(readBytes(sessions), sealed);
+    EXPECT_EQ(std::distance(fs::directory_iterator(sessions.parent_path()), {}), 2)
+        << "the file and its backup";
+}
+
+// Files that exist but cannot be read (or must not be read) are never replaced while they have no backup.
+TEST_F(JSONFileStoreTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "mode 000 does not stop root";
+    }
+    auto vocabulary = dataFolder / "vocabulary.json";
+    ASSERT_TRUE(store->writeAtomically(history, vocabulary));
+    auto before = readBytes(vocabulary);
+    fs::permissions(vocabulary, fs::perms::none);
+    EXPECT_EQ(store->load<Notes>(vocabulary), std::nullopt);
+    auto result = store->writeAtomically(Notes { { "one row", when(1) } }, vocabulary);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error->kind(), Case::unreadable);
+    EXPECT_EQ(result.error->message(), "Couldn't save — a saved file can't be read");
+    fs::permissions(vocabulary, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes(vocabulary), before);
+    EXPECT_EQ(store->load<Notes>(vocabulary), history);
+}
+
+TEST_F(JSONFileStoreTest, AFifoOrALinkIsAnErrorNotAHangAndIsKept)
+{
+    fs::create_directories(dataFolder);
+    auto fifo = dataFolder / "vocabulary.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(store->load<Notes>(fifo), std::nullopt);
+    EXPECT_EQ(
+        logs->count(
+            "wordmere JSONFileStore: failed to load vocabulary.json: the store file is not a regular file"),
+        1u);
+    EXPECT_FALSE(store->writeAtomically(history, fifo));
+    EXPECT_FALSE(store->fileHasEntries(fifo));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    auto elsewhere = root / "elsewhere.json";
+    writeBytes(elsewhere, "[]");
+    fs::create_directories(sessions.parent_path());
+    fs::create_symlink(elsewhere, sessions);
+    EXPECT_EQ(store->load<Notes>(sessions), std::nullopt) << "a link is not followed";
+    EXPECT_FALSE(store->writeAtomically(history, sessions));
+    EXPECT_EQ(readBytes(elsewhere), "[]");
+}
+
+TEST_F(JSONFileStoreTest, AFileAboveTheSizeLimitIsRefusedWithAClearErrorAndBackedUp)
+{
+    auto plain = root / "plain" / "big.json";
+    writeBytes(plain, "[" + std::string(JSONFileStore::maximumFileBytes, ' ') + "]");
+    EXPECT_EQ(store->load<Notes>(plain), std::nullopt);
+    EXPECT_EQ(
+        logs->count("wordmere JSONFileStore: failed to load big.json: the store file is larger than 64 MiB"),
+        1u);
+    auto backups = store->corruptSiblings(plain);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(fs::status(backups.front()).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(store->writeAtomically(history, plain)) << "the backup holds the old content";
+}
+
+// The parser's message would quote the partial token: here a vocabulary row.
+TEST_F(JSONFileStoreTest, AParseErrorIsLoggedWithoutTheFilesText)
+{
+    auto vocabulary = root / "plain" / "vocabulary.json";
+    writeBytes(vocabulary,
+        R"([{"text": "Zanzibar Quartermaine", "date": "2026-01-01T00:00:00Z"}, {"text": "Ophelia Brandtwood)");
+    EXPECT_EQ(store->load<Notes>(vocabulary), std::nullopt);
+    EXPECT_EQ(
+        logs->count("wordmere JSONFileStore: failed to load vocabulary.json: JSON parse error 101 at byte "),
+        1u);
+    EXPECT_FALSE(store->fileHasEntries(vocabulary));
+    for (const auto& message : logs->messages()) {
+        EXPECT_EQ(message.find("Ophelia"), std::string::npos) << message;
+        EXPECT_EQ(message.find("Zanzibar"), std::string::npos) << message;
+    }
 }
 
 TEST_F(JSONFileStoreTest, AFlippedByteAnywhereFailsAuthenticationAndIsBackedUp)

@@ -1,5 +1,7 @@
 #include "Data/RecordingLayout.h"
 
+#include "Foundation/PrivateFolder.h"
+
 #include <system_error>
 
 namespace tessary {
@@ -8,7 +10,7 @@ const std::filesystem::path& RecordingLayout::ensure(const std::filesystem::path
 {
     std::error_code error;
     if (!std::filesystem::exists(folder, error) && !error) {
-        std::filesystem::create_directories(folder, error);
+        PrivateFolder::create(folder, error);
     }
     return folder;
 }

@@ -76,8 +76,11 @@ std::exception_ptr run(Transfer& transfer, long& status)
     }
     auto* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, transfer.request.url.c_str());
+    auto redirects = HttpGet::redirectProtocols(transfer.request.url);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, HttpGet::maximumRedirects);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(transfer.request.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
@@ -125,13 +128,35 @@ Async<long> HttpGet::perform(Request request, Sink sink)
 
 Async<std::pair<long, std::string>> HttpGet::text(Request request)
 {
-    auto body = std::make_shared<std::string>();
+    struct Body {
+        std::string text;
+        bool overflowed = false;
+    };
+    auto body = std::make_shared<Body>();
     Sink sink = [body](std::string_view piece) {
-        body->append(piece);
+        if (body->text.size() + piece.size() > textLimit) {
+            body->overflowed = true;
+            return false;
+        }
+        body->text.append(piece);
         return true;
     };
     auto status = co_await perform(std::move(request), std::move(sink));
-    co_return std::make_pair(status, std::move(*body));
+    if (body->overflowed) {
+        throw UrlLoadingError(UrlLoadingError::Code::other, "the response body is larger than 1 MiB");
+    }
+    co_return std::make_pair(status, std::move(body->text));
+}
+
+std::string HttpGet::redirectProtocols(std::string_view url)
+{
+    for (std::string_view loopback : { "http://127.0.0.1:", "http://127.0.0.1/",
+             "http://localhost:", "http://localhost/", "http://[::1]:", "http://[::1]/" }) {
+        if (url.starts_with(loopback)) {
+            return "http,https";
+        }
+    }
+    return "https";
 }
 
 } // namespace tessary

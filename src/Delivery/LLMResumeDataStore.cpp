@@ -3,6 +3,7 @@
 #include "Delivery/ModelPaths.h"
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFolder.h"
 #include "Platform/Crypto/Sha256.h"
 
 #include <nlohmann/json.hpp>
@@ -82,7 +83,7 @@ void LLMResumeDataStore::save(const Identity& identity, const std::string& data)
                                       { "sha256", identity.sha256 },
                                       { "requestIdentity", identity.requestIdentity } } },
         { "data", data } };
-    std::filesystem::create_directories(*directory);
+    PrivateFolder::create(*directory);
     AtomicFile::write(*directory / (identity.filenameComponent() + ".resume"), document.dump());
 }
 

@@ -1,6 +1,7 @@
 #include "Delivery/ModelPaths.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFolder.h"
 #include "Foundation/Runtime.h"
 
 #include <boost/asio/post.hpp>
@@ -78,7 +79,7 @@ void ensureDirectory(const std::filesystem::path& folder)
     if (std::filesystem::exists(std::filesystem::symlink_status(folder, error))) {
         return;
     }
-    std::filesystem::create_directories(folder, error);
+    PrivateFolder::create(folder, error);
 }
 
 bool looksLikeCompleteParakeetBundle(const std::filesystem::path& folder)

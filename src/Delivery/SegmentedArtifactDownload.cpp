@@ -2,6 +2,7 @@
 
 #include "Foundation/AsyncStream.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFolder.h"
 #include "Foundation/Runtime.h"
 #include "Platform/Crypto/Sha256.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -75,6 +77,16 @@ std::string randomName()
     return fmt::format("{:08x}{:08x}", random(), random());
 }
 
+// The side file of a part's transfer; removed whenever the transfer ends, appended or not.
+struct IncomingPartFile {
+    std::filesystem::path file;
+    ~IncomingPartFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+};
+
 // Fetches what is missing of one part: a ranged GET into a side file, appended to the part once it is good.
 Async<void> fetchPart(HttpGet::Request request, Part part, std::shared_ptr<ProgressTracker> tracker)
 {
@@ -89,18 +101,22 @@ Async<void> fetchPart(HttpGet::Request request, Part part, std::shared_ptr<Progr
     }
     auto incoming = part.file;
     incoming += ".incoming";
+    IncomingPartFile removeIncoming { incoming };
     auto stream = std::make_shared<std::ofstream>(incoming, std::ios::binary | std::ios::trunc);
     request.range = std::make_pair(part.start + have, part.start + part.size - 1);
-    HttpGet::Sink sink = [stream, tracker](std::string_view bytes) {
-        stream->write(bytes.data(), std::streamsize(bytes.size()));
-        tracker->add(std::int64_t(bytes.size()));
-        return bool(*stream);
+    // Bytes beyond the asked range are refused: the body is cut there and the transfer ends.
+    auto room = std::make_shared<std::int64_t>(part.size - have);
+    HttpGet::Sink sink = [stream, tracker, room](std::string_view bytes) {
+        auto taken = std::min<std::int64_t>(std::int64_t(bytes.size()), *room);
+        stream->write(bytes.data(), std::streamsize(taken));
+        tracker->add(taken);
+        *room -= taken;
+        return bool(*stream) && taken == std::int64_t(bytes.size());
     };
     auto status = co_await HttpGet::perform(std::move(request), std::move(sink));
     stream->close();
     auto got = sizeOf(incoming);
     if (status != 206) {
-        std::filesystem::remove(incoming);
         throw status == 200 ? SegmentedArtifactDownload::SegmentError::rangeNotHonored()
                             : SegmentedArtifactDownload::SegmentError::badStatus(status);
     }
@@ -109,7 +125,6 @@ Async<void> fetchPart(HttpGet::Request request, Part part, std::shared_ptr<Progr
         std::ifstream source(incoming, std::ios::binary);
         target << source.rdbuf();
     }
-    std::filesystem::remove(incoming);
     if (have + got < part.size) {
         throw SegmentedArtifactDownload::SegmentError::shortRead(part.index, have + got, part.size);
     }
@@ -230,8 +245,8 @@ Async<SegmentedArtifactDownload::FetchedArchive> SegmentedArtifactDownload::fetc
     Progress progress) const
 {
     auto folder = partsRoot_ / scope;
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(temporaryFolder_);
+    PrivateFolder::create(folder);
+    PrivateFolder::create(temporaryFolder_);
     std::vector<Part> parts;
     std::int64_t onDisk = 0;
     for (std::int64_t start = 0, index = 0; start < totalBytes; start += partSize, ++index) {

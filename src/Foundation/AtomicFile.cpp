@@ -1,5 +1,7 @@
 #include "Foundation/AtomicFile.h"
 
+#include "Foundation/PrivateFolder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -66,8 +68,7 @@ void write(const std::filesystem::path& target, std::string_view data, const Bef
 {
     auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
+    if (!PrivateFolder::create(folder, error)) {
         throw std::system_error(error, "create folder " + folder.string());
     }
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();

@@ -45,13 +45,14 @@ struct Pipe {
     }
 };
 
-std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& overrides)
+std::vector<std::string> mergedEnvironment(
+    const std::map<std::string, std::string>& overrides, const std::set<std::string>& removed)
 {
     std::vector<std::string> result;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         std::string_view text(*entry);
         auto name = text.substr(0, text.find('='));
-        if (!overrides.contains(std::string(name))) {
+        if (!overrides.contains(std::string(name)) && !removed.contains(std::string(name))) {
             result.emplace_back(text);
         }
     }
@@ -106,6 +107,9 @@ Process::Process(const std::vector<std::string>& arguments, const Options& optio
     setUp(options.input, STDIN_FILENO, true, input_);
     setUp(options.output, STDOUT_FILENO, false, output_);
     setUp(options.errorOutput, STDERR_FILENO, false, error_);
+    // Nothing the parent holds open (sockets, files of other threads, descriptors made without
+    // close-on-exec) reaches the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (options.workingDirectory) {
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
     }
@@ -120,7 +124,7 @@ Process::Process(const std::vector<std::string>& arguments, const Options& optio
 
     auto argumentStrings = arguments;
     auto argv = pointers(argumentStrings);
-    auto environmentStrings = mergedEnvironment(options.environment);
+    auto environmentStrings = mergedEnvironment(options.environment, options.unsetEnvironment);
     auto envp = pointers(environmentStrings);
     int status = ::posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

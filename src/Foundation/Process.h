@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -13,7 +14,7 @@
 namespace tessary {
 
 // A child process started from an argument vector, never through a shell. Its standard streams are pipes
-// or the null device. SIGPIPE is ignored process-wide, so writing to a child that died returns EPIPE.
+// or the null device; every other descriptor of the parent is closed in the child. SIGPIPE is ignored process-wide, so writing to a child that died returns EPIPE.
 class Process {
 public:
     enum class Stream { pipe, null, inherit };
@@ -25,6 +26,8 @@ public:
         std::optional<std::filesystem::path> workingDirectory;
         // Added to (or replacing in) the parent's environment.
         std::map<std::string, std::string> environment;
+        // Names left out of the child's environment.
+        std::set<std::string> unsetEnvironment;
     };
 
     enum class IOResult { ready, timedOut, closed, failed };

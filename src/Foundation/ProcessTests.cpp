@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
 
 namespace tessary {
 namespace {
@@ -93,6 +98,38 @@ TEST(ProcessTests, EnvironmentAndWorkingDirectory)
     options.workingDirectory = "/";
     auto result = Process::run({ "/bin/sh", "-c", "printf '%s@%s' \"$TESSARY_PROBE\" \"$(pwd)\"" }, options);
     EXPECT_EQ(result.output, "value with spaces@/");
+}
+
+TEST(ProcessTests, UnsetNamesAreLeftOutOfTheChildEnvironment)
+{
+    ::setenv("TESSARY_PROBE_UNSET", "inherited", 1);
+    Process::Options options { Process::Stream::null, Process::Stream::pipe, Process::Stream::null };
+    options.unsetEnvironment = { "TESSARY_PROBE_UNSET" };
+    auto result = Process::run({ "/bin/sh", "-c", "printf '%s' \"${TESSARY_PROBE_UNSET-unset}\"" }, options);
+    ::unsetenv("TESSARY_PROBE_UNSET");
+    EXPECT_EQ(result.output, "unset");
+}
+
+// Descriptors the parent holds without close-on-exec, as another thread's open file or socket would be,
+// stay out of the child.
+TEST(ProcessTests, ChildSeesOnlyTheStandardDescriptors)
+{
+    int leaked = ::open("/dev/null", O_RDONLY);
+    int pipeEnds[2];
+    ASSERT_GE(leaked, 0);
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    Process child({ "sleep", "30" }, { Process::Stream::pipe, Process::Stream::pipe, Process::Stream::null });
+    std::set<std::string> descriptors;
+    for (const auto& entry :
+        std::filesystem::directory_iterator("/proc/" + std::to_string(child.pid()) + "/fd")) {
+        descriptors.insert(entry.path().filename().string());
+    }
+    child.kill();
+    child.wait();
+    ::close(leaked);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    EXPECT_EQ(descriptors, (std::set<std::string> { "0", "1", "2" }));
 }
 
 } // namespace

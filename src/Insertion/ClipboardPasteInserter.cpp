@@ -2,6 +2,7 @@
 
 #include "Foundation/Logger.h"
 #include "Foundation/MainExecutor.h"
+#include "Foundation/Strings.h"
 #include "Insertion/CapturedPasteTarget.h"
 #include "Insertion/TransactionToken.h"
 
@@ -61,6 +62,11 @@ Async<void> ClipboardPasteInserter::paste(
     co_await checkCancellation();
 
     platform::ClipboardSnapshot snapshot = clipboard_.snapshot();
+    if (holdsSecret(snapshot)) {
+        // A password manager's item: no copy is kept, and its own clear timer decides when it goes.
+        snapshot = {};
+        deliveryLog().info("clipboard holds a secret; it is not kept for the restore");
+    }
     auto provider = std::make_shared<DeliveryDataProvider>(text, target->processID(), clock_);
     const TranscriptWrite write = writeDelivery(provider, clipboard_);
     if (write.failed) {
@@ -190,6 +196,19 @@ bool ClipboardPasteInserter::finishActiveTransaction()
     }
     stopObservingClipboardKeys();
     return restored;
+}
+
+bool ClipboardPasteInserter::holdsSecret(const platform::ClipboardSnapshot& snapshot)
+{
+    for (const auto& representation : snapshot.representations) {
+        if (representation.type == concealedType) {
+            return true;
+        }
+        if (representation.type == passwordManagerHintType && trimmed(representation.data) == "secret") {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ClipboardPasteInserter::restoreRuleHolds(const ActiveTransaction& transaction)

@@ -134,6 +134,8 @@ private:
     Async<void> waitForClipboard();
     void openTransaction(ActiveTransaction transaction);
     bool restoreRuleHolds(const ActiveTransaction& transaction);
+    // The clipboard holds an item a password manager marked as secret (or concealed).
+    static bool holdsSecret(const platform::ClipboardSnapshot& snapshot);
     [[noreturn]] void settleAndThrow(TextInsertionError::Case errorCase);
     void observeClipboardKeys();
     void stopObservingClipboardKeys();

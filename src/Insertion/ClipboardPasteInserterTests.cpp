@@ -239,6 +239,34 @@ TEST(ClipboardPasteInserterTests, TheTransactionSettlesOnceTheTargetHasBeenQuiet
     EXPECT_TRUE(world.doubts.empty());
 }
 
+// A password manager's item is neither kept nor put back; its own clear timer must win.
+TEST(ClipboardPasteInserterTests, ASecretOnTheClipboardIsNotKeptOrPutBack)
+{
+    const ClipboardSnapshot secrets[] = {
+        { { { "UTF8_STRING", "hunter2", {}, 8 }, { "x-kde-passwordManagerHint", "secret", {}, 8 } } },
+        { { { "UTF8_STRING", "hunter2", {}, 8 }, { "org.nspasteboard.ConcealedType", "", {}, 8 } } },
+    };
+    for (const auto& secret : secrets) {
+        PasteWorld world;
+        world.clipboard.copyFromOtherApplication(secret);
+        world.pasteNow("hello");
+        targetReads(world);
+        world.advance(230ms);
+        EXPECT_FALSE(world.holdsOurItem());
+        EXPECT_TRUE(world.clipboard.snapshot().isEmpty()) << "neither the transcript nor the secret is left";
+        world.runObservationsOut();
+    }
+    PasteWorld hinted;
+    const ClipboardSnapshot notSecret { { { "UTF8_STRING", "notes", {}, 8 },
+        { "x-kde-passwordManagerHint", "public", {}, 8 } } };
+    hinted.clipboard.copyFromOtherApplication(notSecret);
+    hinted.pasteNow("hello");
+    targetReads(hinted);
+    hinted.advance(230ms);
+    EXPECT_EQ(hinted.clipboard.snapshot(), notSecret) << "any other hint is an ordinary item";
+    hinted.runObservationsOut();
+}
+
 TEST(ClipboardPasteInserterTests, ASecondPasteWaitsAndTheFirstObservationEndsAbandoned)
 {
     PasteWorld world;

@@ -3,6 +3,7 @@
 #include "Delivery/ModelPaths.h"
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Logger.h"
+#include "Foundation/PrivateFolder.h"
 #include "Platform/Speech/SpeechModelDescriptor.h"
 #include "Speech/GGUFParakeetWorker.h"
 
@@ -23,7 +24,7 @@ bool place(const BuildInfo& build, const std::filesystem::path& systemRoot)
     }
     auto folder = ModelPaths::root(build) / GGUFParakeetWorker::modelFolderName;
     try {
-        std::filesystem::create_directories(folder);
+        PrivateFolder::create(folder);
         AtomicFile::write(
             folder / name, platform::SpeechModelDescriptor::systemEnglish(systemRoot).serialized());
     } catch (const std::exception& failure) {

@@ -247,6 +247,7 @@ Async<std::string> GGUFParakeetWorker::transcribeOnce(const std::vector<float>& 
     if (!process_ || process_->inputDescriptor() < 0 || !process_->isRunning()) {
         throw WorkerError(Kind::unexpectedResponse);
     }
+    discardStrayOutput();
     // The answer's deadline bounds the frame's write too, so a worker that stops reading cannot hang us.
     auto deadline = clock_.now() + resultTimeout_;
     co_await writeFrame(samples, deadline);
@@ -292,6 +293,22 @@ Async<void> GGUFParakeetWorker::writeAll(std::string_view bytes, Clock::TimePoin
     }
 }
 
+// Whatever the worker wrote beyond its last answer (buffered here or waiting in the pipe) belongs to no
+// request; it is dropped so that it cannot be taken for the answer to the next frame.
+void GGUFParakeetWorker::discardStrayOutput()
+{
+    std::size_t stray = readBuffer_.size();
+    readBuffer_.clear();
+    std::string pending;
+    while (pending.size() < bufferCap
+        && process_->readOutput(pending, std::chrono::milliseconds(0), readChunk)
+            == Process::IOResult::ready) { }
+    stray += pending.size();
+    if (stray > 0) {
+        log_.info("gguf speech discarded {} stray bytes before a request", stray);
+    }
+}
+
 std::optional<GGUFParakeetWorker::Message> GGUFParakeetWorker::takeBufferedLine()
 {
     auto end = readBuffer_.find('\n');
@@ -300,7 +317,13 @@ std::optional<GGUFParakeetWorker::Message> GGUFParakeetWorker::takeBufferedLine(
     }
     auto line = readBuffer_.substr(0, end);
     readBuffer_.erase(0, end + 1);
-    auto message = Message::parse(line);
+    Message message;
+    try {
+        message = Message::parse(line);
+    } catch (const Message::parse_error& failure) {
+        // The parser's own text quotes the line, which may be dictated text: keep its id and offset only.
+        throw Message::parse_error::create(failure.id, failure.byte, "the line is not JSON", nullptr);
+    }
     if (message.is_primitive()) {
         throw Message::parse_error::create(101, line.size(), "a JSON line must be an object", nullptr);
     }

@@ -80,6 +80,7 @@ private:
     Async<void> writeFrame(const std::vector<float>& samples, Clock::TimePoint deadline);
     Async<void> writeAll(std::string_view bytes, Clock::TimePoint deadline);
     Async<Message> readResponse(Clock::TimePoint deadline);
+    void discardStrayOutput();
     std::optional<Message> takeBufferedLine();
     std::filesystem::path executable() const;
     void stopHere();

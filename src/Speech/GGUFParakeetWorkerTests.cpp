@@ -75,19 +75,31 @@ TEST_F(GGUFParakeetWorkerTest, ReadyLateIsWaitedForOnTheClockNotByRealTime)
     stop(*worker);
 }
 
-TEST_F(GGUFParakeetWorkerTest, ALineThatArrivedWithTheReadyLineAnswersTheNextRequest)
+TEST_F(GGUFParakeetWorkerTest, ALineThatArrivedWithTheReadyLineIsNotTakenForAnAnswer)
 {
     auto worker = makeWorker({ "ready with-result", "text \"early\"" });
-    EXPECT_EQ(transcribe(*worker, std::vector<float>(1600, 0.5f)), "early");
-    // The worker's own answer to that first frame was buffered behind it and comes next.
-    EXPECT_EQ(transcribe(*worker, std::vector<float>(10, 0.25f)), "samples=1600 first=0.5 last=0.5 sum=800");
+    EXPECT_EQ(transcribe(*worker, std::vector<float>(1600, 0.5f)), "samples=1600 first=0.5 last=0.5 sum=800");
+    EXPECT_EQ(transcribe(*worker, std::vector<float>(10, 0.25f)), "samples=10 first=0.25 last=0.25 sum=2.5");
     stop(*worker);
 }
 
-TEST_F(GGUFParakeetWorkerTest, ABufferedLineIsReturnedEvenPastTheDeadline)
+// A worker that writes two result lines per frame: each take still gets the answer to its own frame.
+TEST_F(GGUFParakeetWorkerTest, AStrayResultLineNeverBecomesTheNextTakesText)
+{
+    auto worker = makeWorker({ "answer twice" });
+    EXPECT_EQ(transcribe(*worker, std::vector<float>(4, 1.0f)), "samples=4 first=1 last=1 sum=4");
+    EXPECT_EQ(transcribe(*worker, std::vector<float>(2, 0.5f)), "samples=2 first=0.5 last=0.5 sum=1");
+    EXPECT_EQ(transcribe(*worker, std::vector<float>(1, 0.25f)), "samples=1 first=0.25 last=0.25 sum=0.25");
+    stop(*worker);
+}
+
+TEST_F(GGUFParakeetWorkerTest, ABufferedStrayLineDoesNotAnswerARequestPastItsDeadline)
 {
     auto worker = makeWorker({ "ready with-result", "text \"buffered\"" }, 90, 0);
-    EXPECT_EQ(transcribe(*worker, std::vector<float>(1600, 0.0f)), "buffered");
+    EXPECT_EQ(failureOf([&]() -> Async<std::string> {
+        co_return co_await worker->transcribe(std::vector<float>(1600, 0.0f));
+    }),
+        Kind::timedOut);
     stop(*worker);
 }
 
@@ -205,6 +217,7 @@ TEST_F(GGUFParakeetWorkerTest, ASecondFailureIsFinal)
         { "answer fail", Kind::failed },
         { "answer array", Kind::unexpectedResponse },
         { "answer garbage", std::nullopt },
+        { "answer truncated\ntext \"my secret dictation\"", std::nullopt },
     };
     for (const auto& c : cases) {
         auto worker = makeWorker({ c.answer });
@@ -216,8 +229,12 @@ TEST_F(GGUFParakeetWorkerTest, ASecondFailureIsFinal)
             if (error.kind() == Kind::failed) {
                 EXPECT_EQ(error.message(), "Speech recognition failed during recognition.");
             }
-        } catch (const nlohmann::json::parse_error&) {
+        } catch (const nlohmann::json::parse_error& error) {
             EXPECT_FALSE(c.kind.has_value()) << c.answer;
+            // The error carries the parser's id and the byte offset, never the line's text.
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("parse error at byte"));
+            EXPECT_THAT(error.what(), ::testing::Not(::testing::HasSubstr("secret")));
+            EXPECT_THAT(error.what(), ::testing::Not(::testing::HasSubstr("this")));
         }
         EXPECT_FALSE(pidOf(*worker).has_value()) << c.answer << ": the failed worker is stopped";
     }

@@ -3,6 +3,7 @@
 #include "Delivery/UrlLoadingError.h"
 #include "Foundation/ExceptionText.h"
 #include "Foundation/Logger.h"
+#include "Foundation/PrivateFolder.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
 #include "Foundation/Task.h"
@@ -40,7 +41,9 @@ std::string fetchErrorSentence(FetchError::Kind kind, int code)
     case FetchError::Kind::emptyArchive:
         return "The model archive was empty";
     case FetchError::Kind::unsafeArchive:
-        return "The model archive holds a file outside its folder";
+        return "The model archive holds an entry that is not allowed";
+    case FetchError::Kind::unreadableArchive:
+        return "The model archive could not be read";
     }
     return {};
 }
@@ -64,15 +67,48 @@ std::string newStagingName()
         random() & 0xffff, random() & 0xffff, random() & 0xffff, random(), random() & 0xffff);
 }
 
+// Removes a tree, first making its folders writable so that nothing unpacked can keep it in place.
+bool removeTree(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+        TarArchiveCheck::normalisePermissions(path);
+    }
+    std::filesystem::remove_all(path, error);
+    return !error;
+}
+
 // Removes a file or folder when the scope ends.
 struct RemoveOnExit {
     std::filesystem::path path;
-    ~RemoveOnExit()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    ~RemoveOnExit() { removeTree(path); }
 };
+
+std::string previousCopyPrefix(const std::filesystem::path& target)
+{
+    return ".old-" + target.filename().string() + "-";
+}
+
+// Removes the previous copy of a target, logging a failure; a copy left behind is removed at the next
+// install.
+void removePreviousCopy(const std::filesystem::path& old)
+{
+    if (!removeTree(old)) {
+        fetcherLog().error("parakeet: could not remove the previous model copy {}", old.filename().string());
+    }
+}
+
+void removeLeftoverCopies(const std::filesystem::path& target)
+{
+    auto prefix = previousCopyPrefix(target);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(target.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix)) {
+            removePreviousCopy(entry->path());
+        }
+    }
+}
 
 } // namespace
 
@@ -172,7 +208,8 @@ Async<SegmentedArtifactDownload::FetchedArchive> ParakeetFetcher::download(const
 Async<void> ParakeetFetcher::unpack(std::filesystem::path archive, std::filesystem::path target)
 {
     auto parent = target.parent_path();
-    std::filesystem::create_directories(parent);
+    PrivateFolder::create(parent);
+    removeLeftoverCopies(target);
     auto staging = parent / newStagingName();
     std::filesystem::create_directory(staging);
     RemoveOnExit stagingCleanup { staging };
@@ -186,20 +223,28 @@ Async<void> ParakeetFetcher::unpack(std::filesystem::path archive, std::filesyst
 
 void ParakeetFetcher::runTar(const std::filesystem::path& archive, const std::filesystem::path& into)
 {
-    auto listing = Process::run(TarArchiveCheck::listingArguments(archive));
-    if (!listing.exit.succeeded()) {
-        throw FetchError(FetchError::Kind::tarFailed,
-            listing.exit.exited() ? listing.exit.code : 128 + listing.exit.signal);
+    std::optional<TarArchiveCheck::Refusal> refusal;
+    try {
+        std::error_code error;
+        auto size = std::filesystem::file_size(archive, error);
+        refusal = TarArchiveCheck::firstRefusal(archive, TarArchiveCheck::limitsFor(error ? 0 : size));
+    } catch (const TarArchiveCheck::UnreadableArchive& failure) {
+        fetcherLog().error("parakeet: archive unreadable ({})", failure.what());
+        throw FetchError(FetchError::Kind::unreadableArchive);
     }
-    if (auto member = TarArchiveCheck::firstUnsafeMember(listing.output)) {
-        fetcherLog().error("parakeet: archive member refused ({})", *member);
+    if (refusal) {
+        fetcherLog().error("parakeet: archive refused: {} ({})", refusal->reason, refusal->member);
         throw FetchError(FetchError::Kind::unsafeArchive);
     }
-    Process::Options quiet { Process::Stream::null, Process::Stream::null, Process::Stream::null };
-    Process tar({ "/usr/bin/tar", "-xzf", archive.string(), "-C", into.string(), "--no-same-owner" }, quiet);
+    Process tar(TarArchiveCheck::extractionArguments(archive, into), TarArchiveCheck::extractionOptions());
     auto exit = tar.wait();
+    TarArchiveCheck::normalisePermissions(into);
     if (!exit.succeeded()) {
         throw FetchError(FetchError::Kind::tarFailed, exit.exited() ? exit.code : 128 + exit.signal);
+    }
+    if (auto entry = TarArchiveCheck::firstEntryNotFileOrFolder(into)) {
+        fetcherLog().error("parakeet: unpacked archive refused: not a file or folder ({})", *entry);
+        throw FetchError(FetchError::Kind::unsafeArchive);
     }
 }
 
@@ -220,7 +265,7 @@ void ParakeetFetcher::install(const std::filesystem::path& staging, const std::f
         : staging;
     if (std::filesystem::exists(std::filesystem::symlink_status(target))) {
         // The old target steps aside and is removed only once the new content is in place.
-        auto old = target.parent_path() / (".old-" + target.filename().string() + "-" + newStagingName());
+        auto old = target.parent_path() / (previousCopyPrefix(target) + newStagingName());
         std::filesystem::rename(target, old);
         try {
             std::filesystem::rename(source, target);
@@ -228,7 +273,7 @@ void ParakeetFetcher::install(const std::filesystem::path& staging, const std::f
             std::filesystem::rename(old, target);
             throw;
         }
-        std::filesystem::remove_all(old, error);
+        removePreviousCopy(old);
         return;
     }
     std::filesystem::rename(source, target);

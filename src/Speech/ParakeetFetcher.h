@@ -18,13 +18,20 @@ namespace tessary {
 
 // Brings the speech model's archive from the maker's service and installs it into a target folder: a
 // resumable segmented download in up to three attempts, a SHA-256 check against the manifest, a check that
-// no member leaves the unpacking folder, tar into a staging folder beside the target, and the target
-// replaced last. Holds no state.
+// the archive holds only bounded regular files and folders inside the unpacking folder, tar into a staging
+// folder beside the target, and the target replaced last. Holds no state.
 class ParakeetFetcher {
 public:
     class FetchError : public std::runtime_error {
     public:
-        enum class Kind { badStatus, tarFailed, checksumMismatch, emptyArchive, unsafeArchive };
+        enum class Kind {
+            badStatus,
+            tarFailed,
+            checksumMismatch,
+            emptyArchive,
+            unsafeArchive,
+            unreadableArchive
+        };
 
         FetchError(Kind kind, int code = 0);
         Kind kind() const { return kind_; }

@@ -5,9 +5,14 @@
 #include "Speech/ParakeetFetcher.h"
 #include "Speech/ParakeetTranscriber.h"
 #include "Speech/SpeechTestSupport.h"
+#include "Speech/TestArchive.h"
 #include "support/ModelService.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <map>
+#include <sys/stat.h>
 
 namespace tessary {
 namespace {
@@ -153,17 +158,130 @@ TEST_F(ParakeetFetcherTest, AnArchiveReachingOutsideIsRefusedAndTheOldTargetKept
         << "no staging left";
 }
 
-TEST_F(ParakeetFetcherTest, ATarFailureLeavesTheOldTarget)
+TEST_F(ParakeetFetcherTest, AnUnreadableArchiveLeavesTheOldTarget)
 {
     auto asset = service.offer("parakeetGGUF", "this is not a gzip file");
     auto target = testFolder.root() / "models" / "gguf-parakeet";
     testing::writeScript(target / "fake.model", { "old" });
     auto task = startFetch(asset, target);
     auto error = failureOf<ParakeetFetcher::FetchError>(task);
-    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::tarFailed);
+    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::unreadableArchive);
     EXPECT_EQ(AtomicFile::read(target / "fake.model"), "old\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1)
         << "no staging left";
+}
+
+// Every file of the test folder outside the models' parent, with its content.
+std::map<std::string, std::string> filesOutside(
+    const std::filesystem::path& root, const std::filesystem::path& models)
+{
+    std::map<std::string, std::string> files;
+    for (auto entry = std::filesystem::recursive_directory_iterator(root);
+         entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+        if (entry->path() == models) {
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file() && entry->path().string().find("/parts/") == std::string::npos) {
+            files[entry->path().string()] = AtomicFile::read(entry->path()).value_or("");
+        }
+    }
+    return files;
+}
+
+TEST_F(ParakeetFetcherTest, HostileArchivesAreRefusedOrNeutralised)
+{
+    using Kind = ParakeetFetcher::FetchError::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(testing::TestArchive&)> build;
+        std::optional<Kind> refused;
+    };
+    const Case cases[] = {
+        { "symlink chain to a file outside",
+            [](testing::TestArchive& a) {
+                a.folder("m").symlink("m/up", "..").symlink("m/o1", "up/..").symlink("m/o2", "o1/..");
+                a.symlink("m/o3", "o2/..").symlink("m/model.gguf", "o3/SECRET.txt");
+            },
+            Kind::unsafeArchive },
+        { "hard link to outside",
+            [](testing::TestArchive& a) { a.hardlink("m/model.gguf", "../SECRET.txt"); },
+            Kind::unsafeArchive },
+        { "device", [](testing::TestArchive& a) { a.special("m/model.gguf", AE_IFCHR); },
+            Kind::unsafeArchive },
+        { "fifo", [](testing::TestArchive& a) { a.special("m/model.gguf", AE_IFIFO); }, Kind::unsafeArchive },
+        { "gzip bomb", [](testing::TestArchive& a) { a.zeros("m/model.gguf", 64ll << 20); },
+            Kind::unsafeArchive },
+        { "set-id file", [](testing::TestArchive& a) { a.folder("m").file("m/model.gguf", "new", 06777); },
+            std::nullopt },
+        { "mode-000 folder", [](testing::TestArchive& a) { a.folder("m", 0).file("m/model.gguf", "new", 0); },
+            std::nullopt },
+    };
+    auto models = testFolder.root() / "models";
+    auto target = models / "gguf-parakeet";
+    AtomicFile::write(testFolder.root() / "SECRET.txt", "secret");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(target);
+        AtomicFile::write(target / "model.gguf", "old");
+        auto before = filesOutside(testFolder.root(), models);
+        testing::TestArchive archive;
+        c.build(archive);
+        auto task = startFetch(service.offer("parakeetGGUF", archive.bytes()), target);
+        testing::pumpUntil([&] { return task.isFinished(); });
+        if (c.refused) {
+            try {
+                task.get();
+                ADD_FAILURE() << "installed";
+            } catch (const ParakeetFetcher::FetchError& error) {
+                EXPECT_EQ(error.kind(), *c.refused);
+            }
+            EXPECT_EQ(AtomicFile::read(target / "model.gguf"), "old") << "the old model stays";
+        } else {
+            EXPECT_NO_THROW(task.get());
+            EXPECT_EQ(AtomicFile::read(target / "model.gguf"), "new");
+            struct stat status { };
+            ASSERT_EQ(::lstat((target / "model.gguf").c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07022, 0u) << "no set-id or group/other write bits";
+            EXPECT_NE(status.st_mode & 0600, 0u);
+        }
+        EXPECT_EQ(filesOutside(testFolder.root(), models), before) << "nothing written outside";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(models), {}), 1) << "no staging left";
+    }
+}
+
+// The user's locale and TAR_OPTIONS do not reach tar: a German listing, or options that send every member
+// to standard output, would otherwise change what is unpacked.
+TEST_F(ParakeetFetcherTest, TheUsersLocaleAndTarOptionsDoNotChangeTheUnpacking)
+{
+    ::setenv("LANGUAGE", "de", 1);
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ::setenv("TAR_OPTIONS", "--to-stdout", 1);
+    testing::TestArchive archive;
+    archive.folder("m").file("m/model.gguf", "weights");
+    auto target = testFolder.root() / "models" / "gguf-parakeet";
+    auto task = startFetch(service.offer("parakeetGGUF", archive.bytes()), target);
+    testing::pumpUntil([&] { return task.isFinished(); });
+    ::unsetenv("LANGUAGE");
+    ::unsetenv("LC_ALL");
+    ::unsetenv("TAR_OPTIONS");
+    EXPECT_NO_THROW(task.get());
+    EXPECT_EQ(AtomicFile::read(target / "model.gguf"), "weights");
+}
+
+TEST_F(ParakeetFetcherTest, APreviousCopyThatCouldNotBeRemovedIsRemovedAtTheNextInstall)
+{
+    auto models = testFolder.root() / "models";
+    auto target = models / "gguf-parakeet";
+    AtomicFile::write(models / ".old-gguf-parakeet-leftover" / "locked" / "model.gguf", "old");
+    ::chmod((models / ".old-gguf-parakeet-leftover" / "locked").c_str(), 0);
+    AtomicFile::write(models / ".old-other-model-kept" / "x", "x");
+    testing::TestArchive archive;
+    archive.folder("m").file("m/model.gguf", "weights");
+    auto task = startFetch(service.offer("parakeetGGUF", archive.bytes()), target);
+    testing::pumpUntil([&] { return task.isFinished(); });
+    EXPECT_NO_THROW(task.get());
+    EXPECT_FALSE(std::filesystem::exists(models / ".old-gguf-parakeet-leftover"));
+    EXPECT_TRUE(std::filesystem::exists(models / ".old-other-model-kept" / "x"));
+    EXPECT_EQ(AtomicFile::read(target / "model.gguf"), "weights");
 }
 
 TEST_F(ParakeetFetcherTest, ClearsTheTiersOtherResumeData)

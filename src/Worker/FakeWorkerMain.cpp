@@ -3,7 +3,8 @@
 //   ready normal | split | fail | with-result | loadms-string | flood | none
 //   ready-delay-ms N        wait before the ready line
 //   stage NAME              the stage of "ready fail" (none: no stage field)
-//   answer echo | text | fail | garbage | array | none
+//   answer echo | twice | text | fail | garbage | array | none
+//                           (twice: the echo, then a stray line; truncated: a result cut inside its text)
 //   text "JSON string"      the text of "answer text" and "ready with-result"
 //   answer-delay-ms N       wait before each answer
 //   die-once MARKER         exit without answering the first frame (once: the marker file remembers)
@@ -133,10 +134,14 @@ void answer(const Script& script, const std::vector<float>& samples)
     auto mode = value(script, "answer", "echo");
     if (mode == "echo") {
         writeRaw(line(result(echo(samples))));
+    } else if (mode == "twice") {
+        writeRaw(line(result(echo(samples))) + line(result("stray")));
     } else if (mode == "text") {
         writeRaw(line(result(scriptedText(script))));
     } else if (mode == "fail") {
         writeRaw(line({ { "type", "result" }, { "ok", false }, { "stage", "decoder" } }));
+    } else if (mode == "truncated") {
+        writeRaw(R"({"type": "result", "ok": true, "text": ")" + scriptedText(script) + "\n");
     } else if (mode == "garbage") {
         writeRaw("this is not json\n");
     } else if (mode == "array") {

@@ -42,8 +42,15 @@ int SpeechWorker::run(const std::filesystem::path& modelFile)
     if (!recogniser) {
         return 1;
     }
-    while (auto samples = channel_.readFrame()) {
-        answer(*recogniser, *samples);
+    try {
+        while (auto samples = channel_.readFrame()) {
+            answer(*recogniser, *samples);
+        }
+    } catch (const WorkerChannel::OversizedFrame& failure) {
+        // The rest of the input cannot be framed any more: answer once and end.
+        channel_.send(
+            { { "type", "result" }, { "ok", false }, { "stage", "frame" }, { "reason", failure.what() } });
+        return 1;
     }
     return 0;
 }

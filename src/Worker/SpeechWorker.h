@@ -19,7 +19,8 @@ public:
 
     SpeechWorker(WorkerChannel& channel, RecogniserFactory makeRecogniser);
 
-    // Returns the process exit status: 0 after the input ended, 1 when the model did not load.
+    // Returns the process exit status: 0 after the input ended, 1 when the model did not load or a frame
+    // was too large (which is answered with a failed result of stage "frame").
     int run(const std::filesystem::path& modelFile);
 
 private:

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,13 +48,18 @@ protected:
     std::vector<nlohmann::json> run(
         const std::string& model, const std::vector<std::vector<float>>& frames, int& status)
     {
-        AtomicFile::write(folder / "model", model);
         std::string input;
         for (const auto& frame : frames) {
             auto count = std::uint32_t(frame.size());
             input.append(reinterpret_cast<const char*>(&count), 4);
             input.append(reinterpret_cast<const char*>(frame.data()), frame.size() * sizeof(float));
         }
+        return runOnInput(model, input, status);
+    }
+
+    std::vector<nlohmann::json> runOnInput(const std::string& model, const std::string& input, int& status)
+    {
+        AtomicFile::write(folder / "model", model);
         std::thread writer([&] {
             std::size_t done = 0;
             while (done < input.size()) {
@@ -118,6 +125,67 @@ TEST_F(SpeechWorkerTest, ModelsItCannotRunFailAtLoading)
         TearDown();
         SetUp();
     }
+}
+
+// A count of 0xffffffff would otherwise allocate 16 GiB before reading a sample.
+TEST_F(SpeechWorkerTest, AFrameAboveTheClientsLimitIsAnsweredWithoutReadingIt)
+{
+    std::string frame;
+    std::uint32_t justAllowed = WorkerChannel::maximumSamples;
+    frame.append(reinterpret_cast<const char*>(&justAllowed), 4);
+    frame.append(std::size_t(justAllowed) * sizeof(float), '\0');
+    for (std::string oversized : { std::string("\xff\xff\xff\xff"), std::string("\x01\x7b\x92\x00") }) {
+        int status = -1;
+        auto lines = runOnInput(descriptor, frame + oversized + "trailing bytes", status);
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1]["text"], "heard 9600000") << "the largest frame is answered";
+        EXPECT_EQ(lines[2]["type"], "result");
+        EXPECT_EQ(lines[2]["ok"], false);
+        EXPECT_EQ(lines[2]["stage"], "frame");
+        TearDown();
+        SetUp();
+    }
+}
+
+// What a library prints on standard output goes to standard error; only the protocol reaches the client.
+TEST(WorkerChannel, TakingOverStandardOutputSendsOtherPrintsToStandardError)
+{
+    int out[2];
+    int err[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        for (int fd : { out[0], out[1], err[0], err[1] }) {
+            ::close(fd);
+        }
+        int protocol = WorkerChannel::takeOverStandardOutput();
+        std::printf("{\"type\": \"result\", \"ok\": true, \"text\": \"printed\"}\n");
+        std::fflush(stdout);
+        WorkerChannel(STDIN_FILENO, protocol).send({ { "type", "ready" } });
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    auto drain = [](int fd) {
+        std::string text;
+        char chunk[512];
+        for (ssize_t count; (count = ::read(fd, chunk, sizeof chunk)) > 0;) {
+            text.append(chunk, std::size_t(count));
+        }
+        ::close(fd);
+        return text;
+    };
+    auto protocol = drain(out[0]);
+    auto errors = drain(err[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(protocol, "{\"type\":\"ready\"}\n");
+    EXPECT_NE(errors.find("printed"), std::string::npos);
 }
 
 TEST(WorkerChannel, ATruncatedFrameIsAnError)

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +16,18 @@ WorkerChannel::WorkerChannel(int input, int output)
     : input_(input)
     , output_(output)
 {
+}
+
+int WorkerChannel::takeOverStandardOutput()
+{
+    int protocol = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (protocol < 0) {
+        throw std::system_error(errno, std::generic_category(), "duplicate standard output");
+    }
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        throw std::system_error(errno, std::generic_category(), "point standard output at standard error");
+    }
+    return protocol;
 }
 
 bool WorkerChannel::readExactly(void* destination, std::size_t size)
@@ -45,6 +58,9 @@ std::optional<std::vector<float>> WorkerChannel::readFrame()
     std::uint32_t count = 0;
     if (!readExactly(&count, sizeof count)) {
         return std::nullopt;
+    }
+    if (count > maximumSamples) {
+        throw OversizedFrame();
     }
     std::vector<float> samples(count);
     if (count > 0 && !readExactly(samples.data(), samples.size() * sizeof(float))) {

@@ -1,5 +1,6 @@
 // tessary-gguf-worker: the speech worker process. Its one argument is the model file; requests arrive on
-// standard input and answers leave on standard output.
+// standard input and answers leave on standard output, which only the protocol writes to: anything else
+// printed there goes to standard error.
 #include "Worker/PocketsphinxRecogniser.h"
 #include "Worker/SpeechWorker.h"
 
@@ -10,7 +11,14 @@
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    tessary::worker::WorkerChannel channel(STDIN_FILENO, STDOUT_FILENO);
+    int protocol = STDOUT_FILENO;
+    try {
+        protocol = tessary::worker::WorkerChannel::takeOverStandardOutput();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "tessary-gguf-worker: %s\n", failure.what());
+        return 1;
+    }
+    tessary::worker::WorkerChannel channel(STDIN_FILENO, protocol);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s MODEL-FILE\n", argv[0]);
         channel.send({ { "type", "error" }, { "stage", "loading" }, { "reason", "no model file given" } });

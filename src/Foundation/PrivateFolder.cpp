@@ -1,0 +1,43 @@
+#include "Foundation/PrivateFolder.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace tessary::PrivateFolder {
+
+bool create(const std::filesystem::path& folder, std::error_code& error)
+{
+    error.clear();
+    if (folder.empty()) {
+        return true;
+    }
+    if (std::filesystem::is_directory(folder, error)) {
+        return true;
+    }
+    error.clear();
+    auto parent = folder.parent_path();
+    if (parent != folder && !create(parent, error)) {
+        return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        if (!error) {
+            error = std::make_error_code(std::errc::not_a_directory);
+        }
+        return false;
+    }
+    return true;
+}
+
+void create(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (!create(folder, error)) {
+        throw std::filesystem::filesystem_error("create folder", folder, error);
+    }
+}
+
+} // namespace tessary::PrivateFolder
