@@ -368,8 +368,9 @@ void GGUFParakeetWorker::stopHere()
     if (process_) {
         process_->closeInput();
         if (process_->isRunning()) {
-            process_->terminate();
+            // The grace starts before the signal: read after it, a slow thread would give the worker more.
             auto deadline = clock_.now() + stopGrace;
+            process_->terminate();
             while (!process_->waitFor(stopCheck) && clock_.now() < deadline) { }
             if (process_->isRunning()) {
                 process_->kill();
