@@ -1,0 +1,78 @@
+#include "WordmereEngine/Cleanup/NumwordsML.h"
+#include "WordmereEngine/Cleanup/Utf8Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace wordmere {
+namespace {
+
+using namespace utf8_texts;
+
+struct DriverCase {
+    std::string lang;
+    std::string input;
+    std::string expected;
+};
+
+void expectDigitized(std::initializer_list<DriverCase> cases)
+{
+    for (const DriverCase& c : cases) {
+        SCOPED_TRACE(c.lang + ": " + c.input);
+        EXPECT_EQ(utf8(NumwordsML::digitizeNumbers(u(c.input), c.lang)), c.expected);
+    }
+}
+
+TEST(NumwordsMLDriver, StructuredFormsAreReadBeforePlainNumbers)
+{
+    expectDigitized({
+        { "de", "am fünften Mai um halb drei", "am 5. Mai um 02:30 Uhr" },
+        { "de", "im mai zahlen wir zweihundertdreiundzwanzig Euro", "im Mai zahlen wir 223 €" },
+        { "de", "drei komma fünf Prozent", "3,5 %" },
+        { "de", "zweihundert Euro", "200 €" },
+        { "sv", "klockan fem och trettio den femte maj", "kl. 05:30 den 5 maj" },
+        { "sv", "trehundra kronor", "300 kr" },
+        { "es", "el primero de Mayo a las cinco y media", "el 1 de mayo a las 5:30" },
+        { "fr", "le premier mai à cinq heures et demie", "le 1er mai à 5h30" },
+        { "pt", "o vinte e cinco de dezembro às cinco e meia", "o 25 de dezembro às 5:30" },
+    });
+}
+
+TEST(NumwordsMLDriver, DecimalAmountsKeepTheirDecimals)
+{
+    expectDigitized({
+        { "de", "zwei komma fünf Euro", "2,5 €" },
+        { "es", "tres coma cinco euros", "3,5 €" },
+        { "sv", "tre komma fem kronor", "3,5 kr" },
+        { "pt", "dois vírgula cinco reais", "R$2,5" },
+    });
+}
+
+TEST(NumwordsMLDriver, PortugueseArticlesAreNoTimes)
+{
+    expectDigitized({
+        { "pt", "as vinte e cinco pessoas", "as 25 pessoas" },
+        { "pt", "de dez a trinta e dois", "de dez a 32" },
+        { "pt", "de um a dois e meio quilos", "de um a dois e meio quilos" },
+        { "pt", "às cinco e meia", "às 5:30" },
+        { "pt", "às cinco e vinte", "às 5:20" },
+        { "pt", "às cinco da tarde", "às 5 da tarde" },
+    });
+}
+
+TEST(NumwordsMLDriver, OtherCodesAndEmptyTextsComeBackUnchanged)
+{
+    expectDigitized({
+        { "en", "zweihundert Euro", "zweihundert Euro" },
+        { "EN", "twenty five", "twenty five" },
+        { "it", "venti euro", "venti euro" },
+        { "", "zweihundert Euro", "zweihundert Euro" },
+        { "DE", "zweihundert Euro", "zweihundert Euro" },
+        { "de", "", "" },
+    });
+}
+
+} // namespace
+} // namespace wordmere
