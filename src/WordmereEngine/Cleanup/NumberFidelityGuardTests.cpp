@@ -17,15 +17,15 @@ namespace {
 
 using namespace utf8_texts;
 
-struct SuspectCase {
+struct FidelitySuspectCase {
     std::string input;
     std::string output;
     std::vector<std::string> suspects;
 };
 
-void expectSuspects(std::initializer_list<SuspectCase> cases)
+void expectFidelitySuspects(std::initializer_list<FidelitySuspectCase> cases)
 {
-    for (const SuspectCase& c : cases) {
+    for (const FidelitySuspectCase& c : cases) {
         SCOPED_TRACE(c.input + " -> " + c.output);
         const std::vector<icu::UnicodeString> suspects
             = NumberFidelityGuard::suspectNumbers(u(c.input), u(c.output));
@@ -36,7 +36,7 @@ void expectSuspects(std::initializer_list<SuspectCase> cases)
 
 TEST(NumberFidelityGuard, NumbersTheInputStandsForAreAccountedFor)
 {
-    expectSuspects({
+    expectFidelitySuspects({
         { "one thousand", "1,000", {} },
         { "one thousand", "1000", {} },
         { "two and a half", "2.5", {} },
@@ -57,7 +57,7 @@ TEST(NumberFidelityGuard, NumbersTheInputStandsForAreAccountedFor)
 
 TEST(NumberFidelityGuard, NumbersTheInputLacksAreListedAsWritten)
 {
-    expectSuspects({
+    expectFidelitySuspects({
         { "nineteen ninety nine", "1999", { "1999" } },
         { "twenty twenty four", "2024", { "2024" } },
         { "call me", "call 555 or 555", { "555", "555" } },
@@ -73,7 +73,7 @@ TEST(NumberFidelityGuard, NumbersTheInputLacksAreListedAsWritten)
 
 TEST(NumberFidelityGuard, OutputsWithoutDigitsHaveNoSuspects)
 {
-    expectSuspects({
+    expectFidelitySuspects({
         { "one two three", "", {} },
         { "", "", {} },
         { "call me", "no numbers here", {} },
@@ -83,7 +83,7 @@ TEST(NumberFidelityGuard, OutputsWithoutDigitsHaveNoSuspects)
 TEST(NumberFidelityGuard, NumbersTooLargeToReadAreNotAccountedFor)
 {
     const std::string huge(400, '9');
-    expectSuspects({ { huge, huge, { huge } } });
+    expectFidelitySuspects({ { huge, huge, { huge } } });
 
     std::string millions = "one";
     for (int i = 0; i < 60; ++i) {

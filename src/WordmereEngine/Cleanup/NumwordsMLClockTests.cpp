@@ -11,15 +11,15 @@ namespace {
 
 using namespace utf8_texts;
 
-struct ClockCase {
+struct NumwordsClockCase {
     std::string lang;
     std::string input;
     std::string expected;
 };
 
-void expectClock(std::initializer_list<ClockCase> cases)
+void expectClock(std::initializer_list<NumwordsClockCase> cases)
 {
-    for (const ClockCase& c : cases) {
+    for (const NumwordsClockCase& c : cases) {
         SCOPED_TRACE(c.lang + ": " + c.input);
         EXPECT_EQ(utf8(NumwordsML::applyClock(u(c.input), c.lang)), c.expected);
     }

@@ -14,15 +14,15 @@ namespace {
 
 using namespace utf8_texts;
 
-struct DateCase {
+struct NumwordsDateCase {
     std::string lang;
     std::string input;
     std::string expected;
 };
 
-void expectDates(std::initializer_list<DateCase> cases)
+void expectDates(std::initializer_list<NumwordsDateCase> cases)
 {
-    for (const DateCase& c : cases) {
+    for (const NumwordsDateCase& c : cases) {
         SCOPED_TRACE(c.lang + ": " + c.input);
         EXPECT_EQ(utf8(NumwordsML::applyDates(u(c.input), c.lang)), c.expected);
     }

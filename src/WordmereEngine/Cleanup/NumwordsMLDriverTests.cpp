@@ -11,15 +11,15 @@ namespace {
 
 using namespace utf8_texts;
 
-struct DriverCase {
+struct NumwordsDriverCase {
     std::string lang;
     std::string input;
     std::string expected;
 };
 
-void expectDigitized(std::initializer_list<DriverCase> cases)
+void expectDigitized(std::initializer_list<NumwordsDriverCase> cases)
 {
-    for (const DriverCase& c : cases) {
+    for (const NumwordsDriverCase& c : cases) {
         SCOPED_TRACE(c.lang + ": " + c.input);
         EXPECT_EQ(utf8(NumwordsML::digitizeNumbers(u(c.input), c.lang)), c.expected);
     }
