@@ -77,6 +77,8 @@ TEST(NumwordsMLClock, SpanishTimesKeepTheArticleAsWritten)
         { "es", "a las cinco", "a las 5" },
         { "es", "a las cinco en punto", "a las 5 en punto" },
         { "es", "a las veinticinco.", "a las veinticinco." },
+        { "es", "A LAS CINCO Y MEDIA", "A LAS 5:30" },
+        { "es", "a las ocho hrs", "a las 8 hrs" },
         { "es", "a las cinco personas", "a las cinco personas" },
     });
 }
@@ -102,6 +104,7 @@ TEST(NumwordsMLClock, PortugueseTimesNeedTheContractedPreposition)
         { "pt", "às cinco e vinte", "às 5:20" },
         { "pt", "às cinco da tarde", "às 5 da tarde" },
         { "pt", "à uma hora", "à 1 hora" },
+        { "pt", "às oito em ponto", "às 8 em ponto" },
         { "pt", "às cinco e sessenta", "às cinco e sessenta" },
         { "pt", "as vinte e cinco pessoas", "as vinte e cinco pessoas" },
         { "pt", "de dez a trinta e dois", "de dez a trinta e dois" },
