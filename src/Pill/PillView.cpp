@@ -8,6 +8,7 @@
 #include "Pill/MiniTessaryIcon.h"
 #include "Pill/PadlockIcon.h"
 #include "Pill/PaperFlowAnimation.h"
+#include "Pill/PillAccessible.h"
 #include "Pill/PillChipButton.h"
 #include "Pill/PillControlTiming.h"
 #include "Pill/PillController.h"
@@ -111,10 +112,10 @@ PillView::PillView(
     , shownRestHidden_(controller.restHidden())
     , shownNotice_(showingNotice())
     , shownOffer_(showingOffer())
-    , shownLanding_(controller.landing())
     , stateSince_(ticker.clock().now())
     , dotSince_(stateSince_)
 {
+    PillAccessible::install();
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -361,7 +362,6 @@ void PillView::sync()
     shownRestHidden_ = controller_.restHidden();
     shownNotice_ = notice;
     shownOffer_ = offer;
-    shownLanding_ = controller_.landing();
     if (hiddenAtRest() && bodyHovered_) {
         bodyHovered_ = false;
     }

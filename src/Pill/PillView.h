@@ -2,6 +2,7 @@
 
 #include "App/PillState.h"
 #include "Foundation/Clock.h"
+#include "Pill/CopyOfferTranscript.h"
 #include "Pill/PillMotion.h"
 #include "Theme/AnimatedValue.h"
 #include "Theme/FrameTicker.h"
@@ -27,7 +28,6 @@ namespace platform {
 class Appearance;
 }
 
-class CopyOfferTranscript;
 class PillController;
 
 // The floating pill, drawn on one surface: its capsule sized, bordered and faded by the controller's state,
@@ -142,7 +142,6 @@ private:
     bool shownRestHidden_;
     bool shownNotice_;
     bool shownOffer_;
-    bool shownLanding_;
     Clock::TimePoint stateSince_ {};
     Clock::TimePoint dotSince_ {};
     FlowState flow_;

@@ -8,6 +8,8 @@
 #include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -254,6 +256,31 @@ TEST_F(PillViewTest, AccessibleLabels)
     pill->abort();
     pill->applyStage(DictationStage::notice("finish setup first"));
     EXPECT_EQ(view.accessibleStateLabel().toStdString(), "Dictation: finish setup first");
+}
+
+TEST_F(PillViewTest, AssistiveTechnologySeesTheStateAndTheControls)
+{
+    enter(PillState::cancel);
+    QAccessibleInterface* body = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(QAccessible::Name).toStdString(), "Dictation canceled");
+    ASSERT_EQ(body->childCount(), 2);
+    EXPECT_EQ(body->child(0)->text(QAccessible::Name).toStdString(), "undo");
+    EXPECT_EQ(body->child(1)->text(QAccessible::Name).toStdString(), "Dismiss");
+    EXPECT_EQ(body->indexOfChild(body->child(1)), 1);
+    body->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pill->state(), PillState::micro);
+
+    pill->applyStage(DictationStage::copyOffer("text", "No paste area selected"));
+    ASSERT_EQ(body->childCount(), 2);
+    EXPECT_EQ(body->child(0)->text(QAccessible::Name).toStdString(), "Dismiss transcript popup");
+    EXPECT_EQ(body->child(0)->text(QAccessible::Help).toStdString(),
+        "Dismiss with Escape. Your transcript stays in History.");
+    EXPECT_EQ(body->child(1)->text(QAccessible::Name).toStdString(), "Copy transcript, Control C");
+    EXPECT_EQ(body->child(1)->text(QAccessible::Help).toStdString(),
+        "Copy, then press Ctrl+V to paste into a text field.");
+    body->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pasteboard.text().value_or(""), "text");
 }
 
 TEST_F(PillViewTest, ClicksReachTheControllerOperations)
