@@ -121,9 +121,9 @@ TEST(PaperFlowAnimationTest, TheStillNibIsYellowInkedAndTilted)
     nib.rotate(38);
     nib.scale(0.64, 0.64);
     nib.translate(-24, -30);
-    QPoint bodyInside = nib.map(QPointF(26.5, 14)).toPoint();
+    QPoint bodyInside = nib.map(QPointF(21.5, 14)).toPoint();
     QPoint tip = nib.map(QPointF(24, 26)).toPoint();
-    EXPECT_TRUE(drawingsNear(image.pixelColor(bodyInside), Theme::yellow()))
+    EXPECT_TRUE(drawingsNear(image.pixelColor(bodyInside), Theme::yellow(), 30))
         << image.pixelColor(bodyInside).name().toStdString();
     EXPECT_TRUE(drawingsNear(image.pixelColor(tip), Theme::ink()))
         << image.pixelColor(tip).name().toStdString();

@@ -23,6 +23,7 @@
 #include "Theme/Typography.h"
 
 #include <QHelpEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,6 +59,18 @@ QColor pillMix(const QColor& from, const QColor& to, double amount)
     return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * a),
         static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * a),
         static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * a));
+}
+
+// The body's outline: a true capsule when the radius is half the height or more, else continuous corners.
+QPainterPath pillShape(const QRectF& rect, double radius)
+{
+    double half = std::min(rect.width(), rect.height()) / 2;
+    if (radius >= half) {
+        QPainterPath capsule;
+        capsule.addRoundedRect(rect, half, half);
+        return capsule;
+    }
+    return ContinuousRoundedRect { rect, radius }.path();
 }
 
 QString pillText(const std::string& text)
@@ -302,8 +315,9 @@ QString PillView::accessibleStateLabel() const
 
 bool PillView::isAnimating() const
 {
+    // With reduced motion only the cancel line and the offer's countdown move on their own.
     if (reduceMotion_) {
-        return controller_.state() == PillState::cancel || (showingOffer() && transcript_ == nullptr);
+        return controller_.state() == PillState::cancel || showingOffer();
     }
     PillState state = controller_.state();
     return isFlowState(state) || state == PillState::paste || state == PillState::cancel || showingOffer();
@@ -537,7 +551,7 @@ double PillView::hoverOf(int index) const
 
 void PillView::updateHover(QPointF position)
 {
-    QPainterPath shape = ContinuousRoundedRect { bodyRect(), bodyRadius() }.path();
+    QPainterPath shape = pillShape(bodyRect(), bodyRadius());
     bool inside = !hiddenAtRest() && shape.contains(position);
     if (inside != bodyHovered_) {
         bodyHovered_ = inside;
@@ -616,29 +630,47 @@ void PillView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     double opacity = bodyOpacity();
-    if (opacity > 0) {
-        QRectF body = bodyRect();
-        QPainterPath shape = ContinuousRoundedRect { body, bodyRadius() }.path();
-        painter.save();
+    QRectF body = bodyRect();
+    if (opacity >= 1) {
+        paintBody(painter, body);
+    } else if (opacity > 0) {
+        // Faded as a whole: drawn into a layer first, so the rim does not show the fill through it.
+        double ratio = painter.device()->devicePixelRatioF();
+        QRect area = body.toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage layer(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.translate(-area.topLeft());
+        paintBody(layerPainter, body);
+        layerPainter.end();
         painter.setOpacity(opacity);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::card());
-        painter.drawPath(shape);
-        painter.setClipPath(shape);
-        paintContent(painter, body);
-        paintControls(painter);
-        double border = bodyBorderWidth();
-        // Drawn inside the edge: twice as wide, half of it clipped away.
-        painter.setPen(QPen(bodyBorderColor(), 2 * border));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(shape);
-        painter.restore();
+        painter.drawImage(area.topLeft(), layer);
+        painter.setOpacity(1);
     }
     if (std::optional<QRectF> line = cancelLineRect(); line && line->width() > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::bad());
         painter.drawPath(ContinuousRoundedRect { *line, cancelLineHeight / 2 }.path());
     }
+}
+
+void PillView::paintBody(QPainter& painter, const QRectF& body) const
+{
+    QPainterPath shape = pillShape(body, bodyRadius());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::card());
+    painter.drawPath(shape);
+    painter.setClipPath(shape);
+    paintContent(painter, body);
+    paintControls(painter);
+    // Drawn inside the edge: twice as wide, half of it clipped away.
+    painter.setPen(QPen(bodyBorderColor(), 2 * bodyBorderWidth()));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+    painter.restore();
 }
 
 void PillView::paintControls(QPainter& painter) const

@@ -118,6 +118,7 @@ private:
     int controlAt(QPointF position) const;
     double hoverOf(int index) const;
 
+    void paintBody(QPainter& painter, const QRectF& body) const;
     void paintContent(QPainter& painter, const QRectF& body) const;
     void paintRecording(QPainter& painter, const QRectF& body, bool isLock, bool hideEqualizer, float level,
         double dotOpacity) const;

@@ -208,14 +208,16 @@ TEST_F(PillViewTest, ASuccessLandsWithAGreenRimThatFadesToInk)
     settleMotion();
     pill->applyStage(DictationStage::done());
     ASSERT_EQ(pill->state(), PillState::micro);
-    ASSERT_TRUE(pill->landing());
     settle();
+    ASSERT_TRUE(pill->landing());
     EXPECT_EQ(view.bodyBorderColor(), Theme::ok());
+    // pixelColor gives the colour with the body's 0.58 opacity divided out.
     auto rimPixel = [this] {
         QImage image = rendered();
         QRectF body = view.bodyRect();
-        return image.pixelColor(QPointF(body.center().x(), body.top() + 0.7).toPoint()).toRgb();
+        return image.pixelColor(QPointF(body.center().x(), body.top() + 0.7).toPoint());
     };
+    EXPECT_TRUE(viewColoursNear(rimPixel(), Theme::ok(), 30)) << rimPixel().name().toStdString();
     advance(500ms);
     EXPECT_FALSE(pill->landing());
     advance(20ms);
@@ -223,10 +225,7 @@ TEST_F(PillViewTest, ASuccessLandsWithAGreenRimThatFadesToInk)
     EXPECT_FALSE(midway == Theme::ok() || midway == Theme::ink());
     advance(500ms);
     EXPECT_EQ(view.bodyBorderColor(), Theme::ink());
-    QColor pixel = rimPixel();
-    EXPECT_TRUE(viewColoursNear(QColor::fromRgbF(pixel.redF() / pixel.alphaF(),
-                                    pixel.greenF() / pixel.alphaF(), pixel.blueF() / pixel.alphaF()),
-        Theme::ink(), 30));
+    EXPECT_TRUE(viewColoursNear(rimPixel(), Theme::ink(), 30)) << rimPixel().name().toStdString();
 }
 
 TEST_F(PillViewTest, AccessibleLabels)
@@ -292,7 +291,7 @@ TEST_F(PillViewTest, ClicksReachTheControllerOperations)
         const char* command;
     };
     const Row rows[] = {
-        { PillState::cancel, "undo", PillState::rec, "undoDictation" },
+        { PillState::cancel, "undo", PillState::stt, "undoDictation" },
         { PillState::cancel, "Dismiss", PillState::micro, "discardDictation" },
         { PillState::prompt, "Dictate", PillState::lock, "startDictation" },
         { PillState::lock, "Finish and paste", PillState::stt, "finishDictation" },

@@ -3,7 +3,6 @@
 #include "Pill/PaperFlowAnimation.h"
 #include "Pill/PillMetrics.h"
 #include "Pill/SelectionPolishAnimation.h"
-#include "Theme/ContinuousRoundedRect.h"
 #include "Theme/Theme.h"
 
 #include <QPainter>
@@ -20,7 +19,8 @@ QString ProcessingPillIllustration::accessibleName() const
 void ProcessingPillIllustration::paint(QPainter& painter) const
 {
     QRectF body(0, 0, PillMetrics::bodyW, PillMetrics::bodyH);
-    QPainterPath shape = ContinuousRoundedRect { body, body.height() / 2 }.path();
+    QPainterPath shape;
+    shape.addRoundedRect(body, body.height() / 2, body.height() / 2);
     double t = reduceMotion ? 0.0 : elapsed;
     painter.save();
     painter.setPen(Qt::NoPen);
