@@ -215,7 +215,7 @@ TEST_F(PillViewTest, ASuccessLandsWithAGreenRimThatFadesToInk)
     auto rimPixel = [this] {
         QImage image = rendered();
         QRectF body = view.bodyRect();
-        return image.pixelColor(QPointF(body.center().x(), body.top() + 0.7).toPoint());
+        return image.pixelColor(int(body.center().x()), int(std::floor(body.top() + 0.25)));
     };
     EXPECT_TRUE(viewColoursNear(rimPixel(), Theme::ok(), 30)) << rimPixel().name().toStdString();
     advance(500ms);
