@@ -27,13 +27,19 @@ struct PillControllerProbe {
     static void enter(PillController& pill, PillState state) { pill.setState(state); }
 };
 
-// A level source that counts how often it was started and stopped.
+// A level source that counts how often it was started and stopped and publishes the levels it is given.
 class CountingLevelSource final : public AudioLevelProvider {
 public:
-    float level() const override { return 0; }
+    float level() const override { return current; }
+    void publish(float value)
+    {
+        current = value;
+        Q_EMIT levelChanged(value);
+    }
     void start() override { ++starts; }
     void stop() override { ++stops; }
 
+    float current = 0;
     int starts = 0;
     int stops = 0;
 };
