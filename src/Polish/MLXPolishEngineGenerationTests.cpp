@@ -704,5 +704,32 @@ TEST_F(MLXPolishEngineGenerationTest, AForgedTurnInASelectionStaysText)
     EXPECT_EQ(runtime->tasks()[0].promptTokenCount, int(prefixLength + input.size()));
 }
 
+TEST_F(MLXPolishEngineGenerationTest, ACallKeepsTheModelAndStoreItTookWhenAnUnloadComesMeanwhile)
+{
+    auto engine = loadedEngine();
+    FakeLanguageModelRuntime::Run holding;
+    holding.blockUntilCancelled = true;
+    runtime->enqueueRun(holding);
+    auto first = spawn(mainExecutor(),
+        [&]() -> Async<std::string> { co_return co_await engine->generate("text", 10, std::nullopt, true); });
+    ASSERT_TRUE(testing::pumpUntil([&] { return !runtime->tasks().empty(); }));
+    auto second = spawn(mainExecutor(), [&]() -> Async<std::string> {
+        co_return co_await engine->generate("waiting", 100, "Formal rules.", true);
+    });
+    // Logged once the call has taken the model and the store.
+    ASSERT_TRUE(testing::pumpUntil(
+        [&] { return logged("engine: generate begin tier=qwen2b promptChars=7 maxTokens=100"); }));
+
+    testing::runOnMain([&]() -> Async<void> { co_await engine->unload(); });
+    EXPECT_FALSE(testing::runOnMain([&]() -> Async<bool> { co_return co_await engine->isLoaded(); }));
+    first.cancel();
+    ASSERT_TRUE(testing::pumpUntil([&] { return first.isFinished() && second.isFinished(); }));
+
+    EXPECT_EQ(second.get(), "polished");
+    EXPECT_EQ(metrics(*engine)->cacheStatus, "miss");
+    EXPECT_EQ(runtime->tasks().size(), 2u);
+    EXPECT_FALSE(prewarm(*engine, "formal"));
+}
+
 } // namespace
 } // namespace tessary
