@@ -30,6 +30,8 @@ struct FakeLanguageModelRuntime::State {
     std::vector<TaskCall> tasks;
     int cacheCopies = 0;
     int finishedGenerations = 0;
+    int heldRuns = 0;
+    std::shared_ptr<detail::WaiterList> heldRunsReleased = std::make_shared<detail::WaiterList>();
     std::shared_ptr<ManualClock> clock;
     Timing timing;
 
@@ -174,6 +176,23 @@ private:
     int layers_;
 };
 
+// Waits, whatever cancellations come, until the test releases the held runs.
+Async<void> holdFakeRun(FakeRuntimeState& state)
+{
+    std::shared_ptr<detail::WaiterList> released;
+    {
+        std::lock_guard lock(state.mutex);
+        ++state.heldRuns;
+        released = state.heldRunsReleased;
+    }
+    while (!released->isDone()) {
+        try {
+            co_await detail::waitFor(released);
+        } catch (const CancellationError&) {
+        }
+    }
+}
+
 // Plays one scripted run into the stream.
 Async<void> playFakeRun(FakeLanguageModelRuntime::Run run, AsyncStream<GenerationEvent> events,
     std::shared_ptr<FakeRuntimeState> state)
@@ -194,6 +213,9 @@ Async<void> playFakeRun(FakeLanguageModelRuntime::Run run, AsyncStream<Generatio
         } catch (const CancellationError&) {
             completion.stopReason = GenerationStopReason::cancelled;
         }
+    }
+    if (run.holdAfterCancel && completion.stopReason == GenerationStopReason::cancelled) {
+        co_await holdFakeRun(*state);
     }
     events.send(completion);
     std::lock_guard lock(state->mutex);
@@ -317,6 +339,22 @@ void FakeLanguageModelRuntime::enqueueRun(Run run)
 {
     std::lock_guard lock(state_->mutex);
     state_->runs.push_back(std::move(run));
+}
+
+void FakeLanguageModelRuntime::releaseHeldRuns()
+{
+    std::shared_ptr<detail::WaiterList> released;
+    {
+        std::lock_guard lock(state_->mutex);
+        released = state_->heldRunsReleased;
+    }
+    released->release();
+}
+
+int FakeLanguageModelRuntime::heldRuns() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->heldRuns;
 }
 
 void FakeLanguageModelRuntime::advanceClock(std::shared_ptr<ManualClock> clock, Timing timing)

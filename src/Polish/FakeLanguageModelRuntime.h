@@ -32,6 +32,8 @@ public:
         std::optional<int> generatedTokenCount;
         double generationSeconds = 1;
         bool blockUntilCancelled = false;
+        // Once cancelled, the run waits for releaseHeldRuns() before it reports its stop.
+        bool holdAfterCancel = false;
     };
 
     struct ForwardCall {
@@ -106,6 +108,10 @@ public:
     void failNextIterator(std::string detail);
     // The next generation plays `run`; without one a generation plays Run's defaults.
     void enqueueRun(Run run);
+    // Lets every held run (see Run::holdAfterCancel) finish, now and from now on.
+    void releaseHeldRuns();
+    // Runs that were cancelled and wait to be released, or waited.
+    int heldRuns() const;
     // From now on every operation moves `clock` forward as `timing` says.
     void advanceClock(std::shared_ptr<ManualClock> clock, Timing timing);
     // The number of layers of models loaded from now on (2 unless set).

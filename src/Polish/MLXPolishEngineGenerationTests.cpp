@@ -621,12 +621,17 @@ TEST_F(MLXPolishEngineGenerationTest, APolishCancelledWhileGeneratingEndsAfterTh
     FakeLanguageModelRuntime::Run run;
     run.chunks = { "half" };
     run.blockUntilCancelled = true;
+    run.holdAfterCancel = true;
     runtime->enqueueRun(run);
 
     auto task = spawn(mainExecutor(),
         [&]() -> Async<std::string> { co_return co_await engine->polish("text", "general"); });
     ASSERT_TRUE(testing::pumpUntil([&] { return !runtime->tasks().empty(); }));
     task.cancel();
+    ASSERT_TRUE(testing::pumpUntil([&] { return runtime->heldRuns() == 1; }));
+    testing::drainMainLoop();
+    EXPECT_FALSE(task.isFinished());
+    runtime->releaseHeldRuns();
     ASSERT_TRUE(testing::pumpUntil([&] { return task.isFinished(); }));
 
     EXPECT_EQ(runtime->finishedGenerations(), 1);
