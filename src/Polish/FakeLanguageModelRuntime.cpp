@@ -29,6 +29,26 @@ struct FakeLanguageModelRuntime::State {
     std::vector<IteratorCall> iterators;
     std::vector<TaskCall> tasks;
     int cacheCopies = 0;
+    int finishedGenerations = 0;
+    int heldRuns = 0;
+    std::shared_ptr<detail::WaiterList> heldRunsReleased = std::make_shared<detail::WaiterList>();
+    std::shared_ptr<ManualClock> clock;
+    Timing timing;
+
+    // Moves the clock by the timing's `step`, when a clock was given.
+    void advance(Clock::Duration Timing::*step)
+    {
+        std::shared_ptr<ManualClock> target;
+        Clock::Duration duration {};
+        {
+            std::lock_guard lock(mutex);
+            target = clock;
+            duration = timing.*step;
+        }
+        if (target && duration != Clock::Duration::zero()) {
+            target->advance(duration);
+        }
+    }
 
     std::optional<std::string> take(std::deque<std::string>& failures)
     {
@@ -118,6 +138,7 @@ public:
 
     void forward(const TokenArray& tokens, KVCacheSet& caches) override
     {
+        state_->advance(&FakeLanguageModelRuntime::Timing::forward);
         {
             std::lock_guard lock(state_->mutex);
             state_->forwards.push_back({ tokens, fakeRuntimeCacheLengths(caches) });
@@ -133,6 +154,7 @@ public:
     std::unique_ptr<TokenIterator> makeTokenIterator(const TokenArray& input,
         std::optional<KVCacheSet> caches, const GenerateParameters& parameters) override
     {
+        state_->advance(&FakeLanguageModelRuntime::Timing::iterator);
         std::size_t index = 0;
         {
             std::lock_guard lock(state_->mutex);
@@ -154,8 +176,26 @@ private:
     int layers_;
 };
 
+// Waits, whatever cancellations come, until the test releases the held runs.
+Async<void> holdFakeRun(FakeRuntimeState& state)
+{
+    std::shared_ptr<detail::WaiterList> released;
+    {
+        std::lock_guard lock(state.mutex);
+        ++state.heldRuns;
+        released = state.heldRunsReleased;
+    }
+    while (!released->isDone()) {
+        try {
+            co_await detail::waitFor(released);
+        } catch (const CancellationError&) {
+        }
+    }
+}
+
 // Plays one scripted run into the stream.
-Async<void> playFakeRun(FakeLanguageModelRuntime::Run run, AsyncStream<GenerationEvent> events)
+Async<void> playFakeRun(FakeLanguageModelRuntime::Run run, AsyncStream<GenerationEvent> events,
+    std::shared_ptr<FakeRuntimeState> state)
 {
     GenerationCompletion completion { run.generatedTokenCount.value_or(int(run.chunks.size())),
         run.generationSeconds, run.stopReason };
@@ -174,10 +214,20 @@ Async<void> playFakeRun(FakeLanguageModelRuntime::Run run, AsyncStream<Generatio
             completion.stopReason = GenerationStopReason::cancelled;
         }
     }
+    if (run.holdAfterCancel && completion.stopReason == GenerationStopReason::cancelled) {
+        co_await holdFakeRun(*state);
+    }
     events.send(completion);
+    std::lock_guard lock(state->mutex);
+    ++state->finishedGenerations;
 }
 
 } // namespace
+
+FakeLanguageModelRuntime::TokenizerFacility::TokenizerFacility(std::function<void()> onEncode)
+    : onEncode_(std::move(onEncode))
+{
+}
 
 Async<std::shared_ptr<Tokenizer>> FakeLanguageModelRuntime::TokenizerFacility::load(
     const std::filesystem::path& folder)
@@ -194,7 +244,7 @@ Async<std::shared_ptr<Tokenizer>> FakeLanguageModelRuntime::TokenizerFacility::l
     if (failure) {
         throw TokenizerError::loadFailed(*failure);
     }
-    co_return std::make_shared<FakeTokenizer>();
+    co_return std::make_shared<FakeTokenizer>(onEncode_);
 }
 
 void FakeLanguageModelRuntime::TokenizerFacility::failNextLoad(std::string detail)
@@ -211,6 +261,12 @@ std::vector<std::filesystem::path> FakeLanguageModelRuntime::TokenizerFacility::
 
 FakeLanguageModelRuntime::FakeLanguageModelRuntime()
     : state_(std::make_shared<State>())
+    // Weak: the state keeps the tokenizers that keep this hook.
+    , tokenizers_([weak = std::weak_ptr<State>(state_)] {
+        if (auto state = weak.lock()) {
+            state->advance(&Timing::encode);
+        }
+    })
 {
 }
 
@@ -242,6 +298,7 @@ GenerationTask FakeLanguageModelRuntime::startGeneration(int promptTokenCount,
     const ModelConfiguration& configuration, std::shared_ptr<Tokenizer>,
     std::unique_ptr<TokenIterator> iterator)
 {
+    state_->advance(&Timing::generation);
     Run run;
     {
         std::lock_guard lock(state_->mutex);
@@ -254,8 +311,10 @@ GenerationTask FakeLanguageModelRuntime::startGeneration(int promptTokenCount,
         }
     }
     auto executor = boost::asio::make_strand(Runtime::shared().pool());
-    return GenerationTask::start(executor,
-        [run = std::move(run)](AsyncStream<GenerationEvent> events) { return playFakeRun(run, events); });
+    return GenerationTask::start(
+        executor, [run = std::move(run), state = state_](AsyncStream<GenerationEvent> events) {
+            return playFakeRun(run, events, state);
+        });
 }
 
 void FakeLanguageModelRuntime::failNextLoad(std::string detail)
@@ -280,6 +339,29 @@ void FakeLanguageModelRuntime::enqueueRun(Run run)
 {
     std::lock_guard lock(state_->mutex);
     state_->runs.push_back(std::move(run));
+}
+
+void FakeLanguageModelRuntime::releaseHeldRuns()
+{
+    std::shared_ptr<detail::WaiterList> released;
+    {
+        std::lock_guard lock(state_->mutex);
+        released = state_->heldRunsReleased;
+    }
+    released->release();
+}
+
+int FakeLanguageModelRuntime::heldRuns() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->heldRuns;
+}
+
+void FakeLanguageModelRuntime::advanceClock(std::shared_ptr<ManualClock> clock, Timing timing)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->clock = std::move(clock);
+    state_->timing = timing;
 }
 
 void FakeLanguageModelRuntime::setLayerCount(int layers)
@@ -322,6 +404,12 @@ std::vector<FakeLanguageModelRuntime::TaskCall> FakeLanguageModelRuntime::tasks(
 {
     std::lock_guard lock(state_->mutex);
     return state_->tasks;
+}
+
+int FakeLanguageModelRuntime::finishedGenerations() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->finishedGenerations;
 }
 
 int FakeLanguageModelRuntime::cacheCopies() const

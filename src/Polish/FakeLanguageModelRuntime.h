@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/ManualClock.h"
 #include "Polish/GenerateParameters.h"
 #include "Polish/GenerationStopReason.h"
 #include "Polish/LanguageModelRuntime.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +32,8 @@ public:
         std::optional<int> generatedTokenCount;
         double generationSeconds = 1;
         bool blockUntilCancelled = false;
+        // Once cancelled, the run waits for releaseHeldRuns() before it reports its stop.
+        bool holdAfterCancel = false;
     };
 
     struct ForwardCall {
@@ -52,10 +56,25 @@ public:
         std::size_t iterator = 0;
     };
 
+    // How far each operation moves the clock given to advanceClock().
+    struct Timing {
+        // Every encoding of a text by a tokenizer of the fake.
+        Clock::Duration encode {};
+        // Every forward pass.
+        Clock::Duration forward {};
+        // Every token-iterator creation.
+        Clock::Duration iterator {};
+        // Every generation start, before the generation streams anything.
+        Clock::Duration generation {};
+    };
+
     // The tokenizer-loader facility of the fake: builds FakeTokenizers and records the folders it was asked
     // for.
     class TokenizerFacility final : public TokenizerLoader {
     public:
+        // `onEncode` runs at every encoding by a tokenizer built from now on.
+        explicit TokenizerFacility(std::function<void()> onEncode = {});
+
         Async<std::shared_ptr<Tokenizer>> load(const std::filesystem::path& folder) override;
 
         // The next load fails with TokenizerError::loadFailed(detail).
@@ -63,6 +82,7 @@ public:
         std::vector<std::filesystem::path> folders() const;
 
     private:
+        std::function<void()> onEncode_;
         mutable std::mutex mutex_;
         std::vector<std::filesystem::path> folders_;
         std::vector<std::string> failures_;
@@ -88,6 +108,12 @@ public:
     void failNextIterator(std::string detail);
     // The next generation plays `run`; without one a generation plays Run's defaults.
     void enqueueRun(Run run);
+    // Lets every held run (see Run::holdAfterCancel) finish, now and from now on.
+    void releaseHeldRuns();
+    // Runs that were cancelled and wait to be released, or waited.
+    int heldRuns() const;
+    // From now on every operation moves `clock` forward as `timing` says.
+    void advanceClock(std::shared_ptr<ManualClock> clock, Timing timing);
     // The number of layers of models loaded from now on (2 unless set).
     void setLayerCount(int layers);
 
@@ -99,6 +125,8 @@ public:
     std::vector<ForwardCall> forwards() const;
     std::vector<IteratorCall> iterators() const;
     std::vector<TaskCall> tasks() const;
+    // Generations that have played their run to the end, their completion report sent.
+    int finishedGenerations() const;
     // Layer-cache copies made so far.
     int cacheCopies() const;
 

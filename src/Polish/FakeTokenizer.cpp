@@ -32,8 +32,16 @@ std::optional<std::string_view> fakeTokenizerSpecialText(TokenID id)
 
 } // namespace
 
+void FakeTokenizer::encoded() const
+{
+    if (onEncode_) {
+        onEncode_();
+    }
+}
+
 std::vector<TokenID> FakeTokenizer::encode(std::string_view text, bool) const
 {
+    encoded();
     std::vector<TokenID> ids;
     std::size_t position = 0;
     while (position < text.size()) {
@@ -56,6 +64,7 @@ std::vector<TokenID> FakeTokenizer::encode(std::string_view text, bool) const
 
 std::vector<TokenID> FakeTokenizer::encodePlain(std::string_view text) const
 {
+    encoded();
     std::vector<TokenID> ids;
     ids.reserve(text.size());
     for (char byte : text) {

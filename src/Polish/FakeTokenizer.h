@@ -2,6 +2,9 @@
 
 #include "Polish/Tokenizer.h"
 
+#include <functional>
+#include <utility>
+
 namespace tessary {
 
 // A tokenizer for tests: one token per byte (the id is the byte's value) and the chat format's special
@@ -10,6 +13,12 @@ namespace tessary {
 // "<|im_end|>" and has no chat template.
 class FakeTokenizer final : public Tokenizer {
 public:
+    // `onEncode` runs at every encoding, plain or not.
+    explicit FakeTokenizer(std::function<void()> onEncode = {})
+        : onEncode_(std::move(onEncode))
+    {
+    }
+
     static constexpr TokenID endOfTextID = 256;
     static constexpr TokenID imStartID = 257;
     static constexpr TokenID imEndID = 258;
@@ -25,6 +34,11 @@ public:
     std::optional<SpecialToken> eosToken() const override;
     std::optional<SpecialToken> unknownToken() const override;
     std::vector<TokenID> applyChatTemplate(const std::vector<ChatMessage>& messages) const override;
+
+private:
+    void encoded() const;
+
+    std::function<void()> onEncode_;
 };
 
 } // namespace tessary

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Foundation/Clock.h"
 #include "Foundation/Logger.h"
 #include "Foundation/SerialExecutor.h"
 #include "Foundation/Task.h"
+#include "Polish/GenerationMetrics.h"
 #include "Polish/MLXPolishEngineError.h"
 #include "Polish/Tokenizer.h"
 #include "Polish/TokenizerLoader.h"
@@ -20,11 +22,16 @@ namespace tessary {
 class AcceleratorMemory;
 class LanguageModelRuntime;
 class ModelContainer;
+class PrefixStates;
+struct GenerationRun;
+struct ModelContext;
 
 // The one holder of the polish model: loads a tier from its installed folder through the language-model
 // runtime, bounds the runtime's buffer cache, holds a wired-memory reservation for the large tier while it is
-// loaded, and unloads. An actor: every operation runs on its own serial context; while one awaits, another
-// may run, so callers admit one operation at a time.
+// loaded, and unloads. It prepares the model state of each prompt mode's fixed prefix ahead of use, generates
+// answers to chat prompts and polishes texts. An actor: every operation runs on its own serial context; the
+// model work runs inside the container's exclusive access. While one operation awaits, another may run, so
+// callers admit one operation at a time.
 class MLXPolishEngine {
 public:
     using EngineError = MLXPolishEngineError;
@@ -42,7 +49,14 @@ public:
         EnvironmentLookup environment;
         // Physical memory of the machine in bytes; physicalMemory() when none.
         std::optional<std::uint64_t> physicalMemoryBytes;
+        // Times every generation run; SteadyClock::shared() when none.
+        std::shared_ptr<Clock> clock;
     };
+
+    // Prompt plus answer may not exceed this many tokens.
+    static constexpr long contextTokens = 32768;
+    // Prefixes of more tokens are never stored.
+    static constexpr long maxPrefixTokens = 2048;
 
     // The tokenizer handed to the runtime: forwards every operation to `upstream` unchanged, except that a
     // missing chat template fails with the runtime's own error.
@@ -88,14 +102,39 @@ public:
     Async<std::int64_t> residencyLimitBytes();
     // Fixed at creation.
     bool prefixCacheEnabled() const { return prefixCacheEnabled_; }
+    // Generations that ran to their natural end since creation.
+    Async<std::int64_t> generationCount();
+    // The measurements of the most recent run; none before the first, and none while a call runs.
+    Async<std::optional<GenerationMetrics>> lastGenerationMetrics();
+
+    // Stores the model state of `mode`'s prompt prefix for the loaded tier, built in chunks of 64 tokens when
+    // `background`, else 512. True when it is stored (or caching is switched off); never fails.
+    Async<bool> prewarmPrefix(std::string mode, bool background);
+    // The model's answer to `prompt` (under `systemPrompt` when given), at most `maxTokens` tokens,
+    // untrimmed. A run allowed to use the prefix cache that fails or stops early is repeated once without it.
+    // Throws EngineError (loadFailed, contextOverflow, truncatedGeneration), CancellationError or the
+    // runtime's failure.
+    Async<std::string> generate(
+        std::string prompt, long maxTokens, std::optional<std::string> systemPrompt, bool allowCache);
+    // `raw` polished in prompt mode `mode`, trimmed. Fails as generate() does and as prompt resolution does.
+    Async<std::string> polish(std::string raw, std::string mode);
 
 private:
+    struct RunRequest;
+
     class BridgingLoader;
 
     Async<void> loadHere(
         std::string tier, std::filesystem::path directory, std::optional<std::string> revision);
     Async<void> unloadHere();
     Async<void> reserveResidency();
+    Async<bool> prewarmHere(std::string mode, bool background);
+    Async<std::string> generateHere(
+        std::string prompt, long maxTokens, std::optional<std::string> systemPrompt, bool allowCache);
+    Async<std::string> polishHere(std::string raw, std::string mode);
+    Async<GenerationRun> performRun(ModelContext& context, const RunRequest& request) const;
+    void logTiming(const GenerationRun& run) const;
+    std::string tierName() const;
     bool isReuse(const std::string& tier, const std::filesystem::path& directory,
         const std::optional<std::string>& revision) const;
 
@@ -113,6 +152,9 @@ private:
     std::optional<WiredMemoryTicket> residencyTicket_;
     std::int64_t residencyLimitBytes_ = 0;
     bool prefixCacheEnabled_ = true;
+    std::shared_ptr<PrefixStates> prefixStates_;
+    std::int64_t generationCount_ = 0;
+    std::optional<GenerationMetrics> lastGenerationMetrics_;
 };
 
 } // namespace tessary
