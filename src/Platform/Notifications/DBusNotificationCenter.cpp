@@ -59,7 +59,7 @@ Async<bool> DBusNotificationCenter::requestAuthorization()
 
 Async<void> DBusNotificationCenter::post(NotificationContent content)
 {
-    co_await enter(executor_, [this, content = std::move(content)] {
+    co_await enter(executor_, [this, &content] {
         auto reply = notificationsCall(QStringLiteral("Notify"),
             { applicationName_, uint(0), QString(), QString::fromStdString(content.title),
                 QString::fromStdString(notificationMarkupEscaped(content.body)),
