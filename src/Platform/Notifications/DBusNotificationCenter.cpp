@@ -57,7 +57,7 @@ Async<bool> DBusNotificationCenter::requestAuthorization()
     });
 }
 
-Async<void> DBusNotificationCenter::post(NotificationContent content)
+Async<void> DBusNotificationCenter::post(const NotificationContent& content)
 {
     co_await enter(executor_, [this, &content] {
         auto reply = notificationsCall(QStringLiteral("Notify"),

@@ -25,7 +25,7 @@ public:
 
     Async<NotificationAuthorization> authorization() override;
     Async<bool> requestAuthorization() override;
-    Async<void> post(NotificationContent content) override;
+    Async<void> post(const NotificationContent& content) override;
     void setActivationHandler(std::function<void(const std::string& identifier)> handler) override;
 
 private Q_SLOTS:

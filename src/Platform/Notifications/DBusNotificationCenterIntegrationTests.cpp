@@ -38,10 +38,9 @@ TEST_F(NotificationDesktopTest, PostsEscapedMarkupAndReportsClicks)
         NotificationAuthorization::notDetermined);
     EXPECT_TRUE(
         testing::runOnMain([&]() -> Async<bool> { co_return co_await center.requestAuthorization(); }));
-    testing::runOnMain([&]() -> Async<void> {
-        co_await center.post(
-            { "notice-7", "New notice", "<b>bold</b> & <a href=\"https://x.invalid\">link</a>" });
-    });
+    NotificationContent notice { "notice-7", "New notice",
+        "<b>bold</b> & <a href=\"https://x.invalid\">link</a>" };
+    testing::runOnMain([&]() -> Async<void> { co_await center.post(notice); });
 
     testing::pumpUntil([&] {
         return testing::NotificationServer::control({ "count", "displayed" }) == "1\n";
@@ -57,7 +56,10 @@ TEST_F(NotificationDesktopTest, PostsEscapedMarkupAndReportsClicks)
     EXPECT_EQ(entry.at("summary").at("data"), "New notice");
     EXPECT_EQ(entry.at("body").at("data"),
         "&lt;b&gt;bold&lt;/b&gt; &amp; &lt;a href=&quot;https://x.invalid&quot;&gt;link&lt;/a&gt;");
-    EXPECT_EQ(entry.at("message").at("data").get<std::string>().find("<b>"), std::string::npos);
+    // The daemon's own format marks up the summary; the body's tags stay text.
+    auto message = entry.at("message").at("data").get<std::string>();
+    EXPECT_EQ(message.find("<b>bold</b>"), std::string::npos) << message;
+    EXPECT_NE(message.find("&lt;b&gt;bold&lt;/b&gt;"), std::string::npos) << message;
 }
 
 } // namespace

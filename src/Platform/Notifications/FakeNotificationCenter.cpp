@@ -18,9 +18,9 @@ Async<bool> FakeNotificationCenter::requestAuthorization()
     co_return grant;
 }
 
-Async<void> FakeNotificationCenter::post(NotificationContent content)
+Async<void> FakeNotificationCenter::post(const NotificationContent& content)
 {
-    posted.push_back(std::move(content));
+    posted.push_back(content);
     co_return;
 }
 

@@ -12,7 +12,7 @@ class FakeNotificationCenter final : public NotificationCenter {
 public:
     Async<NotificationAuthorization> authorization() override;
     Async<bool> requestAuthorization() override;
-    Async<void> post(NotificationContent content) override;
+    Async<void> post(const NotificationContent& content) override;
     void setActivationHandler(std::function<void(const std::string& identifier)> handler) override;
 
     // Calls the activation handler as a click would.

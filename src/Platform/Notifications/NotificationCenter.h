@@ -17,8 +17,9 @@ public:
     virtual Async<NotificationAuthorization> authorization() = 0;
     // Asks to show notifications; throws NotificationError when no server answers.
     virtual Async<bool> requestAuthorization() = 0;
-    // Shows a notification; throws NotificationError when the server is gone or refuses it.
-    virtual Async<void> post(NotificationContent content) = 0;
+    // Shows a notification (the content is read until the post completes); throws NotificationError when
+    // the server is gone or refuses it.
+    virtual Async<void> post(const NotificationContent& content) = 0;
     // Called on the main thread with the identifier of a notification the user clicked.
     virtual void setActivationHandler(std::function<void(const std::string& identifier)> handler) = 0;
 };
