@@ -1,0 +1,129 @@
+#include "Foundation/BuildInfo.h"
+#include "Foundation/Process.h"
+#include "Platform/SingleInstance/SingleInstance.h"
+#include "support/MainLoop.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
+
+#include <QDBusConnectionInterface>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tessary::platform {
+namespace {
+
+std::string singleInstanceMarker(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SingleInstanceBusTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        desktop = new testing::TestDesktop(testing::TestDesktop::Services::accessibility);
+    }
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
+
+    QDBusConnection connection(const char* name) const
+    {
+        auto bus = QDBusConnection::connectToBus(
+            QString::fromStdString(desktop->environment().at("DBUS_SESSION_BUS_ADDRESS")),
+            QString::fromLatin1(name));
+        EXPECT_TRUE(bus.isConnected());
+        return bus;
+    }
+
+    testing::TemporaryFolder folder;
+    static testing::TestDesktop* desktop;
+};
+
+testing::TestDesktop* SingleInstanceBusTest::desktop = nullptr;
+
+TEST_F(SingleInstanceBusTest, ALaterStartActivatesTheFirstOnce)
+{
+    SingleInstance first("app.tessary.Test", connection("first"), folder.path() / "first.lock");
+    SingleInstance second("app.tessary.Test", connection("second"), folder.path() / "second.lock");
+    QSignalSpy firstActivations(&first, &SingleInstance::activated);
+    QSignalSpy secondActivations(&second, &SingleInstance::activated);
+
+    EXPECT_EQ(first.claim(), InstanceRole::primary);
+    EXPECT_EQ(second.claim(), InstanceRole::secondary);
+    testing::pumpUntil([&] { return firstActivations.count() > 0; });
+    testing::drainMainLoop();
+    EXPECT_EQ(firstActivations.count(), 1);
+    EXPECT_EQ(secondActivations.count(), 0);
+    EXPECT_EQ(second.claim(), InstanceRole::secondary) << "a claim is made once";
+    EXPECT_EQ(firstActivations.count(), 1);
+}
+
+TEST_F(SingleInstanceBusTest, TheNameIsFreedWithTheInstance)
+{
+    auto observer = connection("observer");
+    {
+        SingleInstance first("app.tessary.Freed", connection("owner"), folder.path() / "a.lock");
+        ASSERT_EQ(first.claim(), InstanceRole::primary);
+        EXPECT_TRUE(observer.interface()->isServiceRegistered(QStringLiteral("app.tessary.Freed")).value());
+    }
+    EXPECT_FALSE(observer.interface()->isServiceRegistered(QStringLiteral("app.tessary.Freed")).value());
+    SingleInstance next("app.tessary.Freed", connection("next"), folder.path() / "b.lock");
+    EXPECT_EQ(next.claim(), InstanceRole::primary);
+}
+
+TEST_F(SingleInstanceBusTest, WithoutAnApplicationIDTheFallbackNameIsOwned)
+{
+    BuildInfo build;
+    build.applicationID.clear();
+    ASSERT_EQ(SingleInstance::busName(build), "app.wordmere");
+    SingleInstance first(SingleInstance::busName(build), connection("fallback"), folder.path() / "c.lock");
+    ASSERT_EQ(first.claim(), InstanceRole::primary);
+    auto observer = connection("fallback-observer");
+    EXPECT_TRUE(observer.interface()->isServiceRegistered(QStringLiteral("app.wordmere")).value());
+    EXPECT_EQ(SingleInstance::objectPath("app.wordmere"), QStringLiteral("/app/wordmere"));
+}
+
+TEST_F(SingleInstanceBusTest, ASecondProcessExitsBeforeItsSetUp)
+{
+    auto program = std::string(TESSARY_BINARY_DIR) + "/tests/tessary-single-instance-app";
+    auto marker = folder.path() / "marker";
+    Process first({ program, marker.string() }, {});
+    ASSERT_TRUE(testing::pumpUntil([&] { return singleInstanceMarker(marker) == "set-up\n"; }));
+
+    auto second = Process::run({ program, marker.string() });
+    EXPECT_EQ(second.exit.code, 0);
+    EXPECT_TRUE(second.exit.exited());
+    ASSERT_TRUE(testing::pumpUntil([&] { return singleInstanceMarker(marker) == "set-up\nactivated\n"; }));
+    first.terminate();
+    first.wait();
+    EXPECT_EQ(singleInstanceMarker(marker), "set-up\nactivated\n");
+}
+
+TEST(SingleInstanceLockTest, WithoutABusOneOfTwoStartsPassesTheLock)
+{
+    testing::TemporaryFolder folder;
+    auto noBus = [] {
+        return QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/tessary-bus"), QStringLiteral("none"));
+    };
+    auto lock = folder.path() / "tessary.lock";
+    auto first = std::make_unique<SingleInstance>("app.tessary.Lock", noBus(), lock);
+    SingleInstance second("app.tessary.Lock", noBus(), lock);
+    EXPECT_EQ(first->claim(), InstanceRole::primary);
+    EXPECT_EQ(second.claim(), InstanceRole::secondary);
+    first.reset();
+    SingleInstance third("app.tessary.Lock", noBus(), lock);
+    EXPECT_EQ(third.claim(), InstanceRole::primary);
+}
+
+} // namespace
+} // namespace tessary::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessary::platform {
+
+// What the window manager does with the application's own windows: their taskbar entries (the setting that
+// shows the application in the taskbar) and bringing one to the front.
+class WindowActivation {
+public:
+    virtual ~WindowActivation() = default;
+    // Adds or removes the window's taskbar entry; works before and after the window is shown.
+    virtual void setShownInTaskbar(std::uint32_t window, bool shown) = 0;
+    // Asks the window manager to raise and focus the window.
+    virtual void activate(std::uint32_t window) = 0;
+};
+
+} // namespace tessary::platform

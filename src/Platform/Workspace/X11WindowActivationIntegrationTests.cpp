@@ -1,0 +1,139 @@
+#include "Foundation/Process.h"
+#include "Platform/Workspace/X11WindowActivation.h"
+#include "support/AccessibilityTestDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <xcb/xcb.h>
+
+namespace tessary::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Polls until the condition holds; the deadline only guards a broken window manager.
+bool windowActivationEventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+std::string windowActivationXprop(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command { "xprop" };
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Process::run(command).output;
+}
+
+// Plain top-level windows of a connection of the test's own.
+class TestWindows {
+public:
+    TestWindows()
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    }
+    ~TestWindows() { xcb_disconnect(connection_); }
+
+    std::uint32_t create()
+    {
+        auto window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen_->root, 10, 10, 200, 100, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+        xcb_flush(connection_);
+        return window;
+    }
+
+    void map(std::uint32_t window)
+    {
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+    }
+
+    bool isViewable(std::uint32_t window)
+    {
+        auto* reply = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        return viewable;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_;
+};
+
+class X11WindowActivationTest : public ::testing::Test {
+protected:
+    testing::TestDesktop* desktop = &testing::AccessibilityTestDesktop::shared().desktop;
+    TestWindows windows;
+    X11WindowActivation activation;
+
+    bool skipsTaskbar(std::uint32_t window)
+    {
+        return windowActivationXprop({ "-id", std::to_string(window), "_NET_WM_STATE" })
+                   .find("_NET_WM_STATE_SKIP_TASKBAR")
+            != std::string::npos;
+    }
+};
+
+TEST_F(X11WindowActivationTest, TheTaskbarHintIsSetAndClearedOnAShownWindow)
+{
+    auto window = windows.create();
+    windows.map(window);
+    ASSERT_TRUE(windowActivationEventually([&] { return windows.isViewable(window); }));
+    activation.setShownInTaskbar(window, false);
+    EXPECT_TRUE(windowActivationEventually([&] { return skipsTaskbar(window); }));
+    activation.setShownInTaskbar(window, true);
+    EXPECT_TRUE(windowActivationEventually([&] { return !skipsTaskbar(window); }));
+}
+
+TEST_F(X11WindowActivationTest, TheTaskbarHintOfAWindowNotYetShownSurvivesMapping)
+{
+    auto window = windows.create();
+    activation.setShownInTaskbar(window, false);
+    EXPECT_TRUE(skipsTaskbar(window));
+    windows.map(window);
+    ASSERT_TRUE(windowActivationEventually([&] { return windows.isViewable(window); }));
+    // The window manager rewrites the state once it manages the window.
+    ASSERT_TRUE(windowActivationEventually([&] {
+        return windowActivationXprop({ "-id", std::to_string(window), "_NET_FRAME_EXTENTS" }).find("=")
+            != std::string::npos;
+    }));
+    EXPECT_TRUE(skipsTaskbar(window));
+}
+
+TEST_F(X11WindowActivationTest, ActivationMakesTheWindowActive)
+{
+    auto first = windows.create();
+    auto second = windows.create();
+    windows.map(first);
+    windows.map(second);
+    ASSERT_TRUE(
+        windowActivationEventually([&] { return windows.isViewable(first) && windows.isViewable(second); }));
+    for (auto window : { first, second, first }) {
+        activation.activate(window);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", window);
+        EXPECT_TRUE(windowActivationEventually([&] {
+            return windowActivationXprop({ "-root", "_NET_ACTIVE_WINDOW" }).find(std::string(hex) + "\n")
+                != std::string::npos;
+        })) << hex;
+    }
+}
+
+} // namespace
+} // namespace tessary::platform
