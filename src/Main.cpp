@@ -30,8 +30,8 @@ namespace {
 // The main window's content, made on first open and reused for the rest of the run.
 class MainWindowHolder {
 public:
-    MainWindowHolder(tessary::FrameTicker& ticker, tessary::AppState& state, tessary::UpdateController& updates,
-        tessary::Clock& clock, tessary::OnboardingStatus& onboarding)
+    MainWindowHolder(tessary::FrameTicker& ticker, tessary::AppState& state,
+        tessary::UpdateController& updates, tessary::Clock& clock, tessary::OnboardingStatus& onboarding)
         : ticker_(ticker)
         , state_(state)
         , updates_(updates)

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace tessary {
 
@@ -84,12 +83,6 @@ void TopBezel::toggleMaximised(QWidget& window)
     } else {
         window.showMaximized();
     }
-}
-
-void TopBezel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::alt());
 }
 
 void TopBezel::mouseDoubleClickEvent(QMouseEvent* event)

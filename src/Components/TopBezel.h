@@ -9,7 +9,8 @@ namespace tessary {
 class FrameTicker;
 class IconButton;
 
-// The 64-pixel strip across the top of the main window, filled with the window's `alt` colour. A press
+// The 64-pixel strip across the top of the main window; it lets the window's `alt` ground and the
+// decorations of its buttons, which the window paints, show through. A press
 // anywhere on it that no control takes moves the window, and a double-click maximises or restores it. At its
 // leading edge it holds the window's close, minimise and maximise buttons; the window chrome adds its items
 // after them.
@@ -31,7 +32,6 @@ public:
     static void toggleMaximised(QWidget& window);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

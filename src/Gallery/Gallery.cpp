@@ -1,6 +1,7 @@
 #include "Gallery/Gallery.h"
 
 #include "Gallery/ComponentsGallery.h"
+#include "Gallery/MainWindowGallery.h"
 #include "Gallery/ThemeGallery.h"
 #include "Theme/Theme.h"
 
@@ -14,6 +15,7 @@ Gallery Gallery::withAllItems()
     Gallery gallery;
     ThemeGallery::addItems(gallery);
     ComponentsGallery::addItems(gallery);
+    MainWindowGallery::addItems(gallery);
     return gallery;
 }
 
