@@ -1,11 +1,69 @@
+#include "App/AppState.h"
+#include "App/OnboardingStatus.h"
+#include "App/QtGeneralPasteboard.h"
+#include "Components/MainWindowOpener.h"
+#include "Components/PageFactory.h"
+#include "Components/RootView.h"
+#include "Components/WindowConfigurator.h"
+#include "Data/JSONFileStore.h"
 #include "Foundation/BuildInfo.h"
+#include "Foundation/Clock.h"
+#include "Foundation/IniSettingsStore.h"
 #include "Foundation/Logger.h"
+#include "Foundation/Paths.h"
 #include "Foundation/Process.h"
+#include "Maker/UpdateController.h"
+#include "Platform/Keychain/KeychainStore.h"
+#include "Platform/Keychain/LibsecretKeychain.h"
+#include "Theme/FrameTicker.h"
+#include "Theme/Theme.h"
+#include "Theme/Typography.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+namespace {
+
+// The main window's content, made on first open and reused for the rest of the run.
+class MainWindowHolder {
+public:
+    MainWindowHolder(tessary::FrameTicker& ticker, tessary::AppState& state,
+        tessary::UpdateController& updates, tessary::Clock& clock, tessary::OnboardingStatus& onboarding)
+        : ticker_(ticker)
+        , state_(state)
+        , updates_(updates)
+        , clock_(clock)
+        , configurator_(ticker, state, updates, onboarding)
+    {
+    }
+
+    void open()
+    {
+        if (!window_) {
+            window_ = std::make_unique<tessary::RootView>(ticker_, state_, updates_, clock_, pages_);
+            window_->resize(tessary::Theme::windowDefault.toSize());
+            tessary::MainWindowOpener::shared().bridge(*window_);
+            configurator_.configure(*window_);
+        }
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    }
+
+private:
+    tessary::FrameTicker& ticker_;
+    tessary::AppState& state_;
+    tessary::UpdateController& updates_;
+    tessary::Clock& clock_;
+    tessary::PageFactory pages_;
+    tessary::WindowConfigurator configurator_;
+    std::unique_ptr<tessary::RootView> window_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,9 +77,31 @@ int main(int argc, char** argv)
     tessary::LogSinks::installDefaults();
     // Global key observation, synthetic input and the clipboard need X11 (XWayland under Wayland).
     qputenv("QT_QPA_PLATFORM", "xcb");
+    tessary::Typography::pinLogicalDpi();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tessary");
     QApplication::setApplicationVersion(QString::fromStdString(tessary::BuildInfo::compiled().version));
+    // Closing the main window only hides it: the tray, the pill and the keys stay.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!tessary::Typography::registerBundledFonts()) {
+        std::fprintf(stderr, "tessary: the bundled fonts could not be registered\n");
+    }
+
+    tessary::IniSettingsStore settings(tessary::Paths::settingsFile());
+    // Kept for the settings file's sake; scroll bars in our windows follow the kit, not this key.
+    settings.setValue("AppleShowScrollBars", std::string("WhenScrolling"));
+    tessary::platform::LibsecretKeychain keychain(tessary::platform::KeychainStore::keychainService());
+    tessary::platform::KeychainStore keys(keychain, settings);
+    tessary::JSONFileStore files(keys, tessary::JSONFileStore::defaultProtectedFolders());
+    tessary::QtGeneralPasteboard pasteboard;
+    tessary::Clock& clock = tessary::SteadyClock::shared();
+    tessary::AppState state(settings, clock, pasteboard, files, tessary::Paths::appDataDirectory());
+    tessary::UpdateController updates;
+    tessary::OnboardingStatus onboarding;
+    tessary::FrameTicker ticker(clock);
+
+    MainWindowHolder mainWindow(ticker, state, updates, clock, onboarding);
+    tessary::MainWindowOpener::shared().setFallback([&mainWindow] { mainWindow.open(); });
+    tessary::MainWindowOpener::shared().openMainWindow();
     return QApplication::exec();
 }

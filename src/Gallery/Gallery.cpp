@@ -1,6 +1,7 @@
 #include "Gallery/Gallery.h"
 
 #include "Gallery/ComponentsGallery.h"
+#include "Gallery/MainWindowGallery.h"
 #include "Gallery/PillGallery.h"
 #include "Gallery/ThemeGallery.h"
 #include "Theme/Theme.h"
@@ -16,6 +17,7 @@ Gallery Gallery::withAllItems()
     ThemeGallery::addItems(gallery);
     ComponentsGallery::addItems(gallery);
     PillGallery::addItems(gallery);
+    MainWindowGallery::addItems(gallery);
     return gallery;
 }
 

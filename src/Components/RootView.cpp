@@ -1,0 +1,355 @@
+#include "Components/RootView.h"
+
+#include "App/AppState.h"
+#include "Components/ConfirmDialogView.h"
+#include "Components/MoreMenuLayer.h"
+#include "Components/PageFactory.h"
+#include "Components/PaintOverlay.h"
+#include "Components/Sidebar.h"
+#include "Components/ToastView.h"
+#include "Components/TopBezel.h"
+#include "Components/WindowDragArea.h"
+#include "Theme/ContinuousRoundedRect.h"
+#include "Theme/Theme.h"
+#include "Theme/ThemeMetrics.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace tessary {
+
+namespace {
+
+constexpr double rootPadV = Theme::s24;
+constexpr double rootPadH = Theme::s32;
+
+// The page column's outline: the top-leading corner rounded, the others square.
+QPainterPath rootColumnShape(const QRectF& rect, double inset)
+{
+    double radius = Theme::Metrics::contentCornerRadius - inset;
+    QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+    // The other three corners of the rounded rectangle lie beyond the clip, so only the top-leading one
+    // shows.
+    QRectF wide = inner.adjusted(0, 0, 2 * radius + 4, 2 * radius + 4);
+    QPainterPath clip;
+    clip.addRect(inner);
+    return ContinuousRoundedRect { wide, radius }.path().intersected(clip);
+}
+
+void paintRootColumnEdge(QPainter& painter, const QRect& rect)
+{
+    QRectF bounds(rect);
+    QPainterPath outside;
+    outside.addRect(bounds);
+    painter.fillPath(outside.subtracted(rootColumnShape(bounds, 0)), Theme::alt());
+    double stroke = RootView::frameBorderWidth;
+    painter.setPen(QPen(Theme::ink(), stroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(rootColumnShape(bounds, stroke / 2));
+}
+
+} // namespace
+
+// The scrolled content of the page column: the page centred in a frame at most 780 wide with its padding,
+// at least as high as the column. Its empty parts move the window.
+class RootView::PageHost : public WindowDragArea {
+public:
+    explicit PageHost(QWidget* parent)
+        : WindowDragArea(parent)
+    {
+    }
+
+    void setPage(QWidget* page)
+    {
+        page_ = page;
+        page_->setParent(this);
+        page_->show();
+        updateGeometry();
+        placePage();
+    }
+
+    double pageHeight(int width) const
+    {
+        if (!page_) {
+            return 0;
+        }
+        int pageWidth = static_cast<int>(frameWidth(width) - 2 * rootPadH);
+        int height
+            = page_->hasHeightForWidth() ? page_->heightForWidth(pageWidth) : page_->sizeHint().height();
+        return std::max({ height, page_->minimumSizeHint().height(), page_->minimumHeight() });
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return static_cast<int>(std::ceil(pageHeight(width) + 2 * rootPadV));
+    }
+    QSize minimumSizeHint() const override { return { 0, heightForWidth(width()) }; }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+    static double frameWidth(int width) { return std::min<double>(width, RootView::pageColumnMaxWidth); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        WindowDragArea::resizeEvent(event);
+        placePage();
+    }
+
+private:
+    void placePage()
+    {
+        if (!page_) {
+            return;
+        }
+        double frame = frameWidth(width());
+        double left = std::floor((width() - frame) / 2) + rootPadH;
+        page_->setGeometry(static_cast<int>(left), static_cast<int>(rootPadV),
+            static_cast<int>(frame - 2 * rootPadH), static_cast<int>(std::ceil(pageHeight(width()))));
+    }
+
+    QPointer<QWidget> page_;
+};
+
+RootView::RootView(FrameTicker& ticker, AppState& state, UpdateController& updates, Clock& clock,
+    const PageFactory& pages, QWidget* parent)
+    : KitContainer(parent)
+    , ticker_(ticker)
+    , state_(state)
+    , updates_(updates)
+    , clock_(clock)
+    , pages_(pages)
+{
+    bezel_ = new TopBezel(ticker, this);
+    sidebar_ = new Sidebar(ticker, state, this);
+    setMinimumSize(Theme::windowMin.toSize());
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(bezel_);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(sidebar_);
+    buildColumn();
+    body->addWidget(column_, 1);
+    rows->addLayout(body, 1);
+    frame_ = new PaintOverlay(
+        [this](QPainter& painter, const QRect& rect) {
+            if (!framed_) {
+                return;
+            }
+            double inset = frameBorderWidth / 2;
+            painter.setPen(QPen(Qt::black, frameBorderWidth));
+            painter.setBrush(Qt::NoBrush);
+            QRectF edge = QRectF(rect).adjusted(inset, inset, -inset, -inset);
+            double radius = Theme::Metrics::windowCornerRadius;
+            painter.drawRoundedRect(edge, radius - inset, radius - inset);
+        },
+        this);
+    connect(&state, &AppState::paneChanged, this, &RootView::showPage);
+    connect(&state, &AppState::toastChanged, this, &RootView::followToast);
+    connect(&state, &AppState::moreMenuChanged, this, &RootView::followMenu);
+    connect(&state, &AppState::confirmChanged, this, &RootView::followConfirm);
+    showPage();
+    followToast();
+    followMenu();
+    followConfirm();
+}
+
+RootView::~RootView() = default;
+
+QWidget* RootView::page() const
+{
+    return page_;
+}
+
+ToastView* RootView::toast() const
+{
+    return toast_;
+}
+
+MoreMenuLayer* RootView::menuLayer() const
+{
+    return menuLayer_;
+}
+
+ConfirmDialogView* RootView::dialog() const
+{
+    return dialog_;
+}
+
+QRectF RootView::windowFrame(const QWidget& widget)
+{
+    for (const QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<const RootView*>(ancestor)) {
+            return QRectF(widget.mapTo(ancestor, QPoint(0, 0)), widget.size());
+        }
+    }
+    return QRectF(widget.rect());
+}
+
+void RootView::buildColumn()
+{
+    column_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(column_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(column_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    QPalette palette = scroll_->palette();
+    palette.setColor(QPalette::Window, Theme::card());
+    scroll_->setPalette(palette);
+    scroll_->viewport()->setPalette(palette);
+    scroll_->viewport()->setAutoFillBackground(true);
+    host_ = new PageHost(scroll_);
+    scroll_->setWidget(host_);
+    scroll_->viewport()->installEventFilter(this);
+    layout->addWidget(scroll_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &RootView::closeMenuOnScroll);
+    new PaintOverlay(paintRootColumnEdge, column_);
+}
+
+double RootView::pageMinimumHeight() const
+{
+    return std::max(0.0, scroll_->viewport()->height() - 2 * rootPadV);
+}
+
+void RootView::showPage()
+{
+    std::unique_ptr<QWidget> page
+        = pages_.build(state_.pane(), PageInputs { state_, clock_, ticker_, updates_, pageMinimumHeight() });
+    if (page_) {
+        // The old page may be the sender of the change; it goes once the event is over.
+        page_->hide();
+        page_->deleteLater();
+    }
+    page_ = page.release();
+    host_->setPage(page_);
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void RootView::followToast()
+{
+    const auto& text = state_.toast();
+    if (!text) {
+        if (toast_) {
+            toast_->hide();
+            toast_->deleteLater();
+        }
+        return;
+    }
+    if (!toast_) {
+        toast_ = new ToastView(QString::fromStdString(*text), this);
+        toast_->show();
+    } else {
+        toast_->setMessage(QString::fromStdString(*text));
+    }
+    placeToast();
+    restack();
+}
+
+void RootView::placeToast()
+{
+    if (!toast_) {
+        return;
+    }
+    QSize size = toast_->sizeHint();
+    toast_->setGeometry((width() - size.width()) / 2, height() - static_cast<int>(Theme::s24) - size.height(),
+        size.width(), size.height());
+}
+
+void RootView::followMenu()
+{
+    if (menuLayer_) {
+        menuLayer_->hide();
+        menuLayer_->deleteLater();
+        menuLayer_ = nullptr;
+    }
+    if (const auto& request = state_.moreMenu()) {
+        menuLayer_ = new MoreMenuLayer(
+            ticker_, state_, *request, [this] { state_.setMoreMenu(std::nullopt); }, this);
+        menuLayer_->show();
+        restack();
+    }
+}
+
+void RootView::followConfirm()
+{
+    const auto& request = state_.confirm();
+    if (!request) {
+        if (dialog_) {
+            dialog_->hide();
+            dialog_->deleteLater();
+        }
+        return;
+    }
+    if (dialog_) {
+        dialog_->setRequest(*request);
+    } else {
+        dialog_ = new ConfirmDialogView(
+            ticker_, *request, [this] { state_.setConfirm(std::nullopt); }, this);
+        dialog_->show();
+    }
+    restack();
+}
+
+void RootView::restack()
+{
+    // Back to front: the toast, the pop-up menu, the dialog, then the window's frame over everything.
+    for (QWidget* layer : { static_cast<QWidget*>(toast_.data()), static_cast<QWidget*>(menuLayer_.data()),
+             static_cast<QWidget*>(dialog_.data()), static_cast<QWidget*>(frame_) }) {
+        if (layer && layer->isVisibleTo(this)) {
+            layer->raise();
+        }
+    }
+}
+
+void RootView::closeMenuOnScroll()
+{
+    if (state_.moreMenu()) {
+        state_.setMoreMenu(std::nullopt);
+    }
+}
+
+void RootView::setFramed(bool framed)
+{
+    framed_ = framed;
+    frame_->update();
+}
+
+void RootView::resizeEvent(QResizeEvent* event)
+{
+    KitContainer::resizeEvent(event);
+    placeToast();
+    restack();
+}
+
+void RootView::paintBackground(QPainter& painter)
+{
+    painter.fillRect(rect(), Theme::alt());
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (scroll_ && watched == scroll_->viewport()) {
+        if (event->type() == QEvent::Wheel) {
+            closeMenuOnScroll();
+        } else if (event->type() == QEvent::Resize && page_
+            && PageFactory::takesMinimumHeight(state_.pane())) {
+            page_->setMinimumHeight(static_cast<int>(pageMinimumHeight()));
+            host_->updateGeometry();
+        }
+    }
+    return KitContainer::eventFilter(watched, event);
+}
+
+} // namespace tessary

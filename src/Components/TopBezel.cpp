@@ -1,0 +1,96 @@
+#include "Components/TopBezel.h"
+
+#include "App/WMIcon.h"
+#include "Components/IconButton.h"
+#include "Theme/Theme.h"
+#include "Theme/ThemeMetrics.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+namespace tessary {
+
+namespace {
+
+WMIconPath bezelStroke(std::string d)
+{
+    return WMIconPath { std::move(d), false, 1.7, WMIconPath::Cap::round, WMIconPath::Join::round, {} };
+}
+
+const WMIcon& bezelCloseIcon()
+{
+    static const WMIcon icon("window.close", 16, { bezelStroke("M4 4l8 8M12 4l-8 8") });
+    return icon;
+}
+
+const WMIcon& bezelMinimiseIcon()
+{
+    static const WMIcon icon("window.minimise", 16, { bezelStroke("M3.5 8h9") });
+    return icon;
+}
+
+const WMIcon& bezelMaximiseIcon()
+{
+    static const WMIcon icon("window.maximise", 16, { bezelStroke(WMIcon::rect(3.5, 3.5, 9, 9, 1.5)) });
+    return icon;
+}
+
+} // namespace
+
+TopBezel::TopBezel(FrameTicker& ticker, QWidget* parent)
+    : WindowDragArea(parent)
+    , row_(new QHBoxLayout(this))
+{
+    setFixedHeight(static_cast<int>(Theme::Metrics::bezelHeight));
+    row_->setContentsMargins(14, 0, 16, 0);
+    row_->setSpacing(8);
+    close_ = new IconButton(
+        ticker, std::nullopt, [this] { window()->close(); }, &bezelCloseIcon(), this);
+    minimise_ = new IconButton(
+        ticker, std::nullopt, [this] { window()->showMinimized(); }, &bezelMinimiseIcon(), this);
+    maximise_ = new IconButton(
+        ticker, std::nullopt, [this] { toggleMaximised(*window()); }, &bezelMaximiseIcon(), this);
+    close_->setToolTip("Close");
+    close_->setAccessibleName("Close");
+    minimise_->setToolTip("Minimise");
+    minimise_->setAccessibleName("Minimise");
+    maximise_->setToolTip("Maximise");
+    maximise_->setAccessibleName("Maximise");
+    for (IconButton* button : { close_, minimise_, maximise_ }) {
+        row_->addWidget(button);
+    }
+    row_->addSpacing(10);
+    row_->addStretch(1);
+}
+
+void TopBezel::setChromeItems(QWidget* leading, QWidget* trailing)
+{
+    // The stretch stands for the flexible space; the items go around it.
+    int stretchIndex = row_->count() - 1;
+    row_->insertWidget(stretchIndex, leading);
+    chromeItems_ = 2;
+    if (trailing) {
+        trailing->setParent(this);
+        row_->addWidget(trailing);
+        ++chromeItems_;
+    }
+}
+
+void TopBezel::toggleMaximised(QWidget& window)
+{
+    if (window.isMaximized()) {
+        window.showNormal();
+    } else {
+        window.showMaximized();
+    }
+}
+
+void TopBezel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        toggleMaximised(*window());
+        event->accept();
+    }
+}
+
+} // namespace tessary
