@@ -146,13 +146,14 @@ protected:
     std::optional<std::string> toast() const { return state->toast(); }
 
     // A capture of this many samples, recognised as the transcript, is released and processed as far as
-    // the scripted services let it go; the stages start after the capture began.
+    // the scripted services let it go; the stages and cues start after the capture began.
     void dictate(std::string transcript, std::size_t sampleCount = 32000)
     {
         recorder.samples.assign(sampleCount, 0.25f);
         transcriber.transcript = std::move(transcript);
         startAndSettle();
         stages.clear();
+        cues.played.clear();
         // The key is held for a second, well past the microphone's start.
         clock.advance(std::chrono::seconds(1));
         coordinator->finish();

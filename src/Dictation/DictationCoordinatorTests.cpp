@@ -272,7 +272,7 @@ TEST_F(DictationCoordinatorTest, AMicrophoneAnswerAfterTheTakeEndedStartsNoRecor
     microphone.answer(0, true);
     testing::drainMainLoop();
 
-    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls, std::vector<std::string> { "stop" }) << "the ending's stop, and no start";
     EXPECT_EQ(
         logs->count("pipeline: mic permission answered after the take ended \u2014 recorder not started",
             LogLevel::info),
@@ -297,7 +297,7 @@ TEST_F(DictationCoordinatorTest, AMicrophoneAnswerAfterANewerStartChangesNothing
 
     microphone.answer(1, true);
     testing::drainMainLoop();
-    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "warmUp", "start" }));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "stop", "warmUp", "start" }));
     EXPECT_TRUE(coordinator->isCapturing());
 }
 
@@ -354,17 +354,19 @@ TEST_F(DictationCoordinatorTest, ARecorderFailureOfAnOlderCaptureIsIgnored)
     recorder.warmUpFailure = std::make_exception_ptr(RecorderError::permissionDenied());
     microphone.statusAfterRefresh = MicrophoneAuthorization::denied;
     startAndSettle();
-    recorder.terminationStream.send(RecorderTerminationReason::deviceLost);
+    coordinator->cancel();
     testing::drainMainLoop();
     startAndSettle();
     stages.clear();
 
+    // The earlier stop, then the cancelled capture's stop.
+    recorder.stopGate->send(true);
     recorder.stopGate->send(true);
     testing::drainMainLoop();
 
     EXPECT_EQ(stages, (Stages { Stage::failed(), Stage::notice("allow microphone access") }));
     EXPECT_EQ(logs->count("microphone start failed permission=2"), 1u);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "stop", "warmUp", "warmUp" }));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "stop", "warmUp", "stop", "warmUp" }));
 }
 
 TEST_F(DictationCoordinatorTest, OnlyTheRunThatOwnsTheCoordinatorEndsIt)

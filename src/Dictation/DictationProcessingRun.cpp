@@ -193,9 +193,11 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         co_return;
     }
     if (samples.empty()) {
-        plog_.info(emptyKind == EmptyTakeKind::noAudio
-                ? "pipeline: empty take (0 samples) \u2014 silent collapse"
-                : "pipeline: empty take \u2014 released before the mic opened (silent collapse)");
+        if (emptyKind == EmptyTakeKind::noAudio) {
+            plog_.info("pipeline: empty take (0 samples) \u2014 silent collapse");
+        } else {
+            plog_.info("pipeline: empty take \u2014 released before the mic opened (silent collapse)");
+        }
         emitStage(DictationStage::failed());
         co_return;
     }
@@ -257,8 +259,9 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
     self->plog_.info("pipeline: polish begin tier={} cat={} style={} cleanup={} lang={}", polish.activeTier(),
         wordmere::rawValue(params.category), wordmere::rawValue(params.style),
         wordmere::rawValue(params.cleanup), language);
-    auto onPolishStage = [self](PolishStage stage) {
-        if (!self) {
+    // An abandoned run's polish may still report; only the owner shows its stages.
+    auto onPolishStage = [self, runID](PolishStage stage) {
+        if (!self || !self->ownsRun(runID)) {
             return;
         }
         if (stage == PolishStage::loading) {
@@ -305,7 +308,7 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         insertFailure = std::current_exception();
     }
     delivery.setOnDelivered({});
-    if (insertFailure && isCancellation(insertFailure)) {
+    if (!self || (insertFailure && isCancellation(insertFailure))) {
         co_return;
     }
     const auto failure = insertFailure ? std::optional(insertionFailureOutcome(insertFailure)) : std::nullopt;

@@ -152,9 +152,10 @@ TEST_F(RunEndingsTest, TheWatchdogAbandonsARunAtOneHundredEightySeconds)
             EXPECT_EQ(state->sessions().keystrokesSaved(), 0);
         }
         expectIdleAndAccepting();
+        stages.clear();
 
         release(gate);
-        EXPECT_EQ(stages, expected) << "the abandoned run drains";
+        EXPECT_TRUE(stages.empty()) << "the abandoned run drains";
         EXPECT_EQ(history().size(), test.savesRaw ? 1u : 0u);
         EXPECT_TRUE(delivery.inserts.empty());
         EXPECT_TRUE(ledger().empty()) << "an abandoned run has no record";
@@ -280,7 +281,7 @@ TEST_F(RunEndingsTest, QuitSavesATranscriptInHandOnce)
     coordinator->flushForTermination();
     release(polish.gate);
 
-    EXPECT_TRUE(stages.empty());
+    EXPECT_TRUE(stages.empty()) << ::testing::PrintToString(stages);
     ASSERT_EQ(history().size(), 1u);
     EXPECT_EQ(history()[0].polished, endingsTake);
     EXPECT_EQ(history()[0].polishPath, "generateFailed");
@@ -307,7 +308,7 @@ TEST_F(RunEndingsTest, EraseSavesNothingAndDiscardsTheAudio)
     stages.clear();
     coordinator->discardForPrivacyErase();
     release(polish.gate);
-    EXPECT_TRUE(stages.empty());
+    EXPECT_TRUE(stages.empty()) << ::testing::PrintToString(stages);
     EXPECT_TRUE(history().empty());
     EXPECT_TRUE(delivery.inserts.empty());
     EXPECT_TRUE(coordinator->heldSamples().empty());
