@@ -86,9 +86,16 @@ TEST_F(RunEndingsTest, ACancelAtEachWaitShowsOnlyItsOwnOutcomeAndWritesNothing)
     for (const auto& wait : waits) {
         SCOPED_TRACE(wait.name);
         freshCase();
+        recorder.samples.assign(16000, 0.5f);
+        transcriber.transcript = endingsTake;
+        startAndSettle();
+        stages.clear();
+        // Held only now, so that the take start's own speech warm-up is not held with it.
         auto& gate = (this->*wait.gate)();
         gate = AsyncStream<bool>();
-        dictate(endingsTake);
+        clock.advance(1s);
+        coordinator->finish();
+        testing::drainMainLoop();
         ASSERT_EQ(stages, wait.before);
 
         coordinator->cancel();
@@ -104,6 +111,9 @@ TEST_F(RunEndingsTest, ACancelAtEachWaitShowsOnlyItsOwnOutcomeAndWritesNothing)
         EXPECT_EQ(delivery.inserts.size(), wait.inserts);
         EXPECT_TRUE(ledger().empty());
         expectIdleAndAccepting();
+        // Every wait still on the gate ends with it.
+        gate->finish();
+        testing::drainMainLoop();
         gate.reset();
     }
 }
@@ -159,6 +169,9 @@ TEST_F(RunEndingsTest, TheWatchdogAbandonsARunAtOneHundredEightySeconds)
         EXPECT_EQ(history().size(), test.savesRaw ? 1u : 0u);
         EXPECT_TRUE(delivery.inserts.empty());
         EXPECT_TRUE(ledger().empty()) << "an abandoned run has no record";
+        // Every wait still on the gate ends with it.
+        gate->finish();
+        testing::drainMainLoop();
         gate.reset();
     }
 }
