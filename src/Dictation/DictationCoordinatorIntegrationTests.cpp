@@ -223,6 +223,7 @@ protected:
             [recorder = recorder]() -> Async<bool> { co_return co_await recorder->isRecording(); });
     }
 
+    std::vector<std::int16_t> clip;
     testing::SpeechTestFolder speechFolder;
     testing::TemporaryFolder folder;
     testing::PulseAudioServer server { spokenRate };
