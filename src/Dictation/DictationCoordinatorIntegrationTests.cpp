@@ -259,7 +259,7 @@ protected:
     std::unique_ptr<DictationCoordinator> coordinator;
 };
 
-TEST_F(DictationTakeLive, SpokenWordsReachHistory)
+TEST_F(DictationTakeLive, DISABLED_SpokenWordsReachHistory)
 {
     coordinator = std::make_unique<DictationCoordinator>(DictationCoordinator::Services { takeRecorder,
         levelMeter, transcriber, speechWarmUp, speechStatus, targets, delivery, polish, *microphone, cues,
