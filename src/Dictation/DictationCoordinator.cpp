@@ -40,6 +40,19 @@ std::string_view terminationToast(RecorderTerminationReason reason)
     return {};
 }
 
+std::string_view terminationNote(RecorderTerminationReason reason)
+{
+    switch (reason) {
+    case RecorderTerminationReason::configurationStorm:
+        return "mic kept changing";
+    case RecorderTerminationReason::deviceLost:
+        return "mic unavailable";
+    case RecorderTerminationReason::maxLength:
+        return DictationCoordinator::maxLengthNote;
+    }
+    return {};
+}
+
 // A warm-up task's outcome: its value, or false when it failed.
 Async<bool> succeeded(Task<bool> task)
 {
@@ -65,6 +78,9 @@ DictationCoordinator::~DictationCoordinator()
     }
     if (processingWatchdog_) {
         processingWatchdog_->cancel();
+    }
+    if (processingTask_) {
+        processingTask_->cancel();
     }
 }
 
@@ -118,6 +134,7 @@ int DictationCoordinator::openProcessingRun()
     const int runID = ++nextProcessingRunID_;
     activeProcessingRunID_ = runID;
     isProcessing_ = true;
+    armProcessingWatchdog(runID);
     return runID;
 }
 
@@ -384,6 +401,10 @@ void DictationCoordinator::handleRecorderTermination(RecorderTerminationReason r
     if (state_) {
         state_->showToast(std::string(terminationToast(reason)));
     }
+    auto context = services_.targets.current();
+    targetContext_ = unknownContext();
+    const int runID = openProcessingRun();
+    enqueueTerminationStop(runID, std::move(context), std::string(terminationNote(reason)));
 }
 
 } // namespace tessary

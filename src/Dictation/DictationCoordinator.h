@@ -25,10 +25,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessary {
 
@@ -65,7 +68,20 @@ public:
         bool operator==(const WedgeSalvage&) const = default;
     };
 
+    // Why a take that produced no samples was empty; both end the take silently.
+    enum class EmptyTakeKind {
+        // The key was released before the microphone was open.
+        tooShort,
+        // The microphone was open but the recorder returned no samples.
+        noAudio,
+    };
+
     using StageCallback = std::function<void(const DictationStage&)>;
+
+    // How long a processing run may own the coordinator before its watchdog abandons it.
+    static constexpr std::chrono::seconds watchdogCeiling { 180 };
+    // The trailing note of a take that reached the recorder's length limit.
+    static constexpr const char* maxLengthNote = "hit the 10-minute limit";
 
     // How far a take start pushes the scheduled background warm-up of the other prompt modes.
     static constexpr std::chrono::seconds backgroundModesDelay { 30 };
@@ -86,12 +102,33 @@ public:
     // focused field is a password field.
     void start();
 
+    // Ends the capture when the dictation key is released and processes what it recorded.
+    void finish();
+
+    // Cancels the running processing run, else the capture (whose samples are held for undo); a run whose
+    // text already reached the target is left to finish.
+    void cancel();
+    // Undo of a cancelled capture: processes the held samples as a finished take.
+    void consumeHeld();
+    // Forgets the held capture, also one whose samples are still on their way from the recorder.
+    void discardCancelled();
+
+    // The application quits: abandons everything and saves a transcript already in hand to History.
+    void flushForTermination();
+    // All data is erased: abandons everything and discards the audio; nothing is written.
+    void discardForPrivacyErase();
+
+    // The note after a take: the short failure text joined with the trailing note, or the trailing note
+    // alone.
+    static std::optional<DictationStage> terminalNoticeStage(
+        const std::optional<std::string>& failure, const std::optional<std::string>& trailing);
+
     // The category, style and cleanup level of a take aimed at the context's application.
     PipelineParams resolvePipelineParams(const AppContext& context) const;
 
     // Announces a failure: the toast (while the state exists), `failed`, then the short text as a notice.
     void fail(const std::optional<std::string>& toast, const std::optional<std::string>& pill);
-    // Opens a processing run that owns the coordinator and returns its number.
+    // Opens a processing run that owns the coordinator, arms its watchdog and returns its number.
     int openProcessingRun();
     // Keeps the raw transcript of the run while it still owns the coordinator.
     void keepWedgeSalvage(int runID, std::string raw, double durationSec);
@@ -113,6 +150,15 @@ public:
     std::optional<Clock::TimePoint> captureStartedAt() const { return captureStartedAt_; }
     const std::optional<WedgeSalvage>& wedgeSalvage() const { return wedgeSalvage_; }
 
+    // The cancel-undo buffer.
+    bool awaitingHeld() const { return awaitingHeld_; }
+    bool pendingUndo() const { return pendingUndo_; }
+    // Undo asked for while the cancelled capture's samples are still being collected.
+    void setPendingUndo(bool pending) { pendingUndo_ = pending && awaitingHeld_; }
+    const std::vector<float>& heldSamples() const { return heldSamples_; }
+    const AppContext& heldContext() const { return heldContext_; }
+    bool heldHitMaxLength() const { return heldHitMaxLength_; }
+
 private:
     void emitStage(const DictationStage& stage);
     // The state exists with polishing on, and the active tier is deployed.
@@ -127,6 +173,26 @@ private:
     void enqueueRecorderStart(int generation);
     void recorderStartFailed(const std::string& description);
     void handleRecorderTermination(RecorderTerminationReason reason);
+    void enqueueTerminationStop(int runID, AppContext context, std::string trailingNote);
+
+    void armProcessingWatchdog(int runID);
+    void handleWedgedProcessingRun(int runID);
+    void abandonActiveRun();
+    void cancelProcessing();
+    void cancelCapture();
+    void storeHeld(int generation, std::vector<float> samples, AppContext context, bool hitMaxLength);
+
+    // Runs the pipeline of a take as the run's task; the run ends when the pipeline returns.
+    void launchProcessing(std::vector<float> samples, AppContext context, int runID,
+        std::optional<std::string> trailingNotice, EmptyTakeKind emptyKind, Clock::TimePoint startedAt);
+    Async<void> process(std::vector<float> samples, AppContext context, int runID,
+        std::optional<std::string> trailingNotice, EmptyTakeKind emptyKind, Clock::TimePoint startedAt);
+    bool ownsRun(int runID) const { return activeProcessingRunID_ == runID; }
+    void appendHistory(std::optional<std::string> storageID, const std::string& polished,
+        const std::string& raw, bool modelRan, double durationSec, bool insertionSucceeded,
+        const std::string& polishPath);
+    void configureDeferredDeliveryFeedback(int captureGeneration, int runID, QUuid selectionRunID);
+    long long millisecondsSince(Clock::TimePoint since) const;
 
     Services services_;
     QPointer<AppState> state_;
@@ -140,6 +206,15 @@ private:
     std::optional<Task<void>> processingWatchdog_;
     std::optional<WedgeSalvage> wedgeSalvage_;
     std::optional<Clock::TimePoint> captureStartedAt_;
+    // The run whose text reached the target (`done` was sent).
+    std::optional<int> deliveredRunID_;
+    std::vector<float> heldSamples_;
+    AppContext heldContext_ = unknownContext();
+    bool heldHitMaxLength_ = false;
+    int heldGeneration_ = 0;
+    bool awaitingHeld_ = false;
+    bool pendingUndo_ = false;
+    QUuid selectionRunID_ = QUuid::createUuid();
     SerialTaskQueue recorderOps_;
     std::optional<Task<void>> recorderTerminationObserver_;
     Logger plog_ { "wordmere", "dictation" };

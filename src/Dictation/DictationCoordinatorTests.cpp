@@ -1,154 +1,18 @@
-#include "App/AppState.h"
-#include "App/FakeGeneralPasteboard.h"
-#include "Audio/RecorderError.h"
-#include "Data/StoreEnvironment.h"
-#include "Dictation/DictationCoordinator.h"
-#include "Dictation/FakeDictationPolish.h"
-#include "Dictation/FakeMicrophoneAccess.h"
-#include "Dictation/FakeSoundCuePlayer.h"
-#include "Dictation/FakeSpeechWarmUp.h"
-#include "Dictation/FakeTakeDelivery.h"
-#include "Dictation/FakeTakeRecorder.h"
-#include "Dictation/FakeTakeTargets.h"
-#include "Dictation/FakeTakeTranscriber.h"
-#include "Foundation/Logger.h"
-#include "Foundation/ManualClock.h"
-#include "Foundation/MemorySettingsStore.h"
-#include "support/MainLoop.h"
-#include "support/TestStoreFiles.h"
+#include "Dictation/DictationCoordinatorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace tessary {
-
-void PrintTo(const DictationStage& stage, std::ostream* out)
-{
-    *out << "stage(" << static_cast<int>(stage.kind) << ", \"" << stage.text << "\")";
-}
-
 namespace {
 
 using namespace std::chrono_literals;
-using platform::MicrophoneAuthorization;
-using Stage = DictationStage;
-using Stages = std::vector<DictationStage>;
-
-constexpr const char* privacyToast
-    = "Allow Tessary to use the microphone in your desktop\u2019s privacy settings";
-constexpr const char* noMicrophoneToast
-    = "No microphone found \u2014 choose one in your desktop\u2019s sound settings";
-constexpr const char* notDeployedLine
-    = "pipeline: active tier not deployed \u2014 take runs raw (polish skipped)";
-
-AppContext appNamed(std::string bundleID, std::string title = {})
-{
-    AppContext context;
-    context.processID = 700;
-    context.bundleID = std::move(bundleID);
-    context.appName = context.bundleID;
-    context.windowTitle = std::move(title);
-    return context;
-}
-
-AppContext fieldOf(TargetSafety safety)
-{
-    auto context = appNamed("org.gnome.TextEditor");
-    FocusSnapshot snapshot { platform::AccessibilityElement("field") };
-    snapshot.capturedSafety = safety;
-    snapshot.processID = context.processID;
-    context.focusSnapshot = snapshot;
-    return context;
-}
-
-// A coordinator over scripted services, a real application state over an in-memory settings store, a
-// manual clock and an in-memory log. The speech model is ready and the polish tier deployed and resident
-// unless a test says otherwise.
-class DictationCoordinatorTest : public ::testing::Test {
-protected:
-    DictationCoordinatorTest()
-    {
-        speechStatus.setPhase(SpeechModelStatus::Phase::ready());
-        renewCoordinator();
-    }
-
-    void TearDown() override
-    {
-        coordinator.reset();
-        levelMeter.stop();
-        microphone.finishRequests();
-        recorder.terminationStream.finish();
-        for (auto* gate : { &recorder.stopGate, &speechWarmUp.gate }) {
-            if (*gate) {
-                (*gate)->finish();
-            }
-        }
-        testing::drainMainLoop();
-        state.reset();
-        testing::drainMainLoop();
-    }
-
-    std::unique_ptr<DictationCoordinator> makeCoordinator()
-    {
-        auto made = std::make_unique<DictationCoordinator>(
-            DictationCoordinator::Services { recorder, levelMeter, transcriber, speechWarmUp, speechStatus,
-                targets, delivery, polish, microphone, cues, vocabulary, replacements, recordings, clock });
-        made->onStage = [this](const DictationStage& stage) { stages.push_back(stage); };
-        return made;
-    }
-
-    // A fresh coordinator after the previous one and its tasks are gone.
-    void renewCoordinator(bool bound = true)
-    {
-        coordinator.reset();
-        testing::drainMainLoop();
-        coordinator = makeCoordinator();
-        if (bound) {
-            coordinator->bind(*state);
-        }
-        stages.clear();
-        logs->clear();
-    }
-
-    void startAndSettle()
-    {
-        coordinator->start();
-        testing::drainMainLoop();
-    }
-
-    std::optional<std::string> toast() const { return state->toast(); }
-
-    ManualClock clock;
-    ScopedLogCapture logs;
-    MemorySettingsStore settings;
-    testing::TestStoreFiles storeFiles;
-    FakeGeneralPasteboard pasteboard;
-    std::unique_ptr<AppState> state = std::make_unique<AppState>(
-        settings, clock, pasteboard, storeFiles.files(), storeFiles.dataFolder());
-    StoreEnvironment environment { storeFiles.files(), clock, state->saveFailures(),
-        storeFiles.dataFolder() };
-    VocabStore vocabulary { environment };
-    ReplacementStore replacements { environment };
-    RecordingStore recordings { clock, storeFiles.dataFolder() };
-    AudioLevelMeter levelMeter { clock };
-    SpeechModelStatus speechStatus;
-    FakeTakeRecorder recorder;
-    FakeTakeTranscriber transcriber;
-    FakeSpeechWarmUp speechWarmUp;
-    FakeTakeTargets targets;
-    FakeTakeDelivery delivery;
-    FakeDictationPolish polish;
-    FakeMicrophoneAccess microphone;
-    FakeSoundCuePlayer cues;
-    Stages stages;
-    std::unique_ptr<DictationCoordinator> coordinator;
-};
+using namespace dictationtest;
 
 TEST_F(DictationCoordinatorTest, ABrowserMailTakeWarmsFormalAndStartsTheRecorderAfterThePendingStop)
 {
@@ -408,7 +272,7 @@ TEST_F(DictationCoordinatorTest, AMicrophoneAnswerAfterTheTakeEndedStartsNoRecor
     microphone.answer(0, true);
     testing::drainMainLoop();
 
-    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls, std::vector<std::string> { "stop" }) << "the ending's stop, and no start";
     EXPECT_EQ(
         logs->count("pipeline: mic permission answered after the take ended \u2014 recorder not started",
             LogLevel::info),
@@ -433,7 +297,7 @@ TEST_F(DictationCoordinatorTest, AMicrophoneAnswerAfterANewerStartChangesNothing
 
     microphone.answer(1, true);
     testing::drainMainLoop();
-    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "warmUp", "start" }));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "stop", "warmUp", "start" }));
     EXPECT_TRUE(coordinator->isCapturing());
 }
 
@@ -490,17 +354,19 @@ TEST_F(DictationCoordinatorTest, ARecorderFailureOfAnOlderCaptureIsIgnored)
     recorder.warmUpFailure = std::make_exception_ptr(RecorderError::permissionDenied());
     microphone.statusAfterRefresh = MicrophoneAuthorization::denied;
     startAndSettle();
-    recorder.terminationStream.send(RecorderTerminationReason::deviceLost);
+    coordinator->cancel();
     testing::drainMainLoop();
     startAndSettle();
     stages.clear();
 
+    // The earlier stop, then the cancelled capture's stop.
+    recorder.stopGate->send(true);
     recorder.stopGate->send(true);
     testing::drainMainLoop();
 
     EXPECT_EQ(stages, (Stages { Stage::failed(), Stage::notice("allow microphone access") }));
     EXPECT_EQ(logs->count("microphone start failed permission=2"), 1u);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "stop", "warmUp", "warmUp" }));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "stop", "warmUp", "stop", "warmUp" }));
 }
 
 TEST_F(DictationCoordinatorTest, OnlyTheRunThatOwnsTheCoordinatorEndsIt)
@@ -579,7 +445,9 @@ TEST_F(DictationCoordinatorTest, BindingTwiceObservesTheRecorderOnceAndKeepsTheN
     recorder.terminationStream.send(RecorderTerminationReason::maxLength);
     testing::drainMainLoop();
 
-    EXPECT_EQ(stages, Stages { Stage::transcribing() });
+    EXPECT_EQ(
+        stages, (Stages { Stage::transcribing(), Stage::failed(), Stage::notice("hit the 10-minute limit") }))
+        << "the recorder handed no samples over";
     EXPECT_EQ(second->toast(), "Reached the 10-minute recording limit \u2014 writing what was captured");
     EXPECT_FALSE(toast());
     EXPECT_FALSE(coordinator->isCapturing());
@@ -587,7 +455,7 @@ TEST_F(DictationCoordinatorTest, BindingTwiceObservesTheRecorderOnceAndKeepsTheN
 
     recorder.terminationStream.send(RecorderTerminationReason::deviceLost);
     testing::drainMainLoop();
-    EXPECT_EQ(stages.size(), 1u) << "an ending without a capture does nothing";
+    EXPECT_EQ(stages.size(), 3u) << "an ending without a capture does nothing";
 
     coordinator.reset();
     second.reset();

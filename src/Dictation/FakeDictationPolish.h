@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Dictation/DictationPolish.h"
+#include "Foundation/AsyncStream.h"
 
+#include <optional>
 #include <vector>
 
 namespace tessary {
 
 // A scripted polish service for tests: the manifest and tier facts are fields, reloadManifest() takes the
-// manifest facts of the next reload, and every call is recorded.
+// manifest facts of the next reload, and every call is recorded. process() waits for one value on the gate
+// first when one is set.
 class FakeDictationPolish final : public DictationPolish {
 public:
     struct WarmRequest {
@@ -47,13 +50,17 @@ public:
         StageCallback onStage) override
     {
         processRequests.push_back({ raw, category, style, cleanup, polishEnabled, purpose });
+        if (gate) {
+            auto waiting = *gate;
+            co_await waiting.next();
+        }
         for (auto stage : stages) {
             if (onStage) {
                 onStage(stage);
             }
         }
         auto answer = result;
-        if (answer.text.empty()) {
+        if (answer.text.empty() && echoesRaw) {
             answer.text = std::move(raw);
         }
         co_return answer;
@@ -71,6 +78,9 @@ public:
     bool warmResult = true;
     std::vector<PolishStage> stages;
     PolishResult result;
+    // An empty result text is answered with the raw text.
+    bool echoesRaw = true;
+    std::optional<AsyncStream<bool>> gate;
 
     // Observation.
     int reloads = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dictation/TakeDelivery.h"
+#include "Foundation/AsyncStream.h"
 
 #include <exception>
 #include <optional>
@@ -10,7 +11,8 @@
 namespace tessary {
 
 // Scripted delivery for tests: records each insert, throws its failure, and keeps the feedback callbacks
-// so a test can call them as the paste inserter would.
+// so a test can call them as the paste inserter would. insert() can report the posted paste first, and
+// wait for one value on the gate before it returns.
 class FakeTakeDelivery final : public TakeDelivery {
 public:
     struct Insert {
@@ -22,6 +24,13 @@ public:
     Async<void> insert(std::string text, InsertMethod method, AppContext context) override
     {
         inserts.push_back({ std::move(text), method, std::move(context) });
+        if (postsPaste && onDelivered) {
+            onDelivered();
+        }
+        if (gate) {
+            auto waiting = *gate;
+            co_await waiting.next();
+        }
         if (insertFailure) {
             std::rethrow_exception(insertFailure);
         }
@@ -39,6 +48,8 @@ public:
     }
 
     std::exception_ptr insertFailure;
+    bool postsPaste = false;
+    std::optional<AsyncStream<bool>> gate;
     std::optional<std::string> copiedText;
     std::exception_ptr copyFailure;
 

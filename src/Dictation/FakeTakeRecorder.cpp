@@ -27,6 +27,9 @@ Async<std::vector<float>> FakeTakeRecorder::stop()
         co_await gate.next();
     }
     calls.push_back("stop");
+    if (stopFailure) {
+        std::rethrow_exception(stopFailure);
+    }
     co_return samples;
 }
 

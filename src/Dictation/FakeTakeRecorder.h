@@ -24,6 +24,7 @@ public:
     // Script.
     std::exception_ptr warmUpFailure;
     std::exception_ptr startFailure;
+    std::exception_ptr stopFailure;
     std::vector<float> samples;
     bool hitMaxLength = false;
     double startLatency = 0;

@@ -63,33 +63,27 @@ public:
     // take (the server reads nothing while no stream records) are dropped, so the writer never blocks.
     void playTone(double frequency, double amplitude)
     {
-        stopTone();
-        playing_ = true;
-        feeder_
-            = std::thread([this, frequency, amplitude, fifo = value("MIC_FIFO"), rate = microphoneRate()] {
-                  int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-                  if (descriptor < 0) {
-                      return;
-                  }
-                  const int block = rate / 100;
-                  std::vector<std::int16_t> samples(block);
-                  std::uint64_t position = 0;
-                  auto next = std::chrono::steady_clock::now();
-                  while (playing_) {
-                      for (auto& sample : samples) {
-                          double phase = 2 * std::numbers::pi * frequency * double(position++) / rate;
-                          sample = std::int16_t(std::lround(amplitude * 32767 * std::sin(phase)));
-                      }
-                      auto bytes = samples.size() * sizeof(std::int16_t);
-                      if (::write(descriptor, samples.data(), bytes) < 0 && errno != EAGAIN) {
-                          break;
-                      }
-                      next += std::chrono::milliseconds(10);
-                      std::this_thread::sleep_until(next);
-                  }
-                  ::close(descriptor);
-              });
+        feed([frequency, amplitude, rate = microphoneRate()](std::uint64_t position) {
+            double phase = 2 * std::numbers::pi * frequency * double(position) / rate;
+            return std::int16_t(std::lround(amplitude * 32767 * std::sin(phase)));
+        });
     }
+
+    // Writes the clip (at the microphone's rate) into the virtual microphone once, paced like a tone, then
+    // silence until stopTone(); clipPlayed() turns true once the whole clip was written.
+    void playClip(std::vector<std::int16_t> clip)
+    {
+        clipPlayed_ = false;
+        feed([this, clip = std::move(clip)](std::uint64_t position) {
+            if (position < clip.size()) {
+                return clip[position];
+            }
+            clipPlayed_ = true;
+            return std::int16_t(0);
+        });
+    }
+
+    bool clipPlayed() const { return clipPlayed_; }
 
     void stopTone()
     {
@@ -107,6 +101,35 @@ public:
     }
 
 private:
+    template <typename Sample> void feed(Sample sampleAt)
+    {
+        stopTone();
+        playing_ = true;
+        feeder_ = std::thread(
+            [this, sampleAt = std::move(sampleAt), fifo = value("MIC_FIFO"), rate = microphoneRate()] {
+                int descriptor = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (descriptor < 0) {
+                    return;
+                }
+                const int block = rate / 100;
+                std::vector<std::int16_t> samples(block);
+                std::uint64_t position = 0;
+                auto next = std::chrono::steady_clock::now();
+                while (playing_) {
+                    for (auto& sample : samples) {
+                        sample = sampleAt(position++);
+                    }
+                    auto bytes = samples.size() * sizeof(std::int16_t);
+                    if (::write(descriptor, samples.data(), bytes) < 0 && errno != EAGAIN) {
+                        break;
+                    }
+                    next += std::chrono::milliseconds(10);
+                    std::this_thread::sleep_until(next);
+                }
+                ::close(descriptor);
+            });
+    }
+
     static std::string script() { return std::string(TESSARY_SOURCE_DIR) + "/scripts/test-pulseaudio"; }
 
     static std::string helper(const std::vector<std::string>& arguments)
@@ -130,6 +153,7 @@ private:
     std::filesystem::path dir_;
     std::map<std::string, std::string> values_;
     std::atomic<bool> playing_ { false };
+    std::atomic<bool> clipPlayed_ { false };
     std::thread feeder_;
 };
 
