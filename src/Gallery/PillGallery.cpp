@@ -52,10 +52,6 @@ void addStates(Gallery& gallery, bool reduceMotion)
         addPillItem(gallery, "pill-" + name + suffix, size, reduceMotion, std::move(drive));
     };
     add("rest", [](PillGalleryStage& s) { s.advance(1s); });
-    add("rest-hidden", [](PillGalleryStage& s) {
-        s.pill().setRestHidden(true);
-        s.advance(1s);
-    });
     add("prompt", [](PillGalleryStage& s) {
         s.pill().hoverEntered();
         s.advance(1s);
