@@ -14,7 +14,8 @@
 namespace tessary {
 
 // A child process started from an argument vector, never through a shell. Its standard streams are pipes
-// or the null device; every other descriptor of the parent is closed in the child. SIGPIPE is ignored process-wide, so writing to a child that died returns EPIPE.
+// or the null device; every other descriptor of the parent is closed in the child. SIGPIPE is ignored
+// process-wide, so writing to a child that died returns EPIPE.
 class Process {
 public:
     enum class Stream { pipe, null, inherit };
