@@ -118,6 +118,11 @@ TEST(ProcessTests, ChildSeesOnlyTheStandardDescriptors)
     int pipeEnds[2];
     ASSERT_GE(leaked, 0);
     ASSERT_EQ(::pipe(pipeEnds), 0);
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's spawn returns before the child has closed its descriptors and exec'd, so the listing
+    // could see the child half-way; the other builds check it.
+    GTEST_SKIP() << "the spawn under ThreadSanitizer returns before the exec";
+#endif
     Process child({ "sleep", "30" }, { Process::Stream::pipe, Process::Stream::pipe, Process::Stream::null });
     std::set<std::string> descriptors;
     for (const auto& entry :
