@@ -32,10 +32,10 @@ class CueSinkMonitor {
 public:
     CueSinkMonitor()
     {
-        pa_sample_spec spec { PA_SAMPLE_S16LE, 48000, 1 };
+        pa_sample_spec monitorFormat { PA_SAMPLE_S16LE, 48000, 1 };
         int error = 0;
         stream_ = pa_simple_new(nullptr, "tessary-tests", PA_STREAM_RECORD, "null.monitor", "cue monitor",
-            &spec, nullptr, nullptr, &error);
+            &monitorFormat, nullptr, nullptr, &error);
         if (stream_ == nullptr) {
             throw std::runtime_error(std::string("no monitor stream: ") + pa_strerror(error));
         }
