@@ -1,8 +1,6 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/cancellation_state.hpp>
-#include <boost/asio/this_coro.hpp>
 
 #include <functional>
 #include <stdexcept>
@@ -25,27 +23,16 @@ public:
 // It reads the cancellation state of the task that created it and must be used inside that task.
 using CancellationCheck = std::function<bool()>;
 
+// Coroutines defined out of line: g++ emits an inline coroutine's body in every translation unit that sees
+// it.
+
 // True when the running task has been asked to stop.
-inline Async<bool> isCancelled()
-{
-    auto state = co_await boost::asio::this_coro::cancellation_state;
-    co_return state.cancelled() != boost::asio::cancellation_type::none;
-}
+Async<bool> isCancelled();
 
 // Throws CancellationError when the running task has been asked to stop.
-inline Async<void> checkCancellation()
-{
-    auto state = co_await boost::asio::this_coro::cancellation_state;
-    if (state.cancelled() != boost::asio::cancellation_type::none) {
-        throw CancellationError();
-    }
-}
+Async<void> checkCancellation();
 
 // A check that can be handed to synchronous code running inside the current task.
-inline Async<CancellationCheck> cancellationCheck()
-{
-    auto state = co_await boost::asio::this_coro::cancellation_state;
-    co_return [state]() { return state.cancelled() != boost::asio::cancellation_type::none; };
-}
+Async<CancellationCheck> cancellationCheck();
 
 } // namespace tessary

@@ -15,6 +15,8 @@ struct BuildInfo {
     bool TSGGUFDiagnostics = false;
     bool TSFastBuild = false;
     std::string TSReviewModelRoot;
+    // The application's release feed; empty: the maker's service's v1/app/linux.
+    std::string TSUpdateFeedURL;
 
     static const BuildInfo& compiled();
 

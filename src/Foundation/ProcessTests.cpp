@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <unistd.h>
 
 namespace tessary {
@@ -110,8 +111,17 @@ TEST(ProcessTests, UnsetNamesAreLeftOutOfTheChildEnvironment)
     EXPECT_EQ(result.output, "unset");
 }
 
+// What a descriptor refers to ("/dev/null", "pipe:[1234]"); empty once it is gone.
+std::string descriptorTarget(const std::filesystem::path& link)
+{
+    std::error_code error;
+    auto target = std::filesystem::read_symlink(link, error);
+    return error ? std::string() : target.string();
+}
+
 // Descriptors the parent holds without close-on-exec, as another thread's open file or socket would be,
-// stay out of the child.
+// stay out of the child. The child's own start-up may open files of its own for a moment (the loader, the
+// locale), so the check is on what the descriptors refer to, not on how many there are.
 TEST(ProcessTests, ChildSeesOnlyTheStandardDescriptors)
 {
     int leaked = ::open("/dev/null", O_RDONLY);
@@ -123,18 +133,30 @@ TEST(ProcessTests, ChildSeesOnlyTheStandardDescriptors)
     // could see the child half-way; the other builds check it.
     GTEST_SKIP() << "the spawn under ThreadSanitizer returns before the exec";
 #endif
+    std::set<std::string> parentPipes;
+    for (int end : pipeEnds) {
+        parentPipes.insert(descriptorTarget("/proc/self/fd/" + std::to_string(end)));
+    }
     Process child({ "sleep", "30" }, { Process::Stream::pipe, Process::Stream::pipe, Process::Stream::null });
-    std::set<std::string> descriptors;
+    std::set<std::string> standard;
+    std::set<std::string> inherited;
     for (const auto& entry :
         std::filesystem::directory_iterator("/proc/" + std::to_string(child.pid()) + "/fd")) {
-        descriptors.insert(entry.path().filename().string());
+        auto name = entry.path().filename().string();
+        auto target = descriptorTarget(entry.path());
+        if (name == "0" || name == "1" || name == "2") {
+            standard.insert(name);
+        } else if (target == "/dev/null" || parentPipes.contains(target)) {
+            inherited.insert(name + " -> " + target);
+        }
     }
     child.kill();
     child.wait();
     ::close(leaked);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    EXPECT_EQ(descriptors, (std::set<std::string> { "0", "1", "2" }));
+    EXPECT_EQ(standard, (std::set<std::string> { "0", "1", "2" }));
+    EXPECT_EQ(inherited, std::set<std::string>());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/system/system_error.hpp>
 
@@ -160,13 +162,18 @@ private:
     std::map<std::uint64_t, Handler> waiters_;
 };
 
-// Waits until the list is released (or the waiting task is cancelled).
-inline Async<void> waitFor(std::shared_ptr<WaiterList> list)
+// Waits until the list is released (or the waiting task is cancelled). Out of line, as every coroutine that
+// is not a template: g++ emits an inline one in every translation unit that sees it.
+Async<void> waitFor(std::shared_ptr<WaiterList> list);
+
+// The executor a spawned task runs on. A task on the bare pool gets a strand of its own: its steps may run on
+// any pool thread, and Task::cancel() must reach it between two steps, never beside one.
+inline boost::asio::any_io_executor taskExecutor(boost::asio::any_io_executor executor)
 {
-    // Operands of co_await are kept in named variables: g++ 12 may destroy temporaries there twice.
-    auto initiation = [list](auto handler) { list->add(WaiterList::Handler(std::move(handler))); };
-    co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>, void(std::exception_ptr)>(
-        std::move(initiation), boost::asio::use_awaitable);
+    if (executor.target<boost::asio::thread_pool::executor_type>() != nullptr) {
+        return boost::asio::make_strand(executor);
+    }
+    return executor;
 }
 
 } // namespace detail
@@ -190,7 +197,7 @@ public:
             state->signal.emit(boost::asio::cancellation_type::terminal);
             // The emit may hand the cancellation on to the task's executor with a pointer into the signal, so
             // the state is kept until that hand-off has run.
-            boost::asio::post(state->executor, [state] { });
+            boost::asio::post(state->executor, [state] {});
         });
     }
 
@@ -264,7 +271,7 @@ auto spawn(const Executor& executor, Work work) -> Task<detail::WorkValue<Work>>
 {
     using Value = detail::WorkValue<Work>;
     using State = typename Task<Value>::State;
-    auto state = std::make_shared<State>(boost::asio::any_io_executor(executor));
+    auto state = std::make_shared<State>(detail::taskExecutor(executor));
     auto slot = state->signal.slot();
     if constexpr (std::is_void_v<Value>) {
         boost::asio::co_spawn(state->executor, detail::guarded(std::move(work)),

@@ -1,10 +1,15 @@
 #include "Foundation/ManualClock.h"
+#include "Foundation/Runtime.h"
 #include "Foundation/Task.h"
 #include "support/MainLoop.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <vector>
 
 namespace tessary {
 namespace {
@@ -65,6 +70,34 @@ TEST(TaskCancelTest, CancellingASleepingTaskStillWakesIt)
     task = {};
     testing::pumpUntil([&] { return cancelled; });
     EXPECT_EQ(clock.sleeperCount(), 0u);
+}
+
+// A task on the bare pool may take each step on another thread; its cancellation still lands between two
+// steps, never beside one (ThreadSanitizer sees the task's cancellation state written and read at once
+// otherwise).
+TEST(TaskCancelTest, CancellingBusyPoolTasksLandsBetweenTheirSteps)
+{
+    constexpr int taskCount = 8;
+    std::atomic<int> stopped = 0;
+    std::vector<Task<void>> tasks;
+    for (int i = 0; i < taskCount; ++i) {
+        tasks.push_back(spawn(Runtime::shared().poolExecutor(), [&]() -> Async<void> {
+            auto executor = co_await boost::asio::this_coro::executor;
+            for (;;) {
+                auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+                if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
+                    break;
+                }
+                co_await boost::asio::post(executor, boost::asio::use_awaitable);
+            }
+            ++stopped;
+        }));
+    }
+    for (const auto& task : tasks) {
+        task.cancel();
+    }
+    testing::pumpUntil([&] { return stopped == taskCount; });
+    EXPECT_EQ(stopped, taskCount);
 }
 
 } // namespace
