@@ -25,7 +25,8 @@ public:
     // Bounds every later request to any element.
     virtual void setMessagingTimeout(std::chrono::milliseconds timeout) = 0;
 
-    // Whether the service may be used: the accessibility bus is enabled and synthetic input is available.
+    // Whether the service may be used: the accessibility bus is enabled, and synthetic input and global key
+    // observation are available.
     virtual bool isTrusted() = 0;
     // Asks for the service to be enabled.
     virtual void requestTrust() = 0;

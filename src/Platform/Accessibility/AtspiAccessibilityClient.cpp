@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace tessary::platform {
 
@@ -297,15 +298,31 @@ std::optional<QVariant> accessibilityBusProperty(const char* name)
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
+bool displayHasExtension(xcb_connection_t* connection, std::string_view extension)
+{
+    auto cookie = xcb_query_extension(connection, extension.size(), extension.data());
+    Owned<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(connection, cookie, nullptr));
+    return reply && reply->present != 0;
+}
+
+// XInput 2.0 or later: global key observation needs its raw events.
+bool displayHasXInput2(xcb_connection_t* connection)
+{
+    if (!displayHasExtension(connection, "XInputExtension")) {
+        return false;
+    }
+    Owned<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
+    return version && version->major_version >= 2;
+}
+
+// The display can both post synthetic keys (XTEST) and report global ones (XInput 2).
 bool displayHasSyntheticInput()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     bool present = false;
     if (xcb_connection_has_error(connection) == 0) {
-        constexpr std::string_view extension = "XTEST";
-        auto cookie = xcb_query_extension(connection, extension.size(), extension.data());
-        Owned<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(connection, cookie, nullptr));
-        present = reply && reply->present != 0;
+        present = displayHasExtension(connection, "XTEST") && displayHasXInput2(connection);
     }
     xcb_disconnect(connection);
     return present;

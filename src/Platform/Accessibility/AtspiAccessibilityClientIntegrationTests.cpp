@@ -1,7 +1,9 @@
 #include "Foundation/Process.h"
 #include "Platform/Accessibility/AccessibilityRoles.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
+#include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
 #include "support/AccessibilityTestDesktop.h"
+#include "support/MainLoop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -102,15 +104,43 @@ TEST_F(AtspiAccessibilityClientTest, AnswersNothingForAProcessWithoutAccessibleI
     EXPECT_FALSE(client->focusedWindowOfApplication(getpid()).value);
 }
 
+// Sets the accessibility bus's switch the way a desktop's settings panel does.
+void setAccessibilityBusEnabled(bool enabled)
+{
+    auto set = Process::run({ "dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
+        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+        enabled ? "variant:boolean:true" : "variant:boolean:false" });
+    ASSERT_TRUE(set.exit.succeeded()) << set.errorOutput;
+}
+
+bool accessibilityBusEnabled()
+{
+    auto get
+        = Process::run({ "dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+            "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status", "string:IsEnabled" });
+    EXPECT_TRUE(get.exit.succeeded()) << get.errorOutput;
+    return get.output.find("boolean true") != std::string::npos;
+}
+
 TEST_F(AtspiAccessibilityClientTest, TrustFollowsTheAccessibilityBusSwitch)
 {
-    auto switchedOff = Process::run({ "dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
-        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-        "variant:boolean:false" });
-    ASSERT_TRUE(switchedOff.exit.succeeded()) << switchedOff.errorOutput;
+    setAccessibilityBusEnabled(false);
     EXPECT_FALSE(client->isTrusted());
     client->requestTrust();
     EXPECT_TRUE(client->isTrusted());
+}
+
+TEST_F(AtspiAccessibilityClientTest, TheStatusWatchHearsEachFlipOfTheSwitch)
+{
+    DBusAccessibilityStatusWatch watch;
+    int changes = 0;
+    watch.setChangeHandler([&changes] { ++changes; });
+    const bool enabled = accessibilityBusEnabled();
+    setAccessibilityBusEnabled(!enabled);
+    ASSERT_TRUE(testing::pumpUntil([&] { return changes >= 1; }));
+    setAccessibilityBusEnabled(enabled);
+    ASSERT_TRUE(testing::pumpUntil([&] { return changes >= 2; }));
+    EXPECT_EQ(accessibilityBusEnabled(), enabled);
 }
 
 } // namespace

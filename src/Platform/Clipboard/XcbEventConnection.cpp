@@ -1,26 +1,19 @@
 #include "Platform/Clipboard/XcbEventConnection.h"
 
+#include "Platform/Xcb/XcbScreen.h"
+
 #include <poll.h>
 
 namespace tessary::platform {
 
 std::unique_ptr<XcbEventConnection> XcbEventConnection::open(const std::string& display)
 {
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    auto screen = connectToXcbScreen(display);
+    if (!screen) {
         return nullptr;
     }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int index = 0; index < screenNumber && screens.rem > 0; ++index) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<XcbEventConnection>(new XcbEventConnection(connection, screens.data->root));
+    return std::unique_ptr<XcbEventConnection>(
+        new XcbEventConnection(screen->connection, screen->screen->root));
 }
 
 XcbEventConnection::XcbEventConnection(xcb_connection_t* connection, xcb_window_t root)

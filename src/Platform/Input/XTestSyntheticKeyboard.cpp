@@ -1,5 +1,6 @@
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 
+#include "Platform/Input/CountedKeySession.h"
 #include "Platform/Input/SyntheticInputError.h"
 #include "Platform/Input/XTestKeySession.h"
 #include "Platform/Input/XcbConnection.h"
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
@@ -48,8 +50,9 @@ bool hasProperty(xcb_connection_t* connection, xcb_input_device_id_t device, xcb
 
 } // namespace
 
-XTestSyntheticKeyboard::XTestSyntheticKeyboard(std::string displayName)
+XTestSyntheticKeyboard::XTestSyntheticKeyboard(std::string displayName, const Clock& clock)
     : displayName_(std::move(displayName))
+    , sessionCount_(std::make_shared<SyntheticSessionCount>(clock))
 {
 }
 
@@ -65,7 +68,8 @@ bool XTestSyntheticKeyboard::isAvailable()
 
 std::unique_ptr<SyntheticKeySession> XTestSyntheticKeyboard::openSession()
 {
-    return std::make_unique<XTestKeySession>(displayName_);
+    return std::make_unique<CountedKeySession>(
+        sessionCount_, std::make_unique<XTestKeySession>(displayName_));
 }
 
 std::optional<int> XTestSyntheticKeyboard::eventSourceDevice()

@@ -2,6 +2,8 @@
 
 #include "Platform/Notifications/NotificationError.h"
 
+#include <algorithm>
+
 namespace tessary::platform {
 
 Async<NotificationAuthorization> FakeNotificationCenter::authorization()
@@ -20,19 +22,24 @@ Async<bool> FakeNotificationCenter::requestAuthorization()
 
 Async<void> FakeNotificationCenter::post(const NotificationContent& content)
 {
+    if (postFailure) {
+        throw NotificationError(*postFailure);
+    }
     posted.push_back(content);
     co_return;
 }
 
-void FakeNotificationCenter::setActivationHandler(std::function<void(const std::string& identifier)> handler)
+void FakeNotificationCenter::setActivationHandler(ActivationHandler handler)
 {
     handler_ = std::move(handler);
 }
 
 void FakeNotificationCenter::activate(const std::string& identifier) const
 {
-    if (handler_) {
-        handler_(identifier);
+    auto last = std::find_if(posted.rbegin(), posted.rend(),
+        [&](const NotificationContent& content) { return content.identifier == identifier; });
+    if (handler_ && last != posted.rend()) {
+        handler_(identifier, last->userInfo);
     }
 }
 

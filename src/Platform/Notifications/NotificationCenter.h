@@ -20,8 +20,10 @@ public:
     // Shows a notification (the content is read until the post completes); throws NotificationError when
     // the server is gone or refuses it.
     virtual Async<void> post(const NotificationContent& content) = 0;
-    // Called on the main thread with the identifier of a notification the user clicked.
-    virtual void setActivationHandler(std::function<void(const std::string& identifier)> handler) = 0;
+    // Called on the main thread with the identifier and user info of a notification the user clicked.
+    using ActivationHandler
+        = std::function<void(const std::string& identifier, const NotificationContent::UserInfo& userInfo)>;
+    virtual void setActivationHandler(ActivationHandler handler) = 0;
 };
 
 } // namespace tessary::platform

@@ -1,5 +1,7 @@
 #include "Platform/Workspace/X11WindowActivation.h"
 
+#include "Platform/Xcb/XcbScreen.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -27,22 +29,12 @@ constexpr std::uint32_t stateAdd = 1;
 
 X11WindowActivation::X11WindowActivation()
 {
-    int screenNumber = 0;
-    auto* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    auto screen = connectToXcbScreen();
+    if (!screen) {
         return;
     }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int index = 0; index < screenNumber && screens.rem > 0; ++index) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return;
-    }
-    connection_ = connection;
-    root_ = screens.data->root;
+    connection_ = screen->connection;
+    root_ = screen->screen->root;
 }
 
 X11WindowActivation::~X11WindowActivation()
@@ -78,7 +70,8 @@ void X11WindowActivation::setShownInTaskbar(std::uint32_t window, bool shown)
     } else {
         editStateProperty(window, skipTaskbar, !shown);
     }
-    xcb_flush(connection_);
+    // A round trip, so the property or the request is in force for every other client when this returns.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 void X11WindowActivation::activate(std::uint32_t window)

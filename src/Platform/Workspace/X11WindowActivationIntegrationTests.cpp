@@ -52,7 +52,8 @@ public:
         auto window = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen_->root, 10, 10, 200, 100, 0,
             XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
-        xcb_flush(connection_);
+        // A round trip: the server has made the window before another connection is handed its id.
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         return window;
     }
 
@@ -105,7 +106,7 @@ TEST_F(X11WindowActivationTest, TheTaskbarHintOfAWindowNotYetShownSurvivesMappin
 {
     auto window = windows.create();
     activation.setShownInTaskbar(window, false);
-    EXPECT_TRUE(skipsTaskbar(window));
+    EXPECT_TRUE(windowActivationEventually([&] { return skipsTaskbar(window); }));
     windows.map(window);
     ASSERT_TRUE(windowActivationEventually([&] { return windows.isViewable(window); }));
     // The window manager rewrites the state once it manages the window.
@@ -113,7 +114,7 @@ TEST_F(X11WindowActivationTest, TheTaskbarHintOfAWindowNotYetShownSurvivesMappin
         return windowActivationXprop({ "-id", std::to_string(window), "_NET_FRAME_EXTENTS" }).find("=")
             != std::string::npos;
     }));
-    EXPECT_TRUE(skipsTaskbar(window));
+    EXPECT_TRUE(windowActivationEventually([&] { return skipsTaskbar(window); }));
 }
 
 TEST_F(X11WindowActivationTest, ActivationMakesTheWindowActive)

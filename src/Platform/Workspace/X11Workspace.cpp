@@ -1,5 +1,7 @@
 #include "Platform/Workspace/X11Workspace.h"
 
+#include "Platform/Xcb/XcbScreen.h"
+
 #include <QLocale>
 
 #include <cstdlib>
@@ -104,22 +106,12 @@ bool X11Workspace::connect()
         xcb_disconnect(connection_);
         connection_ = nullptr;
     }
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
+    auto screen = connectToXcbScreen();
+    if (!screen) {
         return false;
     }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int index = 0; index < screenNumber && screens.rem > 0; ++index) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    connection_ = connection;
-    root_ = screens.data->root;
+    connection_ = screen->connection;
+    root_ = screen->screen->root;
     return true;
 }
 

@@ -1,0 +1,264 @@
+#include "Platform/Overlay/XcbOverlayPanel.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <xcb/shape.h>
+
+namespace tessary::platform {
+
+namespace {
+
+struct XcbOverlayFree {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T> using XcbOverlayReply = std::unique_ptr<T, XcbOverlayFree>;
+
+// _NET_ACTIVE_WINDOW's source indication for a pager: the window manager obeys it without focus-stealing
+// checks, which is what a request on behalf of the user's own keys needs.
+constexpr std::uint32_t pagerSource = 2;
+constexpr std::uint32_t allDesktops = 0xffffffff;
+
+} // namespace
+
+std::unique_ptr<XcbOverlayPanel> XcbOverlayPanel::open(QObject* parent)
+{
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) {
+        return nullptr;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (shape == nullptr || !shape->present) {
+        return nullptr;
+    }
+    int screenNumber = 0;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (screens.rem == 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<XcbOverlayPanel>(
+        new XcbOverlayPanel(connection, screens.data->root, screenNumber, parent));
+}
+
+XcbOverlayPanel::XcbOverlayPanel(
+    xcb_connection_t* connection, xcb_window_t root, int screenNumber, QObject* parent)
+    : OverlayPanel(parent)
+    , connection_(connection)
+    , root_(root)
+    , screenNumber_(screenNumber)
+{
+}
+
+XcbOverlayPanel::~XcbOverlayPanel() = default;
+
+xcb_atom_t XcbOverlayPanel::atom(const char* name) const
+{
+    XcbOverlayReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t XcbOverlayPanel::windowId() const
+{
+    return window_ ? static_cast<xcb_window_t>(window_->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool XcbOverlayPanel::hasCompositor() const
+{
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(screenNumber_);
+    XcbOverlayReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        connection_, xcb_get_selection_owner(connection_, atom(selection.c_str())), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+bool XcbOverlayPanel::hasWindowManager() const
+{
+    XcbOverlayReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection_,
+        xcb_get_property(connection_, 0, root_, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    return reply && xcb_get_property_value_length(reply.get()) >= 4;
+}
+
+bool XcbOverlayPanel::exists(xcb_window_t window) const
+{
+    XcbOverlayReply<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void XcbOverlayPanel::adopt(QWidget& window)
+{
+    window_ = &window;
+    translucent_ = hasCompositor();
+    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    window.winId();
+    applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+}
+
+void XcbOverlayPanel::writeInitialState()
+{
+    const std::vector<xcb_atom_t> states { atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_STICKY"),
+        atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER") };
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, windowId(), atom("_NET_WM_STATE"), XCB_ATOM_ATOM,
+        32, static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, windowId(), atom("_NET_WM_DESKTOP"),
+        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+}
+
+void XcbOverlayPanel::orderFront()
+{
+    if (!window_) {
+        return;
+    }
+    if (!window_->isVisible()) {
+        // The window manager reads these when it maps the window, and drops them when it is withdrawn.
+        writeInitialState();
+        applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+        if (drawnRegion_) {
+            applyShape(XCB_SHAPE_SK_BOUNDING, *drawnRegion_);
+        }
+        window_->show();
+    }
+    window_->raise();
+    xcb_flush(connection_);
+}
+
+void XcbOverlayPanel::orderOut()
+{
+    if (window_) {
+        window_->hide();
+        xcb_flush(connection_);
+    }
+}
+
+bool XcbOverlayPanel::isVisible() const
+{
+    return window_ && window_->isVisible();
+}
+
+void XcbOverlayPanel::setFrame(const QRect& frame)
+{
+    if (window_) {
+        window_->setGeometry(frame);
+    }
+}
+
+QRect XcbOverlayPanel::frame() const
+{
+    return window_ ? window_->geometry() : QRect();
+}
+
+void XcbOverlayPanel::setInputRegion(const QRect& region)
+{
+    if (QRegion(region) == inputRegion_) {
+        return;
+    }
+    inputRegion_ = QRegion(region);
+    applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    xcb_flush(connection_);
+}
+
+void XcbOverlayPanel::setDrawnRegion(const QRegion& region)
+{
+    if (translucent_ || drawnRegion_ == region) {
+        return;
+    }
+    drawnRegion_ = region;
+    applyShape(XCB_SHAPE_SK_BOUNDING, region);
+    xcb_flush(connection_);
+}
+
+void XcbOverlayPanel::applyShape(std::uint8_t kind, const QRegion& region)
+{
+    if (windowId() == XCB_WINDOW_NONE) {
+        return;
+    }
+    const double scale = window_->devicePixelRatioF();
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : region) {
+        rectangles.push_back({ static_cast<std::int16_t>(rect.x() * scale),
+            static_cast<std::int16_t>(rect.y() * scale), static_cast<std::uint16_t>(rect.width() * scale),
+            static_cast<std::uint16_t>(rect.height() * scale) });
+    }
+    xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, windowId(), 0, 0,
+        static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+}
+
+xcb_window_t XcbOverlayPanel::focusedWindow() const
+{
+    XcbOverlayReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+void XcbOverlayPanel::setAcceptsFocus(bool accepts)
+{
+    // Qt writes WM_HINTS input from this flag without re-creating the window.
+    if (window_ && window_->windowHandle() != nullptr) {
+        window_->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    }
+}
+
+void XcbOverlayPanel::activate(xcb_window_t window)
+{
+    if (!hasWindowManager()) {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        return;
+    }
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = pagerSource;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, root_,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+}
+
+void XcbOverlayPanel::takeKeyboardFocus()
+{
+    const xcb_window_t panel = windowId();
+    if (panel == XCB_WINDOW_NONE || hasKeyboardFocus()) {
+        return;
+    }
+    const xcb_window_t focused = focusedWindow();
+    // None and PointerRoot (1) name no window to return to.
+    previousFocus_ = focused > 1 ? focused : xcb_window_t(XCB_WINDOW_NONE);
+    setAcceptsFocus(true);
+    activate(panel);
+    if (exists(panel)) {
+        // Also directly: the window manager may hold its notion of the window's hints from before.
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, panel, XCB_CURRENT_TIME);
+    }
+    xcb_flush(connection_);
+}
+
+void XcbOverlayPanel::releaseKeyboardFocus()
+{
+    if (hasKeyboardFocus() && previousFocus_ != XCB_WINDOW_NONE && exists(previousFocus_)) {
+        activate(previousFocus_);
+        // The focus may have been in a window inside the application's top level, which the window
+        // manager does not know: set it there directly as well.
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, previousFocus_, XCB_CURRENT_TIME);
+    }
+    previousFocus_ = XCB_WINDOW_NONE;
+    setAcceptsFocus(false);
+    xcb_flush(connection_);
+}
+
+bool XcbOverlayPanel::hasKeyboardFocus() const
+{
+    return windowId() != XCB_WINDOW_NONE && focusedWindow() == windowId();
+}
+
+} // namespace tessary::platform

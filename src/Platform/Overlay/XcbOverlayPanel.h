@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Platform/Overlay/OverlayPanel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <xcb/xcb.h>
+
+namespace tessary::platform {
+
+// The panel on X11, on Qt's own connection to the display: a Qt::Tool window, frameless, stays-on-top and
+// refusing the focus, mapped with _NET_WM_STATE ABOVE, STICKY, SKIP_TASKBAR and SKIP_PAGER on every
+// desktop. The input region is the window's XShape input shape. With a compositing manager the window has
+// an ARGB visual; without one its bounding shape follows the drawn region. The focus is taken by turning
+// WM_HINTS input on and asking the window manager for _NET_ACTIVE_WINDOW, and given back the same way.
+class XcbOverlayPanel final : public OverlayPanel {
+    Q_OBJECT
+
+public:
+    // None when the application does not run on X11 or the server lacks the shape extension.
+    static std::unique_ptr<XcbOverlayPanel> open(QObject* parent = nullptr);
+    ~XcbOverlayPanel() override;
+
+    void adopt(QWidget& window) override;
+    void orderFront() override;
+    void orderOut() override;
+    bool isVisible() const override;
+    void setFrame(const QRect& frame) override;
+    QRect frame() const override;
+    void setInputRegion(const QRect& region) override;
+    bool isTranslucent() const override { return translucent_; }
+    void setDrawnRegion(const QRegion& region) override;
+    void takeKeyboardFocus() override;
+    void releaseKeyboardFocus() override;
+    bool hasKeyboardFocus() const override;
+
+private:
+    XcbOverlayPanel(xcb_connection_t* connection, xcb_window_t root, int screenNumber, QObject* parent);
+
+    xcb_atom_t atom(const char* name) const;
+    xcb_window_t windowId() const;
+    bool hasCompositor() const;
+    bool hasWindowManager() const;
+    bool exists(xcb_window_t window) const;
+    void writeInitialState();
+    void applyShape(std::uint8_t kind, const QRegion& region);
+    void activate(xcb_window_t window);
+    xcb_window_t focusedWindow() const;
+    void setAcceptsFocus(bool accepts);
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    int screenNumber_;
+    QPointer<QWidget> window_;
+    bool translucent_ = false;
+    QRegion inputRegion_;
+    std::optional<QRegion> drawnRegion_;
+    xcb_window_t previousFocus_ = XCB_WINDOW_NONE;
+};
+
+} // namespace tessary::platform
