@@ -1,0 +1,81 @@
+#include "Inference/ParakeetEncoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tessary::inference {
+
+namespace {
+
+// Encoder steps map to feature frames 8 to 1: a window that starts on a multiple of 8 frames yields steps
+// aligned with the whole take's.
+constexpr std::int64_t encoderFramesPerStep = 8;
+
+} // namespace
+
+ParakeetEncoder::ParakeetEncoder(
+    const GGUFFile& file, const ParakeetHyperparameters& parameters, ParakeetEncoderWindowing windowing)
+    : m_parameters(parameters)
+    , m_windowing(windowing)
+    , m_subsampling(file, parameters)
+{
+    m_layers.reserve(std::size_t(parameters.layerCount));
+    for (std::int64_t i = 0; i < parameters.layerCount; ++i)
+        m_layers.emplace_back(file, parameters, i);
+}
+
+std::vector<float> ParakeetEncoder::positions(std::int64_t length) const
+{
+    const std::int64_t d = m_parameters.modelWidth;
+    std::vector<float> table(static_cast<std::size_t>((2 * length - 1) * d));
+    for (std::int64_t row = 0; row < 2 * length - 1; ++row) {
+        const double distance = double(length - 1 - row);
+        for (std::int64_t i = 0; i < d; i += 2) {
+            const double angle = distance * std::exp(-double(i) * std::log(10000.0) / double(d));
+            table[std::size_t(row * d + i)] = float(std::sin(angle));
+            table[std::size_t(row * d + i + 1)] = float(std::cos(angle));
+        }
+    }
+    return table;
+}
+
+std::vector<float> ParakeetEncoder::encodeWhole(
+    const float* features, std::int64_t frames, ThreadPool& pool) const
+{
+    std::vector<float> x = m_subsampling.apply(features, frames, pool);
+    const std::int64_t d = m_parameters.modelWidth;
+    const std::int64_t length = std::int64_t(x.size()) / d;
+    if (m_parameters.scaleInput) {
+        const float scale = std::sqrt(float(d));
+        for (float& value : x)
+            value *= scale;
+    }
+    const std::vector<float> table = positions(length);
+    for (const ParakeetEncoderLayer& layer : m_layers)
+        layer.apply(x.data(), length, table.data(), pool);
+    return x;
+}
+
+std::vector<float> ParakeetEncoder::encode(const float* features, std::int64_t frames, ThreadPool& pool) const
+{
+    const std::int64_t steps = ParakeetHyperparameters::subsampledLength(frames);
+    if (steps <= m_windowing.wholeSteps)
+        return encodeWhole(features, frames, pool);
+    const std::int64_t d = m_parameters.modelWidth;
+    const std::int64_t mels = m_parameters.melCount;
+    std::vector<float> encoded(static_cast<std::size_t>(steps * d));
+    for (std::int64_t core = 0; core < steps; core += m_windowing.coreSteps) {
+        const std::int64_t coreEnd = std::min(steps, core + m_windowing.coreSteps);
+        const std::int64_t first = std::max<std::int64_t>(0, core - m_windowing.contextSteps);
+        const std::int64_t last = std::min(steps, coreEnd + m_windowing.contextSteps);
+        const std::int64_t firstFrame = first * encoderFramesPerStep;
+        const std::int64_t frameCount = std::min(frames, last * encoderFramesPerStep) - firstFrame;
+        const std::vector<float> window = encodeWhole(features + firstFrame * mels, frameCount, pool);
+        std::memcpy(encoded.data() + core * d, window.data() + (core - first) * d,
+            std::size_t((coreEnd - core) * d) * sizeof(float));
+    }
+    return encoded;
+}
+
+} // namespace tessary::inference

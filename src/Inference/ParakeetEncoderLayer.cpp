@@ -1,0 +1,150 @@
+#include "Inference/ParakeetEncoderLayer.h"
+
+#include "Inference/Attention.h"
+#include "Inference/ElementwiseOps.h"
+#include "Inference/Normalization.h"
+
+namespace tessary::inference {
+
+namespace {
+
+constexpr float encoderLayerBatchNormEpsilon = 1e-5f;
+
+void encoderLayerAddScaled(float* x, const float* y, float scale, std::int64_t n)
+{
+    for (std::int64_t i = 0; i < n; ++i)
+        x[i] += scale * y[i];
+}
+
+} // namespace
+
+ParakeetEncoderLayer::FeedForward ParakeetEncoderLayer::readFeedForward(const GGUFFile& file,
+    const std::string& prefix, const std::string& name, const ParakeetHyperparameters& p)
+{
+    return { ParakeetNorm::read(file, prefix + "norm_" + name, p.modelWidth),
+        ParakeetLinear::read(file, prefix + name + ".linear1", p.feedForwardWidth, p.modelWidth),
+        ParakeetLinear::read(file, prefix + name + ".linear2", p.modelWidth, p.feedForwardWidth) };
+}
+
+ParakeetEncoderLayer::ParakeetEncoderLayer(
+    const GGUFFile& file, const ParakeetHyperparameters& p, std::int64_t index)
+    : m_width(p.modelWidth)
+    , m_heads(p.headCount)
+    , m_kernel(p.convKernel)
+{
+    const std::string prefix = "encoder.layers." + std::to_string(index) + ".";
+    const std::int64_t d = m_width;
+    m_firstFeedForward = readFeedForward(file, prefix, "feed_forward1", p);
+    m_secondFeedForward = readFeedForward(file, prefix, "feed_forward2", p);
+    m_attentionNorm = ParakeetNorm::read(file, prefix + "norm_self_att", d);
+    m_query = ParakeetLinear::read(file, prefix + "self_attn.linear_q", d, d);
+    m_key = ParakeetLinear::read(file, prefix + "self_attn.linear_k", d, d);
+    m_value = ParakeetLinear::read(file, prefix + "self_attn.linear_v", d, d);
+    m_output = ParakeetLinear::read(file, prefix + "self_attn.linear_out", d, d);
+    m_position = ParakeetLinear::read(file, prefix + "self_attn.linear_pos", d, d);
+    m_contentBias = requireParakeetFloats(file, prefix + "self_attn.pos_bias_u", { m_heads, d / m_heads });
+    m_positionBias = requireParakeetFloats(file, prefix + "self_attn.pos_bias_v", { m_heads, d / m_heads });
+    m_convolutionNorm = ParakeetNorm::read(file, prefix + "norm_conv", d);
+    m_expand = ParakeetLinear::read(file, prefix + "conv.pointwise_conv1", 2 * d, d);
+    m_project = ParakeetLinear::read(file, prefix + "conv.pointwise_conv2", d, d);
+    foldConvolutionNorm(file, prefix + "conv.");
+    m_outputNorm = ParakeetNorm::read(file, prefix + "norm_out", d);
+}
+
+void ParakeetEncoderLayer::foldConvolutionNorm(const GGUFFile& file, const std::string& prefix)
+{
+    const std::int64_t d = m_width;
+    const float* weight = requireParakeetFloats(file, prefix + "depthwise_conv.weight", { d, m_kernel });
+    const float* bias = optionalParakeetFloats(file, prefix + "depthwise_conv.bias", { d });
+    const float* mean = requireParakeetFloats(file, prefix + "batch_norm.running_mean", { d });
+    const float* variance = requireParakeetFloats(file, prefix + "batch_norm.running_var", { d });
+    const float* gamma = requireParakeetFloats(file, prefix + "batch_norm.weight", { d });
+    const float* beta = requireParakeetFloats(file, prefix + "batch_norm.bias", { d });
+    std::vector<float> folded(static_cast<std::size_t>(d * m_kernel));
+    m_depthwiseBias.resize(std::size_t(d));
+    foldBatchNorm(weight, bias, mean, variance, gamma, beta, encoderLayerBatchNormEpsilon, d, m_kernel,
+        folded.data(), m_depthwiseBias.data());
+    // Tap-major, so the time loop runs over contiguous channels.
+    m_depthwise.resize(folded.size());
+    for (std::int64_t c = 0; c < d; ++c)
+        for (std::int64_t tap = 0; tap < m_kernel; ++tap)
+            m_depthwise[std::size_t(tap * d + c)] = folded[std::size_t(c * m_kernel + tap)];
+}
+
+void ParakeetEncoderLayer::apply(
+    float* x, std::int64_t length, const float* positions, ThreadPool& pool) const
+{
+    feedForward(m_firstFeedForward, x, length, pool);
+    attention(x, length, positions, pool);
+    convolution(x, length, pool);
+    feedForward(m_secondFeedForward, x, length, pool);
+    m_outputNorm.apply(x, x, length, m_width);
+}
+
+void ParakeetEncoderLayer::feedForward(
+    const FeedForward& block, float* x, std::int64_t length, ThreadPool& pool) const
+{
+    std::vector<float> normed(static_cast<std::size_t>(length * m_width));
+    std::vector<float> hidden(static_cast<std::size_t>(length * block.first.outputs()));
+    block.norm.apply(x, normed.data(), length, m_width);
+    block.first.apply(normed.data(), length, hidden.data(), pool);
+    silu(hidden.data(), hidden.data(), std::int64_t(hidden.size()));
+    block.second.apply(hidden.data(), length, normed.data(), pool);
+    encoderLayerAddScaled(x, normed.data(), 0.5f, length * m_width);
+}
+
+void ParakeetEncoderLayer::attention(
+    float* x, std::int64_t length, const float* positions, ThreadPool& pool) const
+{
+    const auto size = std::size_t(length * m_width);
+    std::vector<float> normed(size), q(size), k(size), v(size), mixed(size);
+    std::vector<float> projected(static_cast<std::size_t>((2 * length - 1) * m_width));
+    m_attentionNorm.apply(x, normed.data(), length, m_width);
+    m_query.apply(normed.data(), length, q.data(), pool);
+    m_key.apply(normed.data(), length, k.data(), pool);
+    m_value.apply(normed.data(), length, v.data(), pool);
+    m_position.apply(positions, 2 * length - 1, projected.data(), pool);
+    const AttentionShape shape { .queryLength = length,
+        .keyLength = length,
+        .queryHeads = m_heads,
+        .keyHeads = m_heads,
+        .headSize = m_width / m_heads };
+    relativePositionAttention(q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias,
+        mixed.data(), shape, pool);
+    m_output.apply(mixed.data(), length, normed.data(), pool);
+    encoderLayerAddScaled(x, normed.data(), 1.0f, std::int64_t(size));
+}
+
+void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool& pool) const
+{
+    const std::int64_t d = m_width;
+    std::vector<float> normed(static_cast<std::size_t>(length * d));
+    std::vector<float> expanded(static_cast<std::size_t>(length * 2 * d));
+    std::vector<float> gated(static_cast<std::size_t>(length * d));
+    m_convolutionNorm.apply(x, normed.data(), length, d);
+    m_expand.apply(normed.data(), length, expanded.data(), pool);
+    glu(expanded.data(), gated.data(), length, d);
+    // Depthwise over time, time-major, with the folded batch norm; then SiLU.
+    const std::int64_t pad = m_kernel / 2;
+    pool.parallelFor(length, 16, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t t = begin; t < end; ++t) {
+            float* out = normed.data() + t * d;
+            for (std::int64_t c = 0; c < d; ++c)
+                out[c] = m_depthwiseBias[std::size_t(c)];
+            for (std::int64_t tap = 0; tap < m_kernel; ++tap) {
+                const std::int64_t source = t + tap - pad;
+                if (source < 0 || source >= length)
+                    continue;
+                const float* in = gated.data() + source * d;
+                const float* taps = m_depthwise.data() + tap * d;
+                for (std::int64_t c = 0; c < d; ++c)
+                    out[c] += taps[c] * in[c];
+            }
+        }
+    });
+    silu(normed.data(), normed.data(), length * d);
+    m_project.apply(normed.data(), length, gated.data(), pool);
+    encoderLayerAddScaled(x, gated.data(), 1.0f, length * d);
+}
+
+} // namespace tessary::inference

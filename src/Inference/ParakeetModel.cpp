@@ -1,0 +1,106 @@
+#include "Inference/ParakeetModel.h"
+
+#include "Inference/ModelFileError.h"
+#include "Inference/ParakeetTensors.h"
+
+namespace tessary::inference {
+
+namespace {
+
+constexpr std::int32_t modelControlPiece = 3;
+constexpr std::string_view modelWordBoundary = "\xE2\x96\x81"; // ▁
+
+std::span<const float> modelWindow(const GGUFFile& file, const ParakeetHyperparameters& p)
+{
+    return { requireParakeetFloats(file, "features.window", { p.windowLength }),
+        std::size_t(p.windowLength) };
+}
+
+std::span<const float> modelMelFilters(const GGUFFile& file, const ParakeetHyperparameters& p)
+{
+    const std::int64_t bins = p.fftSize / 2 + 1;
+    return { requireParakeetFloats(file, "features.mel_filters", { p.melCount, bins }),
+        std::size_t(p.melCount * bins) };
+}
+
+std::string modelTrimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+std::unique_ptr<ParakeetModel> ParakeetModel::open(
+    const std::filesystem::path& path, ParakeetEncoderWindowing windowing, ThreadPool& pool)
+{
+    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), windowing, pool));
+}
+
+ParakeetModel::ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, ThreadPool& pool)
+    : m_file(std::move(file))
+    , m_parameters(ParakeetHyperparameters::read(m_file))
+    , m_features(m_parameters, modelWindow(m_file, m_parameters), modelMelFilters(m_file, m_parameters))
+    , m_encoder(m_file, m_parameters, windowing)
+    , m_prediction(m_file, m_parameters)
+    , m_joint(m_file, m_parameters)
+    , m_decoder(m_parameters, m_prediction, m_joint)
+    , m_pool(pool)
+{
+    readPieces();
+}
+
+void ParakeetModel::readPieces()
+{
+    const GGUFValue* tokens = m_file.find("tokenizer.ggml.tokens");
+    const auto* pieces = tokens ? std::get_if<GGUFArray>(&tokens->value) : nullptr;
+    if (!pieces || pieces->elementType != GGUFValueType::String
+        || std::int64_t(pieces->count) != m_parameters.vocabularySize)
+        throw ModelFileError("tokenizer.ggml.tokens", "is not an array of one string per piece");
+    const GGUFValue* types = m_file.find("tokenizer.ggml.token_type");
+    const auto* kinds = types ? std::get_if<GGUFArray>(&types->value) : nullptr;
+    if (kinds && (kinds->elementType != GGUFValueType::I32 || kinds->count != pieces->count))
+        throw ModelFileError("tokenizer.ggml.token_type", "is not an array of one i32 per piece");
+    for (std::uint64_t i = 0; i < pieces->count; ++i) {
+        const bool control = kinds && kinds->number<std::int32_t>(i) == modelControlPiece;
+        std::string piece = control ? std::string() : std::string(pieces->strings[i]);
+        for (auto at = piece.find(modelWordBoundary); at != std::string::npos;
+             at = piece.find(modelWordBoundary, at))
+            piece.replace(at, modelWordBoundary.size(), " ");
+        m_pieces.push_back(std::move(piece));
+    }
+}
+
+std::vector<float> ParakeetModel::features(std::span<const float> samples) const
+{
+    return m_features.compute(samples, m_pool);
+}
+
+std::vector<float> ParakeetModel::encode(const std::vector<float>& features) const
+{
+    return m_encoder.encode(features.data(), std::int64_t(features.size()) / m_parameters.melCount, m_pool);
+}
+
+std::vector<std::int64_t> ParakeetModel::decode(const std::vector<float>& encoded) const
+{
+    return m_decoder.decode(encoded.data(), std::int64_t(encoded.size()) / m_parameters.modelWidth, m_pool);
+}
+
+std::string ParakeetModel::text(const std::vector<std::int64_t>& tokens) const
+{
+    std::string joined;
+    for (std::int64_t token : tokens)
+        joined += m_pieces[std::size_t(token)];
+    return modelTrimmed(joined);
+}
+
+std::string ParakeetModel::transcribe(std::span<const float> samples) const
+{
+    if (samples.empty())
+        return {};
+    return text(decode(encode(features(samples))));
+}
+
+} // namespace tessary::inference

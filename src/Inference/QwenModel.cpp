@@ -1,0 +1,239 @@
+#include "Inference/QwenModel.h"
+
+#include "Inference/Attention.h"
+#include "Inference/ElementwiseOps.h"
+#include "Inference/MatrixProducts.h"
+#include "Inference/ModelFileError.h"
+#include "Inference/Normalization.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace tessary::inference {
+
+// Finds the tensors of each module in the shards, checks their types and shapes against the config and
+// remembers every name it used, so tensors nobody asked for can be refused.
+class QwenWeightBinder {
+public:
+    QwenWeightBinder(const QwenConfig& config, const SafetensorsShards& shards)
+        : m_config(config)
+        , m_shards(shards)
+    {
+    }
+
+    // The matrix of module `path` (rows × cols): packed when `<path>.scales` exists, else dense.
+    Tensor linear(const std::string& path, std::int64_t rows, std::int64_t cols)
+    {
+        const Tensor& weight = take(path + ".weight");
+        if (m_shards.find(path + ".scales") == nullptr)
+            return dense(path + ".weight", weight, rows, cols);
+        const auto quant = m_config.quantFor(path);
+        if (!quant)
+            throw ModelFileError(
+                "tensor '" + path + ".scales'", "belongs to a module the config keeps dense");
+        const Tensor& scales = take(path + ".scales");
+        const Tensor& biases = take(path + ".biases");
+        if (weight.type() != ElementType::U32 || weight.rank() != 2 || weight.dim(0) != rows
+            || weight.dim(1) * (32 / quant->bits) != cols)
+            throw misshaped(path + ".weight", rows, cols * quant->bits / 32);
+        try {
+            return Tensor::affine(weight, scales, biases, quant->bits, quant->groupSize);
+        } catch (const ModelFileError& error) {
+            throw ModelFileError(
+                "tensor '" + path + ".scales'", "does not fit its weight: " + error.message());
+        }
+    }
+
+    // A norm's weights as f32.
+    std::vector<float> norm(const std::string& path, std::int64_t size)
+    {
+        const Tensor& weight = dense(path + ".weight", take(path + ".weight"), 1, size);
+        std::vector<float> values(static_cast<std::size_t>(size));
+        dequantizeRow(weight, 0, values.data());
+        return values;
+    }
+
+    // Every tensor of the shards that no module took, but those `ignored` accepts.
+    void refuseUnknown(bool ignoreHead) const
+    {
+        for (const SafetensorsFile& file : m_shards.files()) {
+            for (const auto& [name, tensor] : file.tensors()) {
+                if (m_used.contains(name) || (ignoreHead && name.starts_with("lm_head.")))
+                    continue;
+                throw ModelFileError("tensor '" + name + "'", "is not part of a Qwen3 model");
+            }
+        }
+    }
+
+private:
+    const Tensor& take(const std::string& name)
+    {
+        m_used.insert(name);
+        return m_shards.tensor(name);
+    }
+
+    static Tensor dense(const std::string& name, const Tensor& weight, std::int64_t rows, std::int64_t cols)
+    {
+        if (weight.type() != ElementType::F32 && weight.type() != ElementType::F16
+            && weight.type() != ElementType::BF16)
+            throw ModelFileError("tensor '" + name + "'", "is neither quantised nor F32, F16 or BF16");
+        const bool vector = rows == 1 && weight.rank() == 1 && weight.dim(0) == cols;
+        if (!vector && (weight.rank() != 2 || weight.dim(0) != rows || weight.dim(1) != cols))
+            throw misshaped(name, rows, cols);
+        return weight;
+    }
+
+    static ModelFileError misshaped(const std::string& name, std::int64_t rows, std::int64_t cols)
+    {
+        return ModelFileError("tensor '" + name + "'",
+            "does not have the shape [" + std::to_string(rows) + ", " + std::to_string(cols) + "]");
+    }
+
+    const QwenConfig& m_config;
+    const SafetensorsShards& m_shards;
+    std::set<std::string, std::less<>> m_used;
+};
+
+namespace {
+
+std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".safetensors" && entry.is_regular_file())
+            files.push_back(entry.path());
+    }
+    if (error)
+        throw ModelFileError(folder.filename().string(), "cannot be listed");
+    if (files.empty())
+        throw ModelFileError(folder.filename().string(), "holds no .safetensors file");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace
+
+std::shared_ptr<const QwenModel> QwenModel::load(const std::filesystem::path& folder, ThreadPool& pool)
+{
+    QwenConfig config = QwenConfig::fromFile(folder / "config.json");
+    SafetensorsShards shards(qwenWeightFiles(folder));
+    return std::shared_ptr<const QwenModel>(new QwenModel(std::move(config), std::move(shards), pool));
+}
+
+QwenModel::QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool)
+    : m_config(std::move(config))
+    , m_shards(std::move(shards))
+    , m_pool(pool)
+    , m_rope(m_config.headDim, float(m_config.ropeTheta))
+{
+    const QwenConfig& c = m_config;
+    QwenWeightBinder bind(c, m_shards);
+    const std::int64_t queryWidth = c.heads * c.headDim;
+    const std::int64_t keyWidth = c.kvHeads * c.headDim;
+    m_embedding = bind.linear("model.embed_tokens", c.vocabSize, c.hiddenSize);
+    for (std::int64_t i = 0; i < c.layers; ++i) {
+        const std::string p = "model.layers." + std::to_string(i);
+        Layer layer;
+        layer.inputNorm = bind.norm(p + ".input_layernorm", c.hiddenSize);
+        layer.postAttentionNorm = bind.norm(p + ".post_attention_layernorm", c.hiddenSize);
+        layer.queryNorm = bind.norm(p + ".self_attn.q_norm", c.headDim);
+        layer.keyNorm = bind.norm(p + ".self_attn.k_norm", c.headDim);
+        layer.query = bind.linear(p + ".self_attn.q_proj", queryWidth, c.hiddenSize);
+        layer.key = bind.linear(p + ".self_attn.k_proj", keyWidth, c.hiddenSize);
+        layer.value = bind.linear(p + ".self_attn.v_proj", keyWidth, c.hiddenSize);
+        layer.output = bind.linear(p + ".self_attn.o_proj", c.hiddenSize, queryWidth);
+        layer.gate = bind.linear(p + ".mlp.gate_proj", c.intermediateSize, c.hiddenSize);
+        layer.up = bind.linear(p + ".mlp.up_proj", c.intermediateSize, c.hiddenSize);
+        layer.down = bind.linear(p + ".mlp.down_proj", c.hiddenSize, c.intermediateSize);
+        m_layers.push_back(std::move(layer));
+    }
+    m_finalNorm = bind.norm("model.norm", c.hiddenSize);
+    m_head = c.tieWordEmbeddings ? m_embedding : bind.linear("lm_head", c.vocabSize, c.hiddenSize);
+    bind.refuseUnknown(c.tieWordEmbeddings);
+}
+
+std::vector<KVCache> QwenModel::newCache() const
+{
+    return std::vector<KVCache>(std::size_t(m_config.layers), KVCache(m_config.kvHeads, m_config.headDim));
+}
+
+std::vector<float> QwenModel::forward(
+    std::span<const std::int32_t> tokens, std::span<KVCache* const> caches, std::int64_t logitRows) const
+{
+    const QwenConfig& c = m_config;
+    if (std::int64_t(caches.size()) != c.layers)
+        throw std::invalid_argument("a forward pass needs one cache per layer");
+    const auto count = std::int64_t(tokens.size());
+    logitRows = std::clamp<std::int64_t>(logitRows, 0, count);
+    std::vector<float> x(std::size_t(count * c.hiddenSize));
+    for (std::int64_t t = 0; t < count; ++t) {
+        const std::int32_t id = tokens[std::size_t(t)];
+        if (id < 0 || id >= c.vocabSize)
+            throw std::invalid_argument("token id " + std::to_string(id) + " is outside the vocabulary");
+        dequantizeRow(m_embedding, id, x.data() + t * c.hiddenSize);
+    }
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        runLayer(m_layers[i], *caches[i], x.data(), count);
+    if (logitRows == 0)
+        return {};
+    const float* last = x.data() + (count - logitRows) * c.hiddenSize;
+    std::vector<float> normed(std::size_t(logitRows * c.hiddenSize));
+    rmsNorm(last, m_finalNorm.data(), normed.data(), logitRows, c.hiddenSize, float(c.rmsNormEps));
+    std::vector<float> logits(std::size_t(logitRows * c.vocabSize));
+    matMul(m_head, normed.data(), logitRows, logits.data(), m_pool);
+    return logits;
+}
+
+void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens) const
+{
+    const QwenConfig& c = m_config;
+    const auto eps = float(c.rmsNormEps);
+    const std::int64_t queryWidth = c.heads * c.headDim;
+    const std::int64_t keyWidth = c.kvHeads * c.headDim;
+    const std::int64_t start = cache.length();
+
+    std::vector<float> h(std::size_t(tokens * c.hiddenSize));
+    rmsNorm(x, layer.inputNorm.data(), h.data(), tokens, c.hiddenSize, eps);
+    std::vector<float> q(std::size_t(tokens * queryWidth));
+    std::vector<float> k(std::size_t(tokens * keyWidth));
+    std::vector<float> v(std::size_t(tokens * keyWidth));
+    matMul(layer.query, h.data(), tokens, q.data(), m_pool);
+    matMul(layer.key, h.data(), tokens, k.data(), m_pool);
+    matMul(layer.value, h.data(), tokens, v.data(), m_pool);
+    rmsNorm(q.data(), layer.queryNorm.data(), q.data(), tokens * c.heads, c.headDim, eps);
+    rmsNorm(k.data(), layer.keyNorm.data(), k.data(), tokens * c.kvHeads, c.headDim, eps);
+    m_rope.apply(q.data(), tokens, c.heads, c.headDim, start);
+    m_rope.apply(k.data(), tokens, c.kvHeads, c.headDim, start);
+    cache.append(k.data(), v.data(), tokens);
+
+    const std::int64_t keyLength = cache.length();
+    std::vector<float> keys(std::size_t(keyLength * keyWidth));
+    std::vector<float> values(std::size_t(keyLength * keyWidth));
+    cache.read(keys.data(), values.data());
+    std::vector<float> attended(std::size_t(tokens * queryWidth));
+    causalAttention(q.data(), keys.data(), values.data(), attended.data(),
+        AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
+    matMul(layer.output, attended.data(), tokens, h.data(), m_pool);
+    add(x, h.data(), x, tokens * c.hiddenSize);
+    runMlp(layer, x, tokens);
+}
+
+void QwenModel::runMlp(const Layer& layer, float* x, std::int64_t tokens) const
+{
+    const QwenConfig& c = m_config;
+    std::vector<float> h(std::size_t(tokens * c.hiddenSize));
+    rmsNorm(x, layer.postAttentionNorm.data(), h.data(), tokens, c.hiddenSize, float(c.rmsNormEps));
+    std::vector<float> gate(std::size_t(tokens * c.intermediateSize));
+    std::vector<float> up(std::size_t(tokens * c.intermediateSize));
+    matMul(layer.gate, h.data(), tokens, gate.data(), m_pool);
+    matMul(layer.up, h.data(), tokens, up.data(), m_pool);
+    silu(gate.data(), gate.data(), tokens * c.intermediateSize);
+    mul(gate.data(), up.data(), gate.data(), tokens * c.intermediateSize);
+    matMul(layer.down, gate.data(), tokens, h.data(), m_pool);
+    add(x, h.data(), x, tokens * c.hiddenSize);
+}
+
+} // namespace tessary::inference

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Inference/KVCache.h"
+#include "Inference/QwenConfig.h"
+#include "Inference/RotaryEmbedding.h"
+#include "Inference/SafetensorsShards.h"
+#include "Inference/Tensor.h"
+#include "Inference/ThreadPool.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace tessary::inference {
+
+// A Qwen3 decoder over the memory-mapped safetensors of a tier folder. Each layer is
+// h = x + o(attention(norm₁ x)), out = h + down(silu(gate(norm₂ h)) · up(norm₂ h)), with queries and keys
+// RMS-normed per head before the rotary embedding; the final norm feeds the logits (the embedding's own
+// matrix when the embeddings are tied). Quantised weights stay packed in the mapped files; activations and
+// sums are f32; keys and values go through the f16 cache, the current position's too. The model is
+// read-only after loading, so one model serves any number of caches.
+class QwenModel {
+public:
+    // Reads config.json and every .safetensors file of `folder` (nothing else is opened). Throws
+    // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown.
+    static std::shared_ptr<const QwenModel> load(
+        const std::filesystem::path& folder, ThreadPool& pool = ThreadPool::shared());
+
+    const QwenConfig& config() const { return m_config; }
+    // One empty cache per layer.
+    std::vector<KVCache> newCache() const;
+
+    // Runs `tokens` after the positions the caches hold (one cache per layer, all of one length) and
+    // appends them to the caches. Returns the logits of the last `logitRows` tokens (row-major, vocabSize
+    // each); none when `logitRows` is 0. Throws std::invalid_argument for a token outside the vocabulary.
+    std::vector<float> forward(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches,
+        std::int64_t logitRows = 1) const;
+
+    QwenModel(const QwenModel&) = delete;
+    QwenModel& operator=(const QwenModel&) = delete;
+
+private:
+    struct Layer {
+        std::vector<float> inputNorm;
+        std::vector<float> postAttentionNorm;
+        std::vector<float> queryNorm;
+        std::vector<float> keyNorm;
+        Tensor query;
+        Tensor key;
+        Tensor value;
+        Tensor output;
+        Tensor gate;
+        Tensor up;
+        Tensor down;
+    };
+
+    QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool);
+    void runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens) const;
+    void runMlp(const Layer& layer, float* x, std::int64_t tokens) const;
+
+    friend class QwenWeightBinder;
+
+    QwenConfig m_config;
+    SafetensorsShards m_shards;
+    ThreadPool& m_pool;
+    RotaryEmbedding m_rope;
+    Tensor m_embedding;
+    Tensor m_head;
+    std::vector<float> m_finalNorm;
+    std::vector<Layer> m_layers;
+};
+
+} // namespace tessary::inference

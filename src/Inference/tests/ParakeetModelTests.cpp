@@ -1,0 +1,171 @@
+#include "Inference/ModelFileError.h"
+#include "Inference/ParakeetModel.h"
+#include "ReferenceCases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessary::inference {
+namespace {
+
+using testing::ReferenceArray;
+
+// The tiny model, its damaged variants and numpy's reference, written once per test program by
+// make_parakeet_reference.py through scripts/convert-parakeet-gguf.
+class ParakeetFixtureFolder {
+public:
+    static const ParakeetFixtureFolder& instance()
+    {
+        static const ParakeetFixtureFolder folder;
+        return folder;
+    }
+    ~ParakeetFixtureFolder() { std::filesystem::remove_all(path); }
+
+    std::filesystem::path path;
+    std::map<std::string, ReferenceArray> reference;
+
+private:
+    ParakeetFixtureFolder()
+        : path(std::filesystem::temp_directory_path() / ("tessary-parakeet-" + std::to_string(::getpid())))
+    {
+        const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
+            + "/src/Inference/tests/make_parakeet_reference.py " + TESSARY_SOURCE_DIR + " " + path.string();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("make_parakeet_reference.py failed: " + command);
+        std::ifstream in(path / "parakeet.bin", std::ios::binary);
+        reference = testing::readReferenceArrays(in, "parakeet.bin");
+    }
+};
+
+// The windowing the reference used for its long take.
+constexpr ParakeetEncoderWindowing referenceWindowing {
+    .wholeSteps = 20, .coreSteps = 16, .contextSteps = 4
+};
+
+struct ParakeetTake {
+    const char* name;
+};
+
+class ParakeetReference : public ::testing::TestWithParam<ParakeetTake> {
+protected:
+    static void SetUpTestSuite()
+    {
+        model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf", referenceWindowing)
+                    .release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete model;
+        model = nullptr;
+    }
+
+    const ReferenceArray& array(const std::string& key) const
+    {
+        return ParakeetFixtureFolder::instance().reference.at(std::string(GetParam().name) + "_" + key);
+    }
+    std::vector<std::int64_t> expectedTokens() const
+    {
+        std::vector<std::int64_t> tokens;
+        for (float token : array("tokens").floats)
+            tokens.push_back(std::int64_t(token));
+        return tokens;
+    }
+
+    static inline ParakeetModel* model = nullptr;
+};
+
+TEST_P(ParakeetReference, FeaturesMatchNumpy)
+{
+    const auto features = model->features(array("samples").floats);
+    EXPECT_EQ(std::int64_t(features.size()), array("features").shape[0] * 128);
+    testing::expectNear(features, array("features").floats, 1e-3f, 1e-4f);
+}
+
+TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
+{
+    const auto encoded = model->encode(array("features").floats);
+    testing::expectNear(encoded, array("encoded").floats, 3e-3f, 1e-3f);
+}
+
+TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
+{
+    const auto& encoded = array("encoded").floats;
+    auto& pool = model->pool();
+    const auto projected = model->joint().projectEncoder(encoded.data(), 1, pool);
+    const auto start = model->prediction().start(pool);
+    const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
+    std::vector<float> logits(std::size_t(model->joint().outputs()));
+    model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
+    testing::expectNear(logits, array("first_logits").floats, 2e-3f, 1e-3f);
+}
+
+TEST_P(ParakeetReference, TokensAndTextAreNumpys)
+{
+    const auto tokens = model->decode(array("encoded").floats);
+    EXPECT_EQ(tokens, expectedTokens());
+    const auto& text = array("text").bytes;
+    EXPECT_EQ(model->transcribe(array("samples").floats), std::string(text.begin(), text.end()));
+}
+
+// The short take (19 steps) is encoded whole; the long take (57 steps) in windows of 16 steps with 4 steps of
+// context on either side.
+INSTANTIATE_TEST_SUITE_P(Takes, ParakeetReference,
+    ::testing::Values(ParakeetTake { "short" }, ParakeetTake { "long" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParakeetModel, EmptyTakeIsEmptyText)
+{
+    auto model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf");
+    EXPECT_EQ(model->transcribe({}), "");
+    // A take shorter than one hop still gives one frame and decodes without failing.
+    const std::vector<float> blip(40, 0.25f);
+    EXPECT_NO_THROW(model->transcribe(blip));
+}
+
+TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
+{
+    struct Case {
+        const char* file;
+        const char* field;
+    };
+    const Case cases[] = {
+        { "wrong-architecture.gguf", "general.architecture" },
+        { "missing-tensor.gguf", "tensor 'encoder.layers.1.self_attn.linear_k.weight'" },
+        { "wrong-shape.gguf", "tensor 'joint.enc.weight'" },
+        { "truncated.gguf", "" },
+        { "no-such-file.gguf", "file" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            ParakeetModel::open(ParakeetFixtureFolder::instance().path / c.file);
+            ADD_FAILURE() << "opened";
+        } catch (const ModelFileError& error) {
+            if (*c.field) {
+                EXPECT_EQ(error.field(), c.field) << error.what();
+            }
+        }
+    }
+}
+
+TEST(ParakeetConverter, RefusesACheckpointThatWouldRunCode)
+{
+    const auto& folder = ParakeetFixtureFolder::instance().path;
+    const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
+        + "/scripts/convert-parakeet-gguf " + (folder / "hostile.nemo").string() + " "
+        + (folder / "hostile.gguf").string() + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "hostile.gguf"));
+}
+
+} // namespace
+} // namespace tessary::inference

@@ -1,0 +1,289 @@
+// The Qwen3 decoder against numpy's forward pass of the same tiny random models (tests/make_tiny_qwen.py):
+// logits, greedy continuations, the key-value cache and the checks on a tier folder's files.
+#include "Inference/ModelFileError.h"
+#include "Inference/QwenModel.h"
+#include "Inference/tests/TinyQwenFixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <numeric>
+#include <random>
+
+namespace tessary::inference {
+namespace {
+
+using testing::TinyQwenFixtures;
+
+std::vector<KVCache*> qwenTestPointers(std::vector<KVCache>& caches)
+{
+    std::vector<KVCache*> pointers;
+    for (auto& cache : caches)
+        pointers.push_back(&cache);
+    return pointers;
+}
+
+std::int32_t qwenTestArgmax(const float* logits, std::int64_t count)
+{
+    return std::int32_t(std::max_element(logits, logits + count) - logits);
+}
+
+// Greedy tokens after `prompt`, the prompt run in chunks of `step` tokens.
+std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVCache>& caches,
+    std::vector<std::int32_t> prompt, int step, int count)
+{
+    auto pointers = qwenTestPointers(caches);
+    std::vector<float> logits;
+    for (std::size_t start = 0; start < prompt.size(); start += std::size_t(step)) {
+        const std::size_t end = std::min(prompt.size(), start + std::size_t(step));
+        logits = model.forward(std::span(prompt).subspan(start, end - start), pointers);
+    }
+    std::vector<std::int32_t> tokens;
+    const auto vocab = model.config().vocabSize;
+    for (int i = 0; i < count; ++i) {
+        tokens.push_back(qwenTestArgmax(logits.data(), vocab));
+        logits = model.forward(std::span(&tokens.back(), 1), pointers);
+    }
+    return tokens;
+}
+
+class QwenModelReference : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto reference = fixtures.reference(GetParam());
+    const auto model = QwenModel::load(fixtures.folder(GetParam()));
+    auto caches = model->newCache();
+    const auto rows = std::int64_t(reference.prompt.size());
+    const auto logits = model->forward(reference.prompt, qwenTestPointers(caches), rows);
+    const auto vocab = model->config().vocabSize;
+    ASSERT_EQ(logits.size(), std::size_t(rows * vocab));
+    for (std::int64_t t = 0; t < rows; ++t) {
+        const auto& expected = reference.logits[std::size_t(t)];
+        float largest = 0;
+        for (float value : expected)
+            largest = std::max(largest, std::fabs(value));
+        for (std::int64_t i = 0; i < vocab; ++i)
+            ASSERT_NEAR(logits[std::size_t(t * vocab + i)], expected[std::size_t(i)], 1e-3f * largest)
+                << "position " << t << " token " << i;
+    }
+    for (const auto& cache : caches)
+        EXPECT_EQ(cache.length(), rows);
+}
+
+TEST_P(QwenModelReference, CachedGreedyDecodingGivesNumpysTokens)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto reference = fixtures.reference(GetParam());
+    const auto model = QwenModel::load(fixtures.folder(GetParam()));
+    auto caches = model->newCache();
+    EXPECT_EQ(qwenTestGreedy(*model, caches, reference.prompt, 512, int(reference.greedy.size())),
+        reference.greedy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, QwenModelReference, ::testing::Values("tied4", "untied_f16", "mixed8", "sharded", "narrow"));
+
+std::vector<std::int32_t> qwenTestLongPrompt(std::size_t length)
+{
+    std::mt19937 random(11);
+    std::vector<std::int32_t> ids(length);
+    for (auto& id : ids)
+        id = std::int32_t(random() % 300);
+    return ids;
+}
+
+TEST(QwenModelCache, PrefillInStepsGivesTheTokensOfTheWholePrompt)
+{
+    const auto model = QwenModel::load(TinyQwenFixtures::instance().folder("tied4"));
+    const auto prompt = qwenTestLongPrompt(150);
+    auto whole = model->newCache();
+    const auto expected = qwenTestGreedy(*model, whole, prompt, 1000, 6);
+    for (const int step : { 64, 512, 7 }) {
+        auto stepped = model->newCache();
+        EXPECT_EQ(qwenTestGreedy(*model, stepped, prompt, step, 6), expected) << "step " << step;
+    }
+}
+
+TEST(QwenModelCache, AStoredPrefixPlusTheRestMatchesTheWholePrompt)
+{
+    const auto model = QwenModel::load(TinyQwenFixtures::instance().folder("narrow"));
+    const auto prompt = qwenTestLongPrompt(100);
+    auto whole = model->newCache();
+    const auto wholeLogits = model->forward(prompt, qwenTestPointers(whole));
+
+    auto prefix = model->newCache();
+    model->forward(std::span(prompt).first(70), qwenTestPointers(prefix), 0);
+    auto extended = prefix;
+    for (auto& cache : extended)
+        cache = cache.copy();
+    const auto restLogits = model->forward(std::span(prompt).subspan(70), qwenTestPointers(extended));
+    ASSERT_EQ(restLogits.size(), wholeLogits.size());
+    for (std::size_t i = 0; i < restLogits.size(); ++i)
+        ASSERT_NEAR(restLogits[i], wholeLogits[i], 1e-4f) << i;
+    for (const auto& cache : prefix)
+        EXPECT_EQ(cache.length(), 70) << "extending a copy changed its source";
+}
+
+TEST(QwenModelCache, CopiesAreIndependentBothWays)
+{
+    const auto model = QwenModel::load(TinyQwenFixtures::instance().folder("tied4"));
+    const auto prompt = qwenTestLongPrompt(20);
+    auto source = model->newCache();
+    model->forward(std::span(prompt).first(10), qwenTestPointers(source), 0);
+    std::vector<KVCache> copy;
+    for (const auto& cache : source)
+        copy.push_back(cache.copy());
+
+    // Extend the source with other tokens first: the copy must still continue as the source would have.
+    const std::vector<std::int32_t> other { 5, 6, 7, 8 };
+    model->forward(other, qwenTestPointers(source), 0);
+    const auto fromCopy = model->forward(std::span(prompt).subspan(10), qwenTestPointers(copy));
+    auto fresh = model->newCache();
+    const auto expected = model->forward(prompt, qwenTestPointers(fresh));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR(fromCopy[i], expected[i], 1e-4f) << i;
+    EXPECT_EQ(source.front().length(), 14);
+    EXPECT_EQ(copy.front().length(), 20);
+}
+
+TEST(QwenModelCache, KeysAndValuesAreStoredAsHalfFloats)
+{
+    KVCache cache(1, 2);
+    const float keys[] = { 1.0009765625f + 1e-4f, -3.0f };
+    const float values[] = { 65504.0f, 1e-8f };
+    cache.append(keys, values, 1);
+    float readKeys[2];
+    float readValues[2];
+    cache.read(readKeys, readValues);
+    EXPECT_EQ(readKeys[0], 1.0009765625f);
+    EXPECT_EQ(readKeys[1], -3.0f);
+    EXPECT_EQ(readValues[0], 65504.0f);
+    EXPECT_EQ(readValues[1], 0.0f);
+}
+
+TEST(QwenModelInput, ATokenOutsideTheVocabularyIsRefused)
+{
+    const auto model = QwenModel::load(TinyQwenFixtures::instance().folder("tied4"));
+    auto caches = model->newCache();
+    const std::vector<std::int32_t> ids { 1, 320 };
+    EXPECT_THROW(model->forward(ids, qwenTestPointers(caches)), std::invalid_argument);
+}
+
+// ---- refused folders
+// ----------------------------------------------------------------------------------------
+
+void qwenTestEditConfig(const std::filesystem::path& folder, const std::function<void(nlohmann::json&)>& edit)
+{
+    nlohmann::json config;
+    {
+        std::ifstream in(folder / "config.json");
+        config = nlohmann::json::parse(in);
+    }
+    edit(config);
+    std::ofstream(folder / "config.json") << config.dump();
+}
+
+// A safetensors file of one BF16 vector of `size` zeros named `name`.
+void qwenTestWriteExtraTensor(const std::filesystem::path& path, const std::string& name, std::int64_t size)
+{
+    nlohmann::json header;
+    header[name] = { { "dtype", "BF16" }, { "shape", { size } }, { "data_offsets", { 0, size * 2 } } };
+    const std::string text = header.dump();
+    const std::uint64_t length = text.size();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&length), 8);
+    out << text << std::string(std::size_t(size * 2), '\0');
+}
+
+struct QwenRefusal {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> breakFolder;
+    // Text the error must contain: the file and key, or the tensor.
+    const char* names;
+};
+
+void qwenTestRemoveKey(const std::filesystem::path& folder, const char* key)
+{
+    qwenTestEditConfig(folder, [key](nlohmann::json& c) { c.erase(key); });
+}
+
+const std::vector<QwenRefusal>& qwenRefusals()
+{
+    using Json = nlohmann::json;
+    static const std::vector<QwenRefusal> cases {
+        { "missing key", [](auto f) { qwenTestRemoveKey(f, "head_dim"); }, "config.json key 'head_dim'" },
+        { "mistyped key", [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["hidden_size"] = "64"; }); },
+            "config.json key 'hidden_size'" },
+        { "other model", [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["model_type"] = "llama"; }); },
+            "key 'model_type'" },
+        { "scaled rope",
+            [](auto f) {
+                qwenTestEditConfig(f, [](Json& c) { c["rope_scaling"] = { { "type", "yarn" } }; });
+            },
+            "key 'rope_scaling'" },
+        { "biases", [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["attention_bias"] = true; }); },
+            "key 'attention_bias'" },
+        { "three bits", [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["quantization"]["bits"] = 3; }); },
+            "key 'quantization.bits'" },
+        { "group of 16",
+            [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["quantization"]["group_size"] = 16; }); },
+            "key 'quantization.group_size'" },
+        { "other mode",
+            [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["quantization"]["mode"] = "mxfp4"; }); },
+            "key 'quantization.mode'" },
+        { "misshaped tensor",
+            [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["intermediate_size"] = 192; }); },
+            "tensor 'model.layers.0.mlp.gate_proj.weight'" },
+        { "missing tensor",
+            [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["num_hidden_layers"] = 3; }); },
+            "tensor 'model.layers.2.input_layernorm.weight'" },
+        { "unknown tensor",
+            [](auto f) {
+                qwenTestWriteExtraTensor(f / "extra.safetensors", "model.layers.0.self_attn.q_proj.bias", 64);
+            },
+            "tensor 'model.layers.0.self_attn.q_proj.bias'" },
+        { "dense module with scales",
+            [](auto f) {
+                qwenTestEditConfig(
+                    f, [](Json& c) { c["quantization"]["model.layers.0.mlp.up_proj"] = false; });
+            },
+            "tensor 'model.layers.0.mlp.up_proj.scales'" },
+        { "no weights", [](auto f) { std::filesystem::remove(f / "model.safetensors"); }, ".safetensors" },
+    };
+    return cases;
+}
+
+TEST(QwenModelRefusal, BadFoldersNameTheFileAndKeyOrTheTensor)
+{
+    for (const auto& refusal : qwenRefusals()) {
+        const auto folder = TinyQwenFixtures::instance().copy("tied4", "refusal");
+        refusal.breakFolder(folder);
+        try {
+            QwenModel::load(folder);
+            ADD_FAILURE() << refusal.name << ": loaded";
+        } catch (const ModelFileError& error) {
+            EXPECT_NE(error.message().find(refusal.names), std::string::npos)
+                << refusal.name << ": " << error.message();
+        }
+    }
+}
+
+TEST(QwenModelRefusal, AHeadBesideTiedEmbeddingsIsIgnored)
+{
+    const auto folder = TinyQwenFixtures::instance().copy("tied4", "tied-with-head");
+    qwenTestWriteExtraTensor(folder / "head.safetensors", "lm_head.weight", 64);
+    std::ofstream(folder / "pytorch_model.bin") << "never opened";
+    const auto model = QwenModel::load(folder);
+    const auto reference = TinyQwenFixtures::instance().reference("tied4");
+    auto caches = model->newCache();
+    EXPECT_EQ(qwenTestGreedy(*model, caches, reference.prompt, 512, 6), reference.greedy);
+}
+
+} // namespace
+} // namespace tessary::inference

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#ifndef TESSARY_PYTHON3
+#define TESSARY_PYTHON3 "/usr/bin/python3"
+#endif
+
+namespace tessary::inference::testing {
+
+// The tiny random Qwen3 models written by tests/make_tiny_qwen.py, once per test program, each with its numpy
+// reference: the logits of every position of a prompt and the greedy continuation.
+class TinyQwenFixtures {
+public:
+    struct Reference {
+        std::vector<std::int32_t> prompt;
+        // prompt.size() rows of vocabulary logits.
+        std::vector<std::vector<float>> logits;
+        std::vector<std::int32_t> greedy;
+    };
+
+    static const TinyQwenFixtures& instance()
+    {
+        static const TinyQwenFixtures fixtures;
+        return fixtures;
+    }
+
+    // "tied4", "untied_f16", "mixed8", "sharded" or "narrow".
+    std::filesystem::path folder(const std::string& name) const { return m_root / name; }
+
+    Reference reference(const std::string& name) const
+    {
+        std::ifstream in(folder(name) / "reference.json");
+        const auto document = nlohmann::json::parse(in);
+        return { document.at("prompt").get<std::vector<std::int32_t>>(),
+            document.at("logits").get<std::vector<std::vector<float>>>(),
+            document.at("greedy").get<std::vector<std::int32_t>>() };
+    }
+
+    // A writable copy of a fixture, for tests that break it.
+    std::filesystem::path copy(const std::string& name, const std::string& as) const
+    {
+        const auto target = m_root / "copies" / as;
+        std::filesystem::remove_all(target);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy(folder(name), target, std::filesystem::copy_options::recursive);
+        return target;
+    }
+
+    ~TinyQwenFixtures() { std::filesystem::remove_all(m_root); }
+
+private:
+    TinyQwenFixtures()
+        : m_root(std::filesystem::temp_directory_path() / ("tessary-tiny-qwen-" + std::to_string(::getpid())))
+    {
+        const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
+            + "/tests/make_tiny_qwen.py " + m_root.string();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("make_tiny_qwen.py failed: " + command);
+    }
+
+    std::filesystem::path m_root;
+};
+
+} // namespace tessary::inference::testing

@@ -1,0 +1,584 @@
+#!/usr/bin/python3
+"""Builds a tiny Parakeet-shaped model archive with random weights, converts it with convert-parakeet-gguf and
+writes numpy's float64 reference of the whole road from samples to text.
+
+Usage: make_parakeet_reference.py SOURCE_DIR OUTPUT_FOLDER
+
+Writes into OUTPUT_FOLDER:
+  tiny.nemo, tiny.gguf        the archive (tar of model_config.yaml, a zip-format checkpoint, a SentencePiece
+                              model) and the converter's output
+  parakeet.bin                reference arrays in make_reference.py's format: short take and long take samples,
+                              features, encoder output, first joint logits, tokens and text
+  short-samples.f32, short-text.txt
+                              the short take as raw little-endian floats and its text, for the worker's tests
+  wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, truncated.gguf
+                              damaged files the worker must refuse
+  hostile.nemo                an archive whose checkpoint asks to run a command (touching OUTPUT_FOLDER/ran)
+No PyTorch is needed: the checkpoint is written as PyTorch writes it, its classes named through stand-in
+modules.
+"""
+
+import collections
+import io
+import os
+import pathlib
+import pickle
+import runpy
+import struct
+import subprocess
+import sys
+import tarfile
+import types
+import zipfile
+
+import numpy as np
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from make_reference import write_case  # noqa: E402
+
+TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=128, vocab=32, pred=32, joint=32)
+DURATIONS = [0, 1, 2, 3, 4]
+# Long-take windowing used by the test for the long sample: steps, in 80 ms encoder steps.
+WINDOWING = dict(whole=20, core=16, context=4)
+
+
+# ---------------------------------------------------------------------------------------------- the archive
+
+
+def stand_in_torch():
+    torch = types.ModuleType("torch")
+    utils = types.ModuleType("torch._utils")
+
+    def _rebuild_tensor_v2(*_args):
+        raise RuntimeError("stand-in")
+
+    _rebuild_tensor_v2.__module__ = "torch._utils"
+    _rebuild_tensor_v2.__qualname__ = "_rebuild_tensor_v2"
+    utils._rebuild_tensor_v2 = _rebuild_tensor_v2
+    storage = type("FloatStorage", (), {"__module__": "torch"})
+    torch.FloatStorage = storage
+    torch._utils = utils
+    sys.modules.setdefault("torch", torch)
+    sys.modules.setdefault("torch._utils", utils)
+    return utils._rebuild_tensor_v2, storage
+
+
+REBUILD, FLOAT_STORAGE = stand_in_torch()
+
+
+class Storage:
+    def __init__(self, key, count):
+        self.key, self.count = key, count
+
+
+class CheckpointTensor:
+    def __init__(self, key, array):
+        self.storage = Storage(key, array.size)
+        self.shape = array.shape
+
+    def __reduce_ex__(self, _protocol):
+        strides, step = [], 1
+        for extent in reversed(self.shape):
+            strides.insert(0, step)
+            step *= extent
+        return (REBUILD, (self.storage, 0, tuple(self.shape), tuple(strides), False, collections.OrderedDict()))
+
+
+class CheckpointPickler(pickle.Pickler):
+    def persistent_id(self, obj):
+        if isinstance(obj, Storage):
+            return ("storage", FLOAT_STORAGE, obj.key, "cpu", obj.count)
+        return None
+
+
+def checkpoint_bytes(state, payload=None):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as archive:
+        pickled = io.BytesIO()
+        entries = collections.OrderedDict()
+        for index, (name, value) in enumerate(state.items()):
+            entries[name] = CheckpointTensor(str(index), value)
+            archive.writestr(f"archive/data/{index}", np.ascontiguousarray(value, dtype="<f4").tobytes())
+        CheckpointPickler(pickled, protocol=2).dump(payload if payload is not None else entries)
+        archive.writestr("archive/data.pkl", pickled.getvalue())
+        archive.writestr("archive/version", "3\n")
+    return out.getvalue()
+
+
+def varint(value):
+    out = b""
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        if value:
+            out += bytes([byte | 0x80])
+        else:
+            return out + bytes([byte])
+
+
+def sentencepiece_model(pieces):
+    body = b""
+    for index, piece in enumerate(pieces):
+        raw = piece.encode()
+        kind = 2 if index == 0 else 1
+        inner = b"\x0a" + varint(len(raw)) + raw + b"\x15" + struct.pack("<f", -float(index)) + b"\x18" + varint(kind)
+        body += b"\x0a" + varint(len(inner)) + inner
+    return body
+
+
+def model_config():
+    return f"""
+preprocessor:
+  sample_rate: 16000
+  features: {TINY['mels']}
+  n_fft: 512
+  window_size: 0.025
+  window_stride: 0.01
+  preemph: 0.97
+encoder:
+  feat_in: {TINY['mels']}
+  n_layers: {TINY['layers']}
+  d_model: {TINY['d_model']}
+  n_heads: {TINY['heads']}
+  ff_expansion_factor: {TINY['ff'] // TINY['d_model']}
+  conv_kernel_size: {TINY['kernel']}
+  subsampling: dw_striding
+  subsampling_factor: 8
+  subsampling_conv_channels: {TINY['channels']}
+  xscaling: true
+decoder:
+  vocab_size: {TINY['vocab']}
+  prednet:
+    pred_hidden: {TINY['pred']}
+    pred_rnn_layers: 2
+joint:
+  jointnet:
+    joint_hidden: {TINY['joint']}
+model_defaults:
+  tdt_durations: {DURATIONS}
+decoding:
+  greedy:
+    max_symbols: 10
+"""
+
+
+def random_state(rng, converter):
+    t = TINY
+    d, c, ff, k, p, j = t["d_model"], t["channels"], t["ff"], t["kernel"], t["pred"], t["joint"]
+    state = collections.OrderedDict()
+
+    def weight(name, *shape):
+        fan_in = int(np.prod(shape[1:])) if len(shape) > 1 else 1
+        state[name] = (rng.standard_normal(shape) / np.sqrt(fan_in)).astype(np.float32)
+
+    def vector(name, size, centre=0.0, spread=0.1):
+        state[name] = (centre + spread * rng.standard_normal(size)).astype(np.float32)
+
+    def norm(name, size):
+        vector(name + ".weight", size, 1.0)
+        vector(name + ".bias", size)
+
+    state["preprocessor.featurizer.window"] = np.hanning(400).astype(np.float32)
+    state["preprocessor.featurizer.fb"] = converter.slaney_mel_filters(16000, 512, t["mels"])[None]
+    weight("encoder.pre_encode.conv.0.weight", c, 1, 3, 3)
+    vector("encoder.pre_encode.conv.0.bias", c)
+    for index in (2, 5):
+        weight(f"encoder.pre_encode.conv.{index}.weight", c, 1, 3, 3)
+        vector(f"encoder.pre_encode.conv.{index}.bias", c)
+        weight(f"encoder.pre_encode.conv.{index + 1}.weight", c, c, 1, 1)
+        vector(f"encoder.pre_encode.conv.{index + 1}.bias", c)
+    weight("encoder.pre_encode.out.weight", d, c * 16)
+    vector("encoder.pre_encode.out.bias", d)
+    for layer in range(t["layers"]):
+        pre = f"encoder.layers.{layer}."
+        for block in ("feed_forward1", "feed_forward2"):
+            norm(pre + "norm_" + block, d)
+            weight(pre + block + ".linear1.weight", ff, d)
+            vector(pre + block + ".linear1.bias", ff)
+            weight(pre + block + ".linear2.weight", d, ff)
+            vector(pre + block + ".linear2.bias", d)
+        norm(pre + "norm_self_att", d)
+        for name in ("linear_q", "linear_k", "linear_v", "linear_out"):
+            weight(pre + "self_attn." + name + ".weight", d, d)
+            vector(pre + "self_attn." + name + ".bias", d)
+        weight(pre + "self_attn.linear_pos.weight", d, d)
+        vector(pre + "self_attn.pos_bias_u", (t["heads"], d // t["heads"]), spread=0.3)
+        vector(pre + "self_attn.pos_bias_v", (t["heads"], d // t["heads"]), spread=0.3)
+        norm(pre + "norm_conv", d)
+        weight(pre + "conv.pointwise_conv1.weight", 2 * d, d, 1)
+        vector(pre + "conv.pointwise_conv1.bias", 2 * d)
+        weight(pre + "conv.depthwise_conv.weight", d, 1, k)
+        vector(pre + "conv.depthwise_conv.bias", d)
+        norm(pre + "conv.batch_norm", d)
+        vector(pre + "conv.batch_norm.running_mean", d)
+        state[pre + "conv.batch_norm.running_var"] = (0.5 + rng.random(d)).astype(np.float32)
+        state[pre + "conv.batch_norm.num_batches_tracked"] = np.array(7, dtype=np.float32)
+        weight(pre + "conv.pointwise_conv2.weight", d, d, 1)
+        vector(pre + "conv.pointwise_conv2.bias", d)
+        norm(pre + "norm_out", d)
+    weight("decoder.prediction.embed.weight", t["vocab"] + 1, p)
+    state["decoder.prediction.embed.weight"][t["vocab"]] = 0.0
+    for layer in range(2):
+        lstm = "decoder.prediction.dec_rnn.lstm."
+        weight(f"{lstm}weight_ih_l{layer}", 4 * p, p)
+        weight(f"{lstm}weight_hh_l{layer}", 4 * p, p)
+        vector(f"{lstm}bias_ih_l{layer}", 4 * p)
+        vector(f"{lstm}bias_hh_l{layer}", 4 * p)
+    weight("joint.pred.weight", j, p)
+    vector("joint.pred.bias", j)
+    weight("joint.enc.weight", j, d)
+    vector("joint.enc.bias", j)
+    outputs = t["vocab"] + 1 + len(DURATIONS)
+    state["joint.joint_net.2.weight"] = (2.0 * rng.standard_normal((outputs, j)) / np.sqrt(j)).astype(np.float32)
+    vector("joint.joint_net.2.bias", outputs)
+    # Blank often wins, so the decoding skips as well as emits.
+    state["joint.joint_net.2.bias"][t["vocab"]] += 1.5
+    return state
+
+
+def pieces():
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    words = ["\u2581" + w for w in ("the", "cat", "sat")]
+    return (["<unk>"] + words + list(letters) + ["\u2581", "'"])[: TINY["vocab"]]
+
+
+def write_archive(path, config, checkpoint, tokenizer):
+    with tarfile.open(path, "w") as archive:
+        for name, data in (
+            ("./model_config.yaml", config.encode()),
+            ("./model_weights.ckpt", checkpoint),
+            ("./3f2a_tokenizer.model", tokenizer),
+        ):
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            archive.addfile(info, io.BytesIO(data))
+
+
+# ---------------------------------------------------------------------------------------- reading the GGUF
+
+
+def read_gguf(path):
+    data = pathlib.Path(path).read_bytes()
+    at = 4
+
+    def take(fmt):
+        nonlocal at
+        values = struct.unpack_from("<" + fmt, data, at)
+        at += struct.calcsize("<" + fmt)
+        return values if len(values) > 1 else values[0]
+
+    def string():
+        nonlocal at
+        length = take("Q")
+        text = data[at : at + length].decode()
+        at += length
+        return text
+
+    scalars = {4: "I", 5: "i", 6: "f", 7: "B"}
+
+    def value(kind):
+        if kind in scalars:
+            return take(scalars[kind])
+        if kind == 8:
+            return string()
+        element, count = take("IQ")
+        return [value(element) for _ in range(count)]
+
+    version, tensor_count, entry_count = take("IQQ")
+    assert version == 3
+    metadata = {}
+    for _ in range(entry_count):
+        key = string()
+        metadata[key] = value(take("I"))
+    infos = []
+    for _ in range(tensor_count):
+        name = string()
+        dims = [take("Q") for _ in range(take("I"))]
+        kind, offset = take("IQ")
+        infos.append((name, list(reversed(dims)), kind, offset))
+    alignment = metadata.get("general.alignment", 32)
+    start = (at + alignment - 1) // alignment * alignment
+    tensors = {}
+    for name, shape, kind, offset in infos:
+        count = int(np.prod(shape))
+        base = start + offset
+        if kind == 0:
+            values = np.frombuffer(data, "<f4", count, base).astype(np.float64)
+        else:
+            blocks = np.frombuffer(data, np.uint8, count // 32 * 34, base).reshape(-1, 34)
+            scales = blocks[:, :2].copy().view("<f2").astype(np.float64)
+            values = (scales * blocks[:, 2:].copy().view(np.int8)).reshape(-1)
+        tensors[name] = values.reshape(shape)
+    return metadata, tensors
+
+
+# --------------------------------------------------------------------------------------- the numpy model
+
+
+def features(samples, w):
+    x = np.asarray(samples, np.float64)
+    x = np.concatenate([x[:1], x[1:] - 0.97 * x[:-1]])
+    padded = np.pad(x, (256, 256))
+    window = np.zeros(512)
+    window[56:456] = w["features.window"]
+    frames = len(x) // 160 + 1
+    segments = np.stack([padded[t * 160 : t * 160 + 512] for t in range(frames)])
+    power = np.abs(np.fft.rfft(segments * window, axis=1)) ** 2
+    logmel = np.log(power @ w["features.mel_filters"].T + 2.0**-24)
+    mean = logmel.mean(axis=0)
+    std = logmel.std(axis=0, ddof=1)
+    return (logmel - mean) / (std + 1e-5)
+
+
+def conv3x3(image, weight, bias, groups):
+    channels, height, width = image.shape
+    padded = np.pad(image, ((0, 0), (1, 1), (1, 1)))
+    oh, ow = (height - 1) // 2 + 1, (width - 1) // 2 + 1
+    out = np.zeros((weight.shape[0], oh, ow))
+    for ky in range(3):
+        for kx in range(3):
+            patch = padded[:, ky : ky + 2 * oh : 2, kx : kx + 2 * ow : 2]
+            if groups == 1:
+                out += np.einsum("oc,chw->ohw", weight[:, :, ky, kx], patch)
+            else:
+                out += weight[:, 0, ky, kx][:, None, None] * patch
+    return out + bias[:, None, None]
+
+
+def layer_norm(x, w, prefix):
+    mean = x.mean(axis=-1, keepdims=True)
+    var = x.var(axis=-1, keepdims=True)
+    return (x - mean) / np.sqrt(var + 1e-5) * w[prefix + ".weight"] + w[prefix + ".bias"]
+
+
+def linear(x, w, prefix):
+    y = x @ w[prefix + ".weight"].T
+    return y + w[prefix + ".bias"] if prefix + ".bias" in w else y
+
+
+def silu(x):
+    return x / (1.0 + np.exp(-x))
+
+
+def rel_shift(x):
+    heads, length, positions = x.shape
+    x = np.pad(x, ((0, 0), (0, 0), (1, 0)))
+    x = x.reshape(heads, -1, length)[:, 1:].reshape(heads, length, positions)
+    return x[:, :, : (positions + 1) // 2]
+
+
+def attention(x, w, pre, heads):
+    length, d = x.shape
+    dk = d // heads
+    positions = np.arange(length - 1, -length, -1, dtype=np.float64)
+    div = np.exp(np.arange(0, d, 2) * -(np.log(10000.0) / d))
+    pe = np.zeros((2 * length - 1, d))
+    pe[:, 0::2] = np.sin(positions[:, None] * div)
+    pe[:, 1::2] = np.cos(positions[:, None] * div)
+    split = lambda y: y.reshape(-1, heads, dk).transpose(1, 0, 2)  # noqa: E731
+    q = split(linear(x, w, pre + "linear_q"))
+    k = split(linear(x, w, pre + "linear_k"))
+    v = split(linear(x, w, pre + "linear_v"))
+    p = split(pe @ w[pre + "linear_pos.weight"].T)
+    ac = (q + w[pre + "pos_bias_u"][:, None]) @ k.transpose(0, 2, 1)
+    bd = rel_shift((q + w[pre + "pos_bias_v"][:, None]) @ p.transpose(0, 2, 1))
+    scores = (ac + bd) / np.sqrt(dk)
+    scores = np.exp(scores - scores.max(axis=-1, keepdims=True))
+    scores /= scores.sum(axis=-1, keepdims=True)
+    mixed = (scores @ v).transpose(1, 0, 2).reshape(length, d)
+    return linear(mixed, w, pre + "linear_out")
+
+
+def convolution(x, w, pre):
+    length, d = x.shape
+    a = x @ w[pre + "pointwise_conv1.weight"].T + w[pre + "pointwise_conv1.bias"]
+    g = a[:, :d] / (1.0 + np.exp(-a[:, d:]))
+    kernel = w[pre + "depthwise_conv.weight"]
+    pad = kernel.shape[1] // 2
+    padded = np.pad(g, ((pad, pad), (0, 0)))
+    y = sum(kernel[:, tap] * padded[tap : tap + length] for tap in range(kernel.shape[1]))
+    y = y + w[pre + "depthwise_conv.bias"]
+    y = (y - w[pre + "batch_norm.running_mean"]) / np.sqrt(w[pre + "batch_norm.running_var"] + 1e-5)
+    y = y * w[pre + "batch_norm.weight"] + w[pre + "batch_norm.bias"]
+    return silu(y) @ w[pre + "pointwise_conv2.weight"].T + w[pre + "pointwise_conv2.bias"]
+
+
+def feed_forward(x, w, pre):
+    return linear(silu(linear(x, w, pre + ".linear1")), w, pre + ".linear2")
+
+
+def encode_whole(feats, w):
+    image = feats[None]
+    image = np.maximum(conv3x3(image, w["encoder.pre_encode.conv.0.weight"], w["encoder.pre_encode.conv.0.bias"], 1), 0)
+    for index in (2, 5):
+        pre = "encoder.pre_encode.conv."
+        image = conv3x3(image, w[f"{pre}{index}.weight"], w[f"{pre}{index}.bias"], image.shape[0])
+        image = np.einsum("oc,chw->ohw", w[f"{pre}{index + 1}.weight"][:, :, 0, 0], image)
+        image = np.maximum(image + w[f"{pre}{index + 1}.bias"][:, None, None], 0)
+    channels, steps, width = image.shape
+    x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out")
+    x = x * np.sqrt(TINY["d_model"])
+    for layer in range(TINY["layers"]):
+        pre = f"encoder.layers.{layer}."
+        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1")
+        x = x + attention(layer_norm(x, w, pre + "norm_self_att"), w, pre + "self_attn.", TINY["heads"])
+        x = x + convolution(layer_norm(x, w, pre + "norm_conv"), w, pre + "conv.")
+        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward2"), w, pre + "feed_forward2")
+        x = layer_norm(x, w, pre + "norm_out")
+    return x
+
+
+def subsampled(frames):
+    for _ in range(3):
+        frames = (frames + 1) // 2
+    return frames
+
+
+def encode(feats, w, windowing=None):
+    steps = subsampled(len(feats))
+    if windowing is None or steps <= windowing["whole"]:
+        return encode_whole(feats, w)
+    out = []
+    for core in range(0, steps, windowing["core"]):
+        core_end = min(steps, core + windowing["core"])
+        first = max(0, core - windowing["context"])
+        last = min(steps, core_end + windowing["context"])
+        window = encode_whole(feats[first * 8 : min(len(feats), last * 8)], w)
+        out.append(window[core - first : core_end - first])
+    return np.concatenate(out)
+
+
+class Prediction:
+    def __init__(self, w):
+        self.w = w
+        self.h = np.zeros((2, TINY["pred"]))
+        self.c = np.zeros((2, TINY["pred"]))
+        self.output = None
+        self.advance(TINY["vocab"])
+
+    def advance(self, token):
+        w, size = self.w, TINY["pred"]
+        x = np.zeros(size) if token == TINY["vocab"] else w["decoder.prediction.embed.weight"][token]
+        for layer in range(2):
+            pre = "decoder.prediction.dec_rnn.lstm."
+            gates = w[f"{pre}weight_ih_l{layer}"] @ x + w[f"{pre}bias_ih_l{layer}"]
+            gates += w[f"{pre}weight_hh_l{layer}"] @ self.h[layer] + w[f"{pre}bias_hh_l{layer}"]
+            i, f, g, o = np.split(gates, 4)
+            sig = lambda v: 1.0 / (1.0 + np.exp(-v))  # noqa: E731
+            self.c[layer] = sig(f) * self.c[layer] + sig(i) * np.tanh(g)
+            self.h[layer] = sig(o) * np.tanh(self.c[layer])
+            x = self.h[layer]
+        self.output = x
+
+
+def joint(encoded_step, prediction, w):
+    hidden = np.maximum(linear(encoded_step, w, "joint.enc") + linear(prediction, w, "joint.pred"), 0)
+    return linear(hidden, w, "joint.joint_net.2")
+
+
+def decode(encoded, w):
+    """The tokens, and the smallest gap between the best and second-best token or duration on the way."""
+    blank, tokens, margin = TINY["vocab"], [], np.inf
+    prediction = Prediction(w)
+    t, emitted = 0, 0
+    while t < len(encoded):
+        logits = joint(encoded[t], prediction.output, w)
+        token_logits, duration_logits = logits[: blank + 1], logits[blank + 1 :]
+        for part in (token_logits, duration_logits):
+            top = np.sort(part)[-2:]
+            margin = min(margin, top[1] - top[0])
+        token = int(np.argmax(token_logits))
+        duration = DURATIONS[int(np.argmax(duration_logits))]
+        if token != blank:
+            tokens.append(token)
+            prediction.advance(token)
+            emitted += 1
+        elif duration == 0:
+            duration = 1
+        if duration == 0 and emitted >= 10:
+            duration = 1
+        if duration > 0:
+            t += duration
+            emitted = 0
+    return tokens, margin
+
+
+def text(tokens, table):
+    return "".join(table[i] for i in tokens).replace("\u2581", " ").strip(" ")
+
+
+def take(rng, seconds):
+    n = int(16000 * seconds)
+    time = np.arange(n) / 16000
+    tone = sum(np.sin(2 * np.pi * f * time + rng.random() * 6) * a for f, a in ((220, 0.3), (940, 0.2), (3100, 0.1)))
+    envelope = 0.5 + 0.5 * np.sin(2 * np.pi * 1.3 * time)
+    return (tone * envelope + 0.05 * rng.standard_normal(n)).astype(np.float32)
+
+
+# ------------------------------------------------------------------------------------------------ the files
+
+
+def damaged_files(converter, folder, nemo):
+    metadata, tensors, quantized = converter.gguf_contents(nemo)
+    foreign = dict(metadata, **{"general.architecture": ("str", "llama")})
+    converter.write_gguf(folder / "wrong-architecture.gguf", foreign, tensors, quantized)
+    missing = {k: v for k, v in tensors.items() if k != "encoder.layers.1.self_attn.linear_k.weight"}
+    converter.write_gguf(folder / "missing-tensor.gguf", metadata, missing, quantized)
+    reshaped = dict(tensors)
+    reshaped["joint.enc.weight"] = np.zeros((TINY["joint"], TINY["d_model"] + 32), np.float32)
+    converter.write_gguf(folder / "wrong-shape.gguf", metadata, reshaped, quantized)
+    whole = (folder / "tiny.gguf").read_bytes()
+    (folder / "truncated.gguf").write_bytes(whole[: len(whole) * 2 // 3])
+
+
+class Hostile:
+    def __init__(self, marker):
+        self.marker = marker
+
+    def __reduce__(self):
+        return (os.system, (f"touch {self.marker}",))
+
+
+def main(source, folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    script = source / "scripts" / "convert-parakeet-gguf"
+    converter = types.SimpleNamespace(**runpy.run_path(str(script), run_name="convert_parakeet_gguf"))
+
+    table = pieces()
+    tokenizer = sentencepiece_model(table)
+    for seed in range(20261228, 20261228 + 50):
+        rng = np.random.default_rng(seed)
+        state = random_state(rng, converter)
+        write_archive(folder / "tiny.nemo", model_config(), checkpoint_bytes(state), tokenizer)
+        subprocess.run([sys.executable, str(script), str(folder / "tiny.nemo"), str(folder / "tiny.gguf")], check=True)
+        metadata, w = read_gguf(folder / "tiny.gguf")
+        short, long = take(rng, 1.5), take(rng, 4.5)
+        cases = {}
+        smallest = np.inf
+        for name, samples, windowing in (("short", short, None), ("long", long, WINDOWING)):
+            feats = features(samples, w)
+            encoded = encode(feats, w, windowing)
+            tokens, margin = decode(encoded, w)
+            smallest = min(smallest, margin)
+            first = joint(encoded[0], Prediction(w).output, w)
+            cases[name] = dict(samples=samples, features=feats, encoded=encoded, first_logits=first,
+                               tokens=np.array(tokens, np.float32),
+                               text=np.frombuffer(text(tokens, table).encode(), np.uint8))
+        # A near tie could go either way in float32: take weights whose decisions are clear.
+        if smallest > 0.02 and len(cases["short"]["tokens"]) >= 3:
+            break
+    else:
+        raise SystemExit("no seed gave clear decisions")
+    arrays = {f"{name}_{key}": value for name, case in cases.items() for key, value in case.items()}
+    write_case(folder, "parakeet", **arrays)
+    (folder / "short-samples.f32").write_bytes(cases["short"]["samples"].astype("<f4").tobytes())
+    (folder / "short-text.txt").write_bytes(cases["short"]["text"].tobytes())
+    damaged_files(converter, folder, folder / "tiny.nemo")
+    hostile = checkpoint_bytes(state, payload=Hostile(folder / "ran"))
+    write_archive(folder / "hostile.nemo", model_config(), hostile, tokenizer)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__.strip().splitlines()[2])
+    main(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]))
