@@ -1,5 +1,6 @@
 #include "WordmereEngine/Cleanup/NumberFidelityGuard.h"
 
+#include "WordmereEngine/Cleanup/FixedRegex.h"
 #include "WordmereEngine/Cleanup/NumberFidelityHelpers.h"
 #include "WordmereEngine/Cleanup/NumwordsML.h"
 #include "WordmereEngine/Cleanup/ParsedNumber.h"
@@ -185,15 +186,21 @@ bool fidelityIsMinutes(const icu::UnicodeString& output, const RegexMatch& match
     return u_isdigit(output.char32At(output.moveIndex32(start - 1, -1)));
 }
 
-const icu::UnicodeString& fidelitySeparators()
+const FixedRegex& fidelitySeparators()
 {
-    static const icu::UnicodeString pattern(u"(?<=\\d)[ ,.](?=\\d{3}(?:\\D|$))");
-    return pattern;
+    static const FixedRegex regex(u"(?<=\\d)[ ,.](?=\\d{3}(?:\\D|$))");
+    return regex;
+}
+
+const FixedRegex& fidelityOutputNumbers()
+{
+    static const FixedRegex regex(u"\\d[\\d,]*(?:\\.\\d+)?");
+    return regex;
 }
 
 icu::UnicodeString fidelityWithoutSeparators(const icu::UnicodeString& text)
 {
-    const std::optional<Regex> regex = Regex::compile(fidelitySeparators());
+    const std::optional<Regex>& regex = fidelitySeparators().regex();
     if (!regex) {
         return text;
     }
@@ -288,7 +295,7 @@ std::vector<icu::UnicodeString> suspectNumbers(
     values.merge(extra.take());
 
     std::vector<icu::UnicodeString> suspects;
-    const std::optional<Regex> numbers = Regex::compile(u"\\d[\\d,]*(?:\\.\\d+)?");
+    const std::optional<Regex>& numbers = fidelityOutputNumbers().regex();
     if (!numbers) {
         return suspects;
     }

@@ -1,6 +1,7 @@
 #include "WordmereEngine/Cleanup/NumberFidelityHelpers.h"
 
 #include "WordmereEngine/Cleanup/Regex.h"
+#include "WordmereEngine/Cleanup/RegexCache.h"
 #include "WordmereEngine/Cleanup/RegexMatch.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace {
 
 std::vector<RegexMatch> fidelityMatches(const icu::UnicodeString& pattern, const icu::UnicodeString& text)
 {
-    const std::optional<Regex> regex = Regex::compile(pattern);
+    const std::optional<Regex> regex = RegexCache::shared().compiled(pattern);
     if (!regex) {
         return {};
     }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// Small text functions of the number fidelity guard. Patterns are compiled without options; a pattern that
-// does not compile, or whose matcher fails, gives no matches.
+// Small text functions of the number fidelity guard. Patterns are compiled without options, once, through the
+// shared pattern cache; a pattern that does not compile, or whose matcher fails, gives no matches.
 namespace wordmere::NumberFidelityHelpers {
 
 // The texts matched by the pattern, in text order.

@@ -6,6 +6,7 @@
 #include "WordmereEngine/Cleanup/Levenshtein.h"
 #include "WordmereEngine/Cleanup/ParsedNumber.h"
 #include "WordmereEngine/Cleanup/Regex.h"
+#include "WordmereEngine/Cleanup/RegexCache.h"
 #include "WordmereEngine/Cleanup/RegexUtil.h"
 #include "WordmereEngine/UnicodeText.h"
 
@@ -241,7 +242,7 @@ bool repairAllCaps(const icu::UnicodeString& text)
 
 RepairWords repairSplit(const icu::UnicodeString& text, const icu::UnicodeString& pattern)
 {
-    const std::optional<Regex> regex = Regex::compile(pattern);
+    const std::optional<Regex> regex = RegexCache::shared().compiled(pattern);
     const std::optional<std::vector<RegexMatch>> matches
         = regex ? regex->allMatches(text) : std::optional<std::vector<RegexMatch>>();
     if (!matches) {
@@ -306,7 +307,7 @@ bool repairInAddress(const icu::UnicodeString& text, const icu::UnicodeString& w
 {
     const icu::UnicodeString escaped = Regex::escapedPattern(word);
     const std::optional<Regex> regex
-        = Regex::compile(u"[.@]" + escaped + u"\\b|\\b" + escaped + u"(?=[.@][A-Za-z])");
+        = RegexCache::shared().compiled(u"[.@]" + escaped + u"\\b|\\b" + escaped + u"(?=[.@][A-Za-z])");
     if (!regex) {
         return false;
     }

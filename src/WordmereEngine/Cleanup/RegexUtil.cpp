@@ -1,5 +1,6 @@
 #include "WordmereEngine/Cleanup/RegexUtil.h"
 
+#include "WordmereEngine/Cleanup/RegexCache.h"
 #include "WordmereEngine/Cleanup/RegexTemplate.h"
 
 namespace wordmere::RegexUtil {
@@ -28,7 +29,7 @@ icu::UnicodeString replaceMatches(
 icu::UnicodeString replaceGroups(const icu::UnicodeString& text, const icu::UnicodeString& pattern,
     RegexOptions options, const GroupsTransform& transform)
 {
-    return replaceGroups(text, Regex::compile(pattern, options), transform);
+    return replaceGroups(text, RegexCache::shared().compiled(pattern, options), transform);
 }
 
 icu::UnicodeString replaceGroups(
@@ -40,7 +41,7 @@ icu::UnicodeString replaceGroups(
 icu::UnicodeString replaceFn(const icu::UnicodeString& text, const icu::UnicodeString& pattern,
     RegexOptions options, const MatchTransform& transform)
 {
-    return replaceFn(text, Regex::compile(pattern, options), transform);
+    return replaceFn(text, RegexCache::shared().compiled(pattern, options), transform);
 }
 
 icu::UnicodeString replaceFn(
@@ -52,7 +53,7 @@ icu::UnicodeString replaceFn(
 icu::UnicodeString replaceTemplate(const icu::UnicodeString& text, const icu::UnicodeString& pattern,
     RegexOptions options, const icu::UnicodeString& replacementTemplate)
 {
-    return replaceTemplate(text, Regex::compile(pattern, options), replacementTemplate);
+    return replaceTemplate(text, RegexCache::shared().compiled(pattern, options), replacementTemplate);
 }
 
 icu::UnicodeString replaceTemplate(const icu::UnicodeString& text, const std::optional<Regex>& regex,

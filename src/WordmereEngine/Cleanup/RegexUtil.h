@@ -16,9 +16,9 @@ namespace wordmere::RegexUtil {
 // is assembled front to back: the text between matches unchanged, each match replaced by what its transform
 // returns. A transform never sees text that an earlier replacement produced.
 //
-// Each operation takes either a pattern, compiled for that call, or a regex compiled before (a FixedRegex's,
-// or Regex::compile's). When the pattern did not compile or the matcher fails, the text comes back unchanged
-// and the transform is not called.
+// Each operation takes either a pattern, compiled once and kept in the shared pattern cache, or a regex
+// compiled before (a FixedRegex's, or Regex::compile's). When the pattern did not compile or the matcher
+// fails, the text comes back unchanged and the transform is not called.
 
 using GroupsTransform = std::function<icu::UnicodeString(const std::vector<icu::UnicodeString>& groups)>;
 using MatchTransform = std::function<icu::UnicodeString(const icu::UnicodeString& matched)>;

@@ -6,7 +6,12 @@
 #include "WordmereEngine/Cleanup/RegexUtil.h"
 #include "WordmereEngine/UnicodeText.h"
 
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace wordmere::ScaffoldPasses {
 
@@ -20,13 +25,70 @@ const FixedRegex& denoiseHesitations()
     return regex;
 }
 
+// The function words whose doubling is a stutter, lower case.
+constexpr std::array<const char16_t*, 45> denoiseFunctionWords { u"the", u"a", u"an", u"i", u"to", u"we",
+    u"is", u"it", u"you", u"and", u"of", u"in", u"so", u"but", u"he", u"she", u"they", u"was", u"that",
+    u"this", u"my", u"for", u"we're", u"i'm", u"i'll", u"don't", u"just", u"with", u"at", u"on", u"if",
+    u"then", u"when", u"what", u"get", u"can", u"could", u"would", u"should", u"do", u"did", u"are", u"were",
+    u"be", u"been" };
+
 const FixedRegex& denoiseDoubledFunctionWord()
 {
-    static const FixedRegex regex(uR"(\b(the|a|an|i|to|we|is|it|you|and|of|in|so|but|he|she|they|was|that|)"
-                                  uR"(this|my|for|we're|i'm|i'll|don't|just|with|at|on|if|then|when|what|)"
-                                  uR"(get|can|could|would|should|do|did|are|were|be|been)\s+\1\b)",
-        RegexOptions::caseInsensitive);
+    static const FixedRegex regex = [] {
+        icu::UnicodeString pattern(uR"(\b()");
+        for (std::size_t i = 0; i < denoiseFunctionWords.size(); ++i) {
+            pattern.append(i == 0 ? u"" : u"|").append(denoiseFunctionWords[i]);
+        }
+        return FixedRegex(pattern.append(uR"()\s+\1\b)"), RegexOptions::caseInsensitive);
+    }();
     return regex;
+}
+
+// Whether a letter or digit stands at the index (none past either end), or just before it.
+bool denoiseAlnumAt(const icu::UnicodeString& text, std::int32_t index)
+{
+    return index >= 0 && index < text.length() && u_isalnum(text.char32At(index));
+}
+
+bool denoiseAlnumBefore(const icu::UnicodeString& text, std::int32_t index)
+{
+    return index > 0 && u_isalnum(text.char32At(text.moveIndex32(index, -1)));
+}
+
+// Whether the case-folded text holds a function word standing alone, a run of characters that are neither
+// letters nor digits, and the same word again standing alone. The doubled-word pattern matches only where
+// this holds: it compares case-folded text, its word boundaries stand beside characters that are no letter
+// or digit (and folding leaves those as they are), and white space is no letter or digit either. The scan
+// costs far less than the pattern's search, which tries every word at every word boundary.
+bool denoiseMayHoldDoubledWord(const icu::UnicodeString& text)
+{
+    icu::UnicodeString folded(text);
+    folded.foldCase();
+    for (const char16_t* word : denoiseFunctionWords) {
+        const icu::UnicodeString literal(word);
+        for (std::int32_t at = folded.indexOf(literal); at >= 0; at = folded.indexOf(literal, at + 1)) {
+            if (denoiseAlnumBefore(folded, at)) {
+                continue;
+            }
+            const std::int32_t gap = at + literal.length();
+            std::int32_t next = gap;
+            while (next < folded.length() && !u_isalnum(folded.char32At(next))) {
+                next = folded.moveIndex32(next, 1);
+            }
+            if (next > gap && folded.compare(next, literal.length(), literal) == 0
+                && !denoiseAlnumAt(folded, next + literal.length())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+icu::UnicodeString denoiseDoubledWords(const icu::UnicodeString& text)
+{
+    return denoiseMayHoldDoubledWord(text)
+        ? RegexUtil::replaceTemplate(text, denoiseDoubledFunctionWord().regex(), u"$1")
+        : text;
 }
 
 const FixedRegex& denoiseRepeatedPhrase()
@@ -61,8 +123,8 @@ std::string denoise(std::string_view input)
     icu::UnicodeString text = unicode::fromUtf8(input);
     text = RegexUtil::replaceTemplate(text, denoiseHesitations().regex(), u"");
     // Twice, so that a word said three times ends as one.
-    text = RegexUtil::replaceTemplate(text, denoiseDoubledFunctionWord().regex(), u"$1");
-    text = RegexUtil::replaceTemplate(text, denoiseDoubledFunctionWord().regex(), u"$1");
+    text = denoiseDoubledWords(text);
+    text = denoiseDoubledWords(text);
     text = RegexUtil::replaceTemplate(text, denoiseRepeatedPhrase().regex(), u"$1");
     text = RegexUtil::replaceTemplate(text, denoiseSpaceBeforePunctuation().regex(), u"$1");
     text = RegexUtil::replaceTemplate(text, denoiseStrayCommas().regex(), u"$1");

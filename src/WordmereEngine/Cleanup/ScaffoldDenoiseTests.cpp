@@ -41,5 +41,33 @@ TEST(ScaffoldDenoise, RemovesHesitationsStuttersAndRepeatedPhrases)
     }
 }
 
+// A doubled function word goes only where it stands whole twice, compared with case folded, across any white
+// space; a scan that skips the search when no word can be doubled must not miss one of these.
+TEST(ScaffoldDenoise, DropsADoubledFunctionWordOnlyWhereItStandsWholeTwice)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "THE The report", "THE report" },
+        { "A a plan", "A plan" },
+        { "It\u00a0it works", "It works" },
+        { "then\n\tthen go", "then go" },
+        { "\u017fo so", "\u017fo" },
+        { "we're we're here", "we're here" },
+        { "the theory", "the theory" },
+        { "bathe the day", "bathe the day" },
+        { "so, so", "so, so" },
+        { "of of_x", "of of_x" },
+        { "and and2", "and and2" },
+        { "to to\u0301 x", "to to\u0301 x" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ScaffoldPasses::denoise(c.text), c.expected);
+    }
+}
+
 } // namespace
 } // namespace wordmere
