@@ -121,13 +121,33 @@ void AppState::setActions(EngineActions actions)
     actions_ = std::move(actions);
 }
 
+namespace {
+
+// The send of a report before the service graph has given the client's.
+Async<bool> refusedFeedbackSend()
+{
+    co_return false;
+}
+
+} // namespace
+
 FeedbackModel& AppState::bugReportDraft()
 {
     if (!bugReportDraft_) {
-        bugReportDraft_ = std::make_unique<FeedbackModel>(bugReportSuccessDelayNanos);
+        // Looks the sender up at each send, so a draft made before launch finished sends once it is given.
+        auto sender = [this](std::string kind, std::string message, std::optional<std::string> email) {
+            return feedbackSender_ ? feedbackSender_(std::move(kind), std::move(message), std::move(email))
+                                   : refusedFeedbackSend();
+        };
+        bugReportDraft_ = std::make_unique<FeedbackModel>(sender, bugReportSuccessDelayNanos, clock_);
         bugReportDraft_->setKindIndex(1);
     }
     return *bugReportDraft_;
+}
+
+void AppState::setFeedbackSender(FeedbackModel::Sender sender)
+{
+    feedbackSender_ = std::move(sender);
 }
 
 void AppState::setPane(Pane pane)

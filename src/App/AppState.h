@@ -138,8 +138,11 @@ public:
     const EngineActions& actions();
     void setActions(EngineActions actions);
 
-    // The draft of the Report-a-bug page, created on first use and kept.
+    // The draft of the Report-a-bug page, created on first use and kept. It sends through the feedback
+    // sender; until one is given, a send fails.
     FeedbackModel& bugReportDraft();
+    // The live client's feedback send, given by the service graph at launch.
+    void setFeedbackSender(FeedbackModel::Sender sender);
 
     // Writes every setting to the store; does nothing while the settings are being loaded.
     void persist();
@@ -212,6 +215,7 @@ private:
     std::optional<WritingStyle> activeStyleOverride_;
     bool isChangingLoginItem_ = false;
     std::optional<EngineActions> actions_;
+    FeedbackModel::Sender feedbackSender_;
     std::unique_ptr<FeedbackModel> bugReportDraft_;
 };
 

@@ -694,5 +694,26 @@ TEST_F(AppStateTest, TheBugReportDraftIsMadeOnceAsABugReport)
     EXPECT_EQ(state.bugReportDraft().kindIndex(), 0);
 }
 
+TEST_F(AppStateTest, TheBugReportDraftSendsThroughTheSenderGivenAtLaunch)
+{
+    auto& state = makeState();
+    auto& draft = state.bugReportDraft();
+    draft.setMessage("It froze");
+    draft.send();
+    testing::pumpUntil([&] { return draft.phase() != FeedbackModel::Phase::sending; });
+    EXPECT_EQ(draft.phase(), FeedbackModel::Phase::failed) << "no sender yet";
+
+    std::vector<std::string> sent;
+    state.setFeedbackSender(
+        [&sent](std::string kind, std::string message, std::optional<std::string>) -> Async<bool> {
+            sent.push_back(kind + ": " + message);
+            co_return true;
+        });
+    draft.send();
+    testing::pumpUntil([&] { return draft.phase() != FeedbackModel::Phase::sending; });
+    EXPECT_EQ(draft.phase(), FeedbackModel::Phase::sent);
+    EXPECT_EQ(sent, std::vector<std::string> { "bug: It froze" });
+}
+
 } // namespace
 } // namespace tessary

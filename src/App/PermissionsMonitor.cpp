@@ -117,7 +117,13 @@ void PermissionsMonitor::apply(MicrophoneAuthorization microphone)
 
 void PermissionsMonitor::spawnRefresh()
 {
-    spawn(mainExecutor(), [this]() -> Async<void> { co_await refresh(); });
+    // The monitor may be gone before the task first runs.
+    std::weak_ptr<int> guard = lifetime_;
+    spawn(mainExecutor(), [this, guard]() -> Async<void> {
+        if (!guard.expired()) {
+            co_await refresh();
+        }
+    });
 }
 
 void PermissionsMonitor::startPolling()
@@ -127,9 +133,13 @@ void PermissionsMonitor::startPolling()
     auto interval = pollingInterval();
     std::weak_ptr<int> guard = lifetime_;
     polling_ = spawn(mainExecutor(), [this, guard, generation, interval, clock = &clock_]() -> Async<void> {
-        for (;;) {
+        // Checked before every use of the clock too: the monitor, and the clock it was given, may be gone
+        // before this task first runs.
+        auto isCurrent
+            = [this, guard, generation] { return !guard.expired() && generation == pollingGeneration_; };
+        while (isCurrent()) {
             co_await clock->sleepFor(interval);
-            if (guard.expired() || generation != pollingGeneration_) {
+            if (!isCurrent()) {
                 co_return;
             }
             spawnRefresh();
@@ -142,6 +152,9 @@ void PermissionsMonitor::restartFastPhase()
     missingStreak_ = 0;
     std::weak_ptr<int> guard = lifetime_;
     spawn(mainExecutor(), [this, guard]() -> Async<void> {
+        if (guard.expired()) {
+            co_return;
+        }
         co_await refresh();
         if (!guard.expired()) {
             startPolling();
@@ -161,6 +174,9 @@ void PermissionsMonitor::scheduleAccessibilityChangeRefresh()
     std::weak_ptr<int> guard = lifetime_;
     accessibilityChangeWork_
         = spawn(mainExecutor(), [this, guard, generation, clock = &clock_]() -> Async<void> {
+              if (guard.expired()) {
+                  co_return;
+              }
               co_await clock->sleepFor(accessibilityChangeDelay);
               if (guard.expired() || generation != accessibilityChangeGeneration_) {
                   co_return;

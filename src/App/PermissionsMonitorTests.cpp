@@ -25,6 +25,7 @@ public:
         if (isMainThread()) {
             readOnMain = true;
         }
+        ++reads;
         return fake.authorization();
     }
     Async<bool> requestAuthorization() override { return fake.requestAuthorization(); }
@@ -42,6 +43,7 @@ public:
 
     platform::FakeAudioPlatform fake;
     std::atomic<bool> readOnMain { false };
+    std::atomic<int> reads { 0 };
 };
 
 struct MonitorFixture : ::testing::Test {
@@ -61,6 +63,17 @@ struct MonitorFixture : ::testing::Test {
         publishes
             = std::make_unique<QSignalSpy>(monitor.get(), &PermissionsMonitor::missingPermissionsChanged);
         settle();
+    }
+
+    // A check still reading the microphone reads this fixture's audio: it must be back before the fixture
+    // goes.
+    void TearDown() override
+    {
+        if (monitor) {
+            // Checks queued on the main loop start first, so that each one is counted while it reads.
+            testing::drainMainLoop();
+            testing::pumpUntil([&] { return monitor->refreshesPending() == 0; });
+        }
     }
 
     // Runs until every check has come back and the polling sleeps again.
@@ -264,6 +277,33 @@ TEST_F(MonitorFixture, ADestroyedMonitorStopsItsTimers)
     statusWatch.notify();
     testing::drainMainLoop();
     EXPECT_TRUE(testing::pumpUntil([&] { return clock.sleeperCount() == 0; }));
+}
+
+// At quit the monitor and its clock go in one step, before the main loop runs the timers the monitor had
+// just started; those must not touch the clock (AddressSanitizer reports it).
+TEST_F(MonitorFixture, TimersStartedJustBeforeTheMonitorAndItsClockAreGoneNeverRun)
+{
+    accessibility.trusted = false;
+    auto ownClock = std::make_unique<ManualClock>();
+    auto own = std::make_unique<PermissionsMonitor>(audio, accessibility, statusWatch, settings, *ownClock);
+    // The first check is back (it reads this fixture's audio) and its polling sleeps on the clock.
+    testing::pumpUntil([&] { return own->refreshesPending() == 0 && ownClock->sleeperCount() > 0; });
+    statusWatch.notify();
+    own.reset();
+    ownClock.reset();
+    testing::drainMainLoop();
+    SUCCEED();
+}
+
+// The first check is queued on the main loop when the monitor is made; a monitor gone before it ran leaves it
+// nothing to read (AddressSanitizer reports a check that still reaches the monitor).
+TEST_F(MonitorFixture, AMonitorGoneBeforeItsFirstCheckRanReadsNothing)
+{
+    auto own = std::make_unique<PermissionsMonitor>(audio, accessibility, statusWatch, settings, clock);
+    own.reset();
+    testing::drainMainLoop();
+    EXPECT_EQ(audio.reads, 0);
+    EXPECT_EQ(clock.sleeperCount(), 0u);
 }
 
 } // namespace

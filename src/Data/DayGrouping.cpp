@@ -44,7 +44,8 @@ std::string shortDate(Time date)
     return ICUDate::utf8(text);
 }
 
-// The start of the day `offset` days before now's day, or none when the calendar cannot form it.
+} // namespace
+
 std::optional<Time> startOfDayBefore(int offset, Time now)
 {
     auto calendar = calendarAt(now);
@@ -63,8 +64,6 @@ std::optional<Time> startOfDayBefore(int offset, Time now)
     }
     return Time(std::chrono::duration_cast<Time::duration>(std::chrono::milliseconds(std::int64_t(millis))));
 }
-
-} // namespace
 
 std::string label(Time date, Time now)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace tessary {
@@ -15,6 +16,8 @@ using Time = std::chrono::system_clock::time_point;
 std::string label(Time date, Time now);
 // The label of the day `offset` days before now's day.
 std::string label(int offset, Time now);
+// The start of the day `offset` calendar days before now's day, or none when the calendar cannot form it.
+std::optional<Time> startOfDayBefore(int offset, Time now);
 
 } // namespace DayGrouping
 

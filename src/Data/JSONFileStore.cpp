@@ -345,6 +345,7 @@ JSONFileStore::WriteResult JSONFileStore::writeDocument(const fs::path& file, co
         } catch (const std::exception& error) {
             throw JSONFileStoreError(Case::fileSystem, error.what());
         }
+        rememberWritten(file);
         return {};
     } catch (const JSONFileStoreError& error) {
         persistenceLog().notice("wordmere JSONFileStore: failed to write {}: {}", nameOf(file), error.what());
@@ -367,7 +368,9 @@ void JSONFileStore::refuseToReplaceUnreadable(const fs::path& file)
         }
         setAwaitingKey(file, false);
     }
-    if (!exists) {
+    if (!exists || isAsLastWritten(file)) {
+        // A file this store wrote and nobody changed since holds what its owner has in memory: reading and
+        // opening it again before every save of a large history would cost more than the save.
         return;
     }
     std::optional<std::string> current;
@@ -392,6 +395,36 @@ void JSONFileStore::refuseToReplaceUnreadable(const fs::path& file)
         }
         moveAsideUnopenable(file);
     }
+}
+
+// The version of a regular file at `file` (no link followed); none for anything else.
+std::optional<JSONFileStore::FileVersion> JSONFileStore::currentVersion(const fs::path& file)
+{
+    struct stat status { };
+    if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return FileVersion { std::uintmax_t(status.st_dev), std::uintmax_t(status.st_ino),
+        std::intmax_t(status.st_size), std::intmax_t(status.st_mtim.tv_sec), status.st_mtim.tv_nsec };
+}
+
+void JSONFileStore::rememberWritten(const fs::path& file)
+{
+    auto version = currentVersion(file);
+    std::lock_guard lock(mutex_);
+    if (version) {
+        lastWritten_[standardised(file)] = *version;
+    } else {
+        lastWritten_.erase(standardised(file));
+    }
+}
+
+bool JSONFileStore::isAsLastWritten(const fs::path& file) const
+{
+    auto version = currentVersion(file);
+    std::lock_guard lock(mutex_);
+    auto found = lastWritten_.find(standardised(file));
+    return version && found != lastWritten_.end() && found->second == *version;
 }
 
 bool JSONFileStore::hasBackupOfPresentVersion(const fs::path& file) const

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -63,6 +64,16 @@ public:
             file, [&](std::size_t sizeHint) { return prettyPrinted(nlohmann::json(value), sizeHint); });
     }
 
+    // Makes the document's JSON text; takes the size of the file being replaced, which the new text is
+    // likely to match.
+    using Encoder = std::function<std::string(std::size_t sizeHint)>;
+    // As writeAtomically, for a caller that encodes the document itself; an encoder that throws fails the
+    // write as an encoding failure.
+    WriteResult writeEncodedAtomically(const Encoder& encode, const std::filesystem::path& file)
+    {
+        return writeDocument(file, encode);
+    }
+
     // The backups of `file` in its folder, sorted by name.
     std::vector<std::filesystem::path> corruptSiblings(const std::filesystem::path& file) const;
     // Deletes every backup of `file`; true when none is left.
@@ -78,8 +89,6 @@ public:
 
 private:
     using Decoder = std::function<void(const std::string& json)>;
-    // Takes the size of the file being replaced, which the new text is likely to match.
-    using Encoder = std::function<std::string(std::size_t sizeHint)>;
 
     static std::string prettyPrinted(const nlohmann::json& document, std::size_t sizeHint);
 
@@ -96,6 +105,20 @@ private:
     void sealInPlace(const std::filesystem::path& file, const std::string& plain);
     void backUp(const std::filesystem::path& file) const;
     void setAwaitingKey(const std::filesystem::path& file, bool awaiting);
+    void rememberWritten(const std::filesystem::path& file);
+    bool isAsLastWritten(const std::filesystem::path& file) const;
+
+    // What tells one version of a file from another: a rename gives a new inode, an edit in place a new
+    // modification time.
+    struct FileVersion {
+        std::uintmax_t device = 0;
+        std::uintmax_t inode = 0;
+        std::intmax_t size = 0;
+        std::intmax_t modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+        friend bool operator==(const FileVersion&, const FileVersion&) = default;
+    };
+    static std::optional<FileVersion> currentVersion(const std::filesystem::path& file);
 
     platform::KeychainStore& keychain_;
     std::vector<std::string> protectedPrefixes_;
@@ -103,6 +126,8 @@ private:
     mutable std::mutex mutex_;
     std::set<std::filesystem::path> awaitingKey_;
     std::set<std::filesystem::path> refusedUnopenable_;
+    // The version of each file as this store last wrote it.
+    std::map<std::filesystem::path, FileVersion> lastWritten_;
 };
 
 } // namespace tessary

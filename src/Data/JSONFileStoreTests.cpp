@@ -9,15 +9,48 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <linux/capability.h>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tessary {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Takes the overriding of file modes away from this thread while it lives, so that root, too, is stopped by
+// a mode-000 file; the permitted set keeps the capabilities, so they come back at the end.
+class FileModeOverrideDropped {
+public:
+    FileModeOverrideDropped()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct dropped[2] = { saved_[0], saved_[1] };
+        dropped[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~FileModeOverrideDropped()
+    {
+        if (dropped_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    FileModeOverrideDropped(const FileModeOverrideDropped&) = delete;
+    FileModeOverrideDropped& operator=(const FileModeOverrideDropped&) = delete;
+
+    // Whether mode bits now bind this thread: never root, or root without the override.
+    bool modesBind() const { return ::geteuid() != 0 || dropped_; }
+
+private:
+    __user_cap_header_struct header_ { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved_[2] {};
+    bool dropped_ = false;
+};
 using platform::FakeKeychain;
 using platform::KeychainStatus;
 using platform::KeychainStore;
@@ -276,21 +309,22 @@ TEST_F(JSONFileStoreTest, ALockedKeyringNeverMovesAFileAside)
 // Files that exist but cannot be read (or must not be read) are never replaced while they have no backup.
 TEST_F(JSONFileStoreTest, AFileThatCannotBeReadIsNeverReplaced)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "mode 000 does not stop root";
-    }
+    const FileModeOverrideDropped modeOverride;
+    ASSERT_TRUE(modeOverride.modesBind()) << "root could not give up the override of file modes";
     auto vocabulary = dataFolder / "vocabulary.json";
     ASSERT_TRUE(store->writeAtomically(history, vocabulary));
     auto before = readBytes(vocabulary);
     fs::permissions(vocabulary, fs::perms::none);
-    EXPECT_EQ(store->load<Notes>(vocabulary), std::nullopt);
-    auto result = store->writeAtomically(Notes { { "one row", when(1) } }, vocabulary);
+    // The next run's store: the file is not one it wrote itself.
+    auto launched = freshStore(keyring.keys);
+    EXPECT_EQ(launched->load<Notes>(vocabulary), std::nullopt);
+    auto result = launched->writeAtomically(Notes { { "one row", when(1) } }, vocabulary);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->kind(), Case::unreadable);
     EXPECT_EQ(result.error->message(), "Couldn't save — a saved file can't be read");
     fs::permissions(vocabulary, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(readBytes(vocabulary), before);
-    EXPECT_EQ(store->load<Notes>(vocabulary), history);
+    EXPECT_EQ(launched->load<Notes>(vocabulary), history);
 }
 
 TEST_F(JSONFileStoreTest, AFifoOrALinkIsAnErrorNotAHangAndIsKept)

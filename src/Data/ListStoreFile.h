@@ -1,14 +1,17 @@
 #pragma once
 
 #include "Data/DebouncedSaver.h"
+#include "Data/EncodedRecordList.h"
 #include "Data/PersistenceLog.h"
 #include "Data/StoreEnvironment.h"
+#include "Data/StoreWriteQueue.h"
 
 #include <QUuid>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +27,10 @@ namespace tessary {
 // store refuses). So that nothing is lost once the key is back, the save first reads such a file again and,
 // when it reads, hands its records to the store to merge with what the store gathered meanwhile; the merged
 // records are what is written.
+//
+// Every rule is judged on the main thread when the save falls due, with a copy of the records; the encoding,
+// sealing and atomic write run on the store's own write queue, which keeps each record's encoded text so
+// that a save after one change encodes only that record.
 template <typename Record> class ListStoreFile {
 public:
     using Records = std::vector<Record>;
@@ -36,6 +43,8 @@ public:
         , storeName_(std::move(storeName))
         , file_(std::move(file))
         , saver_(environment.clock, DebouncedSaver::storeDelay)
+        , writer_(std::make_shared<Writer>(environment.files, environment.saveFailures, file_))
+        , writes_(environment.pendingWrites)
     {
     }
 
@@ -52,11 +61,45 @@ public:
             });
     }
 
-    void flush() { saver_.flush(); }
-    void cancel() { saver_.cancel(); }
+    // Runs a pending save now; returns once it and every earlier save are on disk.
+    void flush()
+    {
+        saver_.flush();
+        writes_.waitUntilIdle();
+    }
+    // Drops the pending save; returns once the save being written has landed, so nothing lands after.
+    void cancel()
+    {
+        saver_.cancel();
+        writes_.waitUntilIdle();
+    }
     bool isSavePending() const { return saver_.isPending(); }
 
 private:
+    // What the background writes of the file use; only they touch the encoded records.
+    struct Writer {
+        Writer(JSONFileStore& files, SaveFailureNotice& saveFailures, std::filesystem::path file)
+            : files(files)
+            , saveFailures(saveFailures)
+            , file(std::move(file))
+        {
+        }
+
+        void write(Records records)
+        {
+            auto written = files.writeEncodedAtomically(
+                [&](std::size_t sizeHint) { return encoded.encode(std::move(records), sizeHint); }, file);
+            if (!written) {
+                saveFailures.report(*written.error);
+            }
+        }
+
+        JSONFileStore& files;
+        SaveFailureNotice& saveFailures;
+        std::filesystem::path file;
+        EncodedRecordList<Record> encoded;
+    };
+
     void save(Records records, bool allowEmpty, const Merge& mergeUnread)
     {
         if (environment_.files.isAwaitingKey(file_)) {
@@ -64,21 +107,30 @@ private:
                 records = mergeUnread(std::move(*stored));
             }
         }
-        if (records.empty() && !allowEmpty && environment_.files.fileHasEntries(file_)) {
+        if (records.empty() && !allowEmpty && fileHasEntriesOnceWritten()) {
             persistenceLog().notice("wordmere {}: refused empty overwrite of populated {}", storeName_,
                 file_.filename().string());
             return;
         }
-        auto written = environment_.files.writeAtomically(records, file_);
-        if (!written) {
-            environment_.saveFailures.report(*written.error);
-        }
+        writes_.submit([writer = writer_, records = std::move(records)]() mutable {
+            writer->write(std::move(records));
+        });
+    }
+
+    // Judged on the file as the earlier saves leave it.
+    bool fileHasEntriesOnceWritten()
+    {
+        writes_.waitUntilIdle();
+        return environment_.files.fileHasEntries(file_);
     }
 
     StoreEnvironment environment_;
     std::string storeName_;
     std::filesystem::path file_;
     DebouncedSaver saver_;
+    std::shared_ptr<Writer> writer_;
+    // Last, so that its destructor waits for the writes in flight while everything else still stands.
+    StoreWriteQueue writes_;
 };
 
 // `first` followed by the rows of `then` whose `id` none of `first` has.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/PendingWrites.h"
 #include "Data/SaveFailureNotice.h"
 #include "Data/StoreEnvironment.h"
 #include "Foundation/Logger.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +30,10 @@ protected:
     // The stores of a test are gone by now; their cancelled timers finish while the clock still exists.
     void TearDown() override { drainMainLoop(); }
 
-    StoreEnvironment environment() { return { storeFiles.files(), clock, notice, storeFiles.dataFolder() }; }
+    StoreEnvironment environment()
+    {
+        return { storeFiles.files(), clock, notice, storeFiles.dataFolder(), pendingWrites };
+    }
 
     // The file store of the next launch; stores made before it must be gone.
     void newRun()
@@ -37,10 +42,12 @@ protected:
         countWrites();
     }
 
-    // Moves the clock on and runs the main-thread work that woke.
+    // Moves the clock on, runs the main-thread work that woke and waits for the saves it began to land.
     void advance(Clock::Duration duration)
     {
         clock.advance(duration);
+        drainMainLoop();
+        pendingWrites->waitUntilNone();
         drainMainLoop();
     }
 
@@ -82,6 +89,7 @@ protected:
     }
 
     ManualClock clock;
+    std::shared_ptr<PendingWrites> pendingWrites = std::make_shared<PendingWrites>();
     TestStoreFiles storeFiles;
     std::vector<std::string> toasts;
     SaveFailureNotice notice { [this](const std::string& text) { toasts.push_back(text); } };
