@@ -65,6 +65,39 @@ protected:
         std::this_thread::sleep_for(duration);
         return stop();
     }
+
+    // A take timed around its calls. At 16 kHz its samples cover the time it surely ran (from start's return
+    // to the stop call) at least and the time it can have run (from the start call to stop's return) at most,
+    // each within an allowance for the capture's start-up and for the audio the sound server had buffered: a
+    // loaded machine lengthens both bounds, a wrong rate or lost audio falls outside.
+    struct TimedTake {
+        std::vector<float> samples;
+        float liveLevel = 0;
+        std::chrono::duration<double> surely {};
+        std::chrono::duration<double> atMost {};
+    };
+    TimedTake timedTake(std::chrono::milliseconds duration)
+    {
+        auto startCalled = std::chrono::steady_clock::now();
+        start();
+        auto startReturned = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(duration);
+        TimedTake take;
+        take.liveLevel = recorder->audioRmsLevel();
+        auto stopCalled = std::chrono::steady_clock::now();
+        take.samples = stop();
+        take.atMost = std::chrono::steady_clock::now() - startCalled;
+        take.surely = stopCalled - startReturned;
+        return take;
+    }
+    static void expectLengthFits(const TimedTake& take)
+    {
+        constexpr double rate = 16000;
+        constexpr double allowance = 0.3;
+        auto seconds = double(take.samples.size()) / rate;
+        EXPECT_GE(seconds, take.surely.count() - allowance);
+        EXPECT_LE(seconds, take.atMost.count() + allowance);
+    }
     static float levelOf(std::span<const float> samples)
     {
         return AudioLevelMeter::normalizedLevel(
@@ -85,22 +118,21 @@ TEST_F(AudioRecorderLive, ThreeSecondTakesRecordTheMicrophoneAndTheSecondReusesT
     server.playTone(440, 0.25);
     warmUp();
 
-    start();
-    std::this_thread::sleep_for(3s);
-    auto liveLevel = recorder->audioRmsLevel();
-    auto cold = stop();
+    auto coldTake = timedTake(3s);
+    const auto& cold = coldTake.samples;
     auto coldStart = seconds(&AudioRecorder::lastStartLatency);
     auto coldFirst = seconds(&AudioRecorder::lastFirstSampleLatency);
-    EXPECT_NEAR(double(cold.size()), 48000.0, 4800.0);
-    EXPECT_GT(liveLevel, 0.1);
+    expectLengthFits(coldTake);
+    EXPECT_GT(coldTake.liveLevel, 0.1);
     ASSERT_GT(cold.size(), 16000u);
     EXPECT_GT(levelOf(std::span(cold).last(16000)), 0.0f);
     EXPECT_TRUE(logs->contains("recording started (mic ready in"));
 
-    auto warm = recordFor(3s);
+    auto warmTake = timedTake(3s);
+    const auto& warm = warmTake.samples;
     auto warmStart = seconds(&AudioRecorder::lastStartLatency);
     auto warmFirst = seconds(&AudioRecorder::lastFirstSampleLatency);
-    EXPECT_NEAR(double(warm.size()), 48000.0, 4800.0);
+    expectLengthFits(warmTake);
     EXPECT_GT(levelOf(std::span(warm).last(16000)), 0.0f);
     EXPECT_EQ(logs->count("recording started (prepared graph, mic ready in"), 1u);
     EXPECT_GT(warmFirst, 0.0);

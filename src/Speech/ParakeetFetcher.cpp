@@ -1,13 +1,13 @@
 #include "Speech/ParakeetFetcher.h"
 
-#include "Delivery/UrlLoadingError.h"
+#include "Delivery/LLMInstaller.h"
+#include "Delivery/TarArchiveCheck.h"
 #include "Foundation/ExceptionText.h"
 #include "Foundation/Logger.h"
 #include "Foundation/PrivateFolder.h"
-#include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
 #include "Foundation/Task.h"
-#include "Speech/TarArchiveCheck.h"
+#include "Platform/Http/UrlLoadingError.h"
 
 #include <fmt/format.h>
 
@@ -42,8 +42,6 @@ std::string fetchErrorSentence(FetchError::Kind kind, int code)
         return "The model archive was empty";
     case FetchError::Kind::unsafeArchive:
         return "The model archive holds an entry that is not allowed";
-    case FetchError::Kind::unreadableArchive:
-        return "The model archive could not be read";
     }
     return {};
 }
@@ -121,7 +119,7 @@ FetchError::FetchError(Kind kind, int code)
 
 bool ParakeetFetcher::isRetryable(const std::exception_ptr& error)
 {
-    using Code = UrlLoadingError::Code;
+    using Code = platform::UrlLoadingError::Code;
     try {
         std::rethrow_exception(error);
     } catch (const CancellationError&) {
@@ -131,7 +129,7 @@ bool ParakeetFetcher::isRetryable(const std::exception_ptr& error)
     } catch (const SegmentError& failure) {
         return failure.kind() == SegmentError::Kind::shortRead
             || (failure.kind() == SegmentError::Kind::badStatus && retryableStatus(failure.status()));
-    } catch (const UrlLoadingError& failure) {
+    } catch (const platform::UrlLoadingError& failure) {
         switch (failure.code()) {
         case Code::timedOut:
         case Code::networkConnectionLost:
@@ -145,6 +143,7 @@ bool ParakeetFetcher::isRetryable(const std::exception_ptr& error)
         case Code::internationalRoamingOff:
             return true;
         case Code::cancelled:
+        case Code::secureConnectionFailed:
         case Code::other:
             return false;
         }
@@ -223,27 +222,13 @@ Async<void> ParakeetFetcher::unpack(std::filesystem::path archive, std::filesyst
 
 void ParakeetFetcher::runTar(const std::filesystem::path& archive, const std::filesystem::path& into)
 {
-    std::optional<TarArchiveCheck::Refusal> refusal;
     try {
-        std::error_code error;
-        auto size = std::filesystem::file_size(archive, error);
-        refusal = TarArchiveCheck::firstRefusal(archive, TarArchiveCheck::limitsFor(error ? 0 : size));
-    } catch (const TarArchiveCheck::UnreadableArchive& failure) {
-        fetcherLog().error("parakeet: archive unreadable ({})", failure.what());
-        throw FetchError(FetchError::Kind::unreadableArchive);
-    }
-    if (refusal) {
-        fetcherLog().error("parakeet: archive refused: {} ({})", refusal->reason, refusal->member);
-        throw FetchError(FetchError::Kind::unsafeArchive);
-    }
-    Process tar(TarArchiveCheck::extractionArguments(archive, into), TarArchiveCheck::extractionOptions());
-    auto exit = tar.wait();
-    TarArchiveCheck::normalisePermissions(into);
-    if (!exit.succeeded()) {
-        throw FetchError(FetchError::Kind::tarFailed, exit.exited() ? exit.code : 128 + exit.signal);
-    }
-    if (auto entry = TarArchiveCheck::firstEntryNotFileOrFolder(into)) {
-        fetcherLog().error("parakeet: unpacked archive refused: not a file or folder ({})", *entry);
+        LLMInstaller::runTarBlocking(archive, into);
+    } catch (const LLMInstaller::InstallError& failure) {
+        fetcherLog().error("parakeet: archive not unpacked: {}", failure.what());
+        if (failure.kind() == LLMInstaller::InstallError::Case::tarFailed) {
+            throw FetchError(FetchError::Kind::tarFailed, failure.tarStatus());
+        }
         throw FetchError(FetchError::Kind::unsafeArchive);
     }
 }

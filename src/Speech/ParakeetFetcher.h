@@ -24,14 +24,7 @@ class ParakeetFetcher {
 public:
     class FetchError : public std::runtime_error {
     public:
-        enum class Kind {
-            badStatus,
-            tarFailed,
-            checksumMismatch,
-            emptyArchive,
-            unsafeArchive,
-            unreadableArchive
-        };
+        enum class Kind { badStatus, tarFailed, checksumMismatch, emptyArchive, unsafeArchive };
 
         FetchError(Kind kind, int code = 0);
         Kind kind() const { return kind_; }

@@ -1,11 +1,11 @@
 // The speech model's download from a model service on 127.0.0.1: manifest, ranged parts, checks, unpacking.
+#include "Delivery/TestArchive.h"
 #include "Foundation/Process.h"
 #include "Platform/Crypto/Sha256.h"
 #include "Platform/Speech/FakeSpeechRuntime.h"
 #include "Speech/ParakeetFetcher.h"
 #include "Speech/ParakeetTranscriber.h"
 #include "Speech/SpeechTestSupport.h"
-#include "Speech/TestArchive.h"
 #include "support/ModelService.h"
 
 #include <gmock/gmock.h>
@@ -70,9 +70,11 @@ protected:
     testing::SpeechTestFolder testFolder;
     ModelService service;
     GateClient gate { service.baseURL() };
-    SegmentedArtifactDownload downloader { testFolder.root() / "parts", testFolder.root() / "tmp" };
-    LLMResumeDataStore resumeStore { testFolder.root() / "resume" };
     ManualClock clock;
+    // The downloader backs off on the test's clock with no jitter.
+    SegmentedArtifactDownload downloader { testFolder.root() / "parts", testFolder.root() / "tmp",
+        { .clock = &clock, .jitter = [] { return 0.0; } } };
+    LLMResumeDataStore resumeStore { testFolder.root() / "resume" };
     SerialExecutor actor;
     ScopedLogCapture logs;
 };
@@ -97,17 +99,26 @@ TEST_F(ParakeetFetcherTest, InstallsTheArchivesFolderAsTheTarget)
 TEST_F(ParakeetFetcherTest, RetriesServerErrorsTwiceWithPausesOfOneAndTwoSeconds)
 {
     auto asset = service.offer("parakeetGGUF", workerModelArchive());
-    service.answerFirst({ 503, 503, 503 });
+    // Each attempt of the fetcher is a fetch whose part is asked five times, backing off 1, 2, 4 and 8 s.
+    service.answerFirst(std::vector<int>(15, 503));
     auto task = startFetch(asset, testFolder.root() / "models" / "gguf-parakeet");
-    for (auto pause : { 1000ms, 2000ms }) {
+    auto pauseFor = [&](Clock::Duration pause) {
         ASSERT_TRUE(clock.waitForSleepers(1));
         clock.advance(pause - 1ms);
         EXPECT_EQ(clock.sleeperCount(), 1u) << "still pausing";
         clock.advance(1ms);
+    };
+    for (auto fetcherPause : { 1000ms, 2000ms, 0ms }) {
+        for (auto partPause : { 1s, 2s, 4s, 8s }) {
+            pauseFor(partPause);
+        }
+        if (fetcherPause > 0ms) {
+            pauseFor(fetcherPause);
+        }
     }
     auto error = failureOf<SegmentedArtifactDownload::SegmentError>(task);
     EXPECT_EQ(error.status(), 503);
-    EXPECT_EQ(service.modelRequests(), 3);
+    EXPECT_EQ(service.modelRequests(), 15);
     EXPECT_EQ(logs->count("parakeet: gate transfer interrupted (attempt", LogLevel::info), 2u);
     EXPECT_EQ(logs->count("parakeet: gate transfer failed after 3 attempt(s): ", LogLevel::error), 1u);
     EXPECT_FALSE(std::filesystem::exists(testFolder.root() / "models" / "gguf-parakeet"));
@@ -165,7 +176,8 @@ TEST_F(ParakeetFetcherTest, AnUnreadableArchiveLeavesTheOldTarget)
     testing::writeScript(target / "fake.model", { "old" });
     auto task = startFetch(asset, target);
     auto error = failureOf<ParakeetFetcher::FetchError>(task);
-    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::unreadableArchive);
+    EXPECT_EQ(error.kind(), ParakeetFetcher::FetchError::Kind::tarFailed);
+    EXPECT_GT(error.code(), 0) << "tar's own exit status";
     EXPECT_EQ(AtomicFile::read(target / "fake.model"), "old\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1)
         << "no staging left";
@@ -344,7 +356,7 @@ TEST_F(SpeechModelDownloadTest, TheWorkerEngineDownloadsAnAbsentModelAndBecomesR
 TEST_F(SpeechModelDownloadTest, AFailedDownloadFailsTheWorkerEngineLoad)
 {
     service.offer("parakeetGGUF", workerModelArchive());
-    service.answerFirst({ 503, 503, 503 });
+    service.answerFirst(std::vector<int>(15, 503));
     auto transcriber = makeTranscriber();
     auto task = spawn(mainExecutor(), [&]() -> Async<void> { co_await transcriber->warmUp(); });
     testing::finishAdvancing(task, clock, 500ms);
@@ -352,13 +364,12 @@ TEST_F(SpeechModelDownloadTest, AFailedDownloadFailsTheWorkerEngineLoad)
         task.get();
         ADD_FAILURE() << "the warm-up succeeded";
     } catch (const ParakeetTranscriber::EngineError& error) {
-        EXPECT_EQ(
-            error.message(), "Parakeet model load failed: The download server answered with status 503.");
+        EXPECT_EQ(error.message(), "Parakeet model load failed: Gate returned 503");
     }
     testing::pumpUntil([&] { return status.phase() == Phase::failed("Couldn't prepare the speech model"); });
     auto state = testing::runOnMain(
         [&]() -> Async<ParakeetTranscriber::State> { co_return co_await transcriber->state(); });
-    EXPECT_EQ(state, ParakeetTranscriber::State::failedWith("The download server answered with status 503."));
+    EXPECT_EQ(state, ParakeetTranscriber::State::failedWith("Gate returned 503"));
 }
 
 TEST_F(SpeechModelDownloadTest, AManifestWithoutTheWorkerAssetFailsWithoutRetrying)

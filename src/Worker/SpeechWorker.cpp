@@ -3,17 +3,36 @@
 #include "Foundation/AtomicFile.h"
 
 #include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace tessary::worker {
 
 namespace {
 
 constexpr std::size_t probeSamples = 4'800;
+// A descriptor is a few hundred bytes; a larger file that is not GGUF is no model this worker runs.
+constexpr std::uintmax_t largestDescriptor = 1 << 20;
 
-// GGUF model files start with these four bytes; this worker cannot run them.
-bool isGGUF(const std::string& content)
+class ModelFileMissing : public std::runtime_error {
+public:
+    ModelFileMissing()
+        : std::runtime_error("model file missing")
+    {
+    }
+};
+
+// GGUF model files start with these four bytes.
+bool isGGUF(const std::filesystem::path& modelFile)
 {
-    return content.starts_with("GGUF");
+    std::ifstream in(modelFile, std::ios::binary);
+    if (!in) {
+        throw ModelFileMissing();
+    }
+    char magic[4] = {};
+    in.read(magic, sizeof magic);
+    return in.gcount() == 4 && std::string_view(magic, 4) == "GGUF";
 }
 
 long millisecondsSince(std::chrono::steady_clock::time_point start)
@@ -30,9 +49,11 @@ nlohmann::json startFailure(const std::string& reason)
 
 } // namespace
 
-SpeechWorker::SpeechWorker(WorkerChannel& channel, RecogniserFactory makeRecogniser)
+SpeechWorker::SpeechWorker(
+    WorkerChannel& channel, RecogniserFactory makeRecogniser, GGUFRecogniserFactory makeGGUFRecogniser)
     : channel_(channel)
     , makeRecogniser_(std::move(makeRecogniser))
+    , makeGGUFRecogniser_(std::move(makeGGUFRecogniser))
 {
 }
 
@@ -60,17 +81,7 @@ std::unique_ptr<Recogniser> SpeechWorker::load(const std::filesystem::path& mode
     auto start = std::chrono::steady_clock::now();
     std::unique_ptr<Recogniser> recogniser;
     try {
-        auto content = AtomicFile::read(modelFile);
-        if (!content) {
-            channel_.send(startFailure("model file missing"));
-            return nullptr;
-        }
-        if (isGGUF(*content)) {
-            channel_.send(startFailure("GGUF models are not supported by this worker"));
-            return nullptr;
-        }
-        auto descriptor = platform::SpeechModelDescriptor::parse(*content, modelFile.parent_path());
-        recogniser = makeRecogniser_(descriptor);
+        recogniser = makeRecogniser(modelFile);
     } catch (const std::exception& failure) {
         channel_.send(startFailure(failure.what()));
         return nullptr;
@@ -86,6 +97,23 @@ std::unique_ptr<Recogniser> SpeechWorker::load(const std::filesystem::path& mode
     channel_.send(
         { { "type", "ready" }, { "loadMs", loadMs }, { "probeMs", millisecondsSince(probeStart) } });
     return recogniser;
+}
+
+std::unique_ptr<Recogniser> SpeechWorker::makeRecogniser(const std::filesystem::path& modelFile)
+{
+    if (isGGUF(modelFile)) {
+        return makeGGUFRecogniser_(modelFile);
+    }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(modelFile, error);
+    if (!error && size > largestDescriptor) {
+        throw std::runtime_error("model file is neither GGUF nor a speech model descriptor");
+    }
+    auto content = AtomicFile::read(modelFile);
+    if (!content) {
+        throw ModelFileMissing();
+    }
+    return makeRecogniser_(platform::SpeechModelDescriptor::parse(*content, modelFile.parent_path()));
 }
 
 void SpeechWorker::answer(Recogniser& recogniser, const std::vector<float>& samples)

@@ -1,5 +1,7 @@
 #include "Foundation/AtomicFile.h"
+#include "Worker/ParakeetRecogniser.h"
 #include "Worker/SpeechWorker.h"
+#include "support/ParakeetTestModel.h"
 
 #include <gmock/gmock.h>
 
@@ -70,8 +72,10 @@ protected:
             toWorker[1] = -1;
         });
         WorkerChannel channel(toWorker[0], fromWorker[1]);
-        SpeechWorker worker(channel,
-            [](const platform::SpeechModelDescriptor&) { return std::make_unique<CountingRecogniser>(); });
+        SpeechWorker worker(
+            channel,
+            [](const platform::SpeechModelDescriptor&) { return std::make_unique<CountingRecogniser>(); },
+            [](const std::filesystem::path& file) { return std::make_unique<ParakeetRecogniser>(file); });
         status = worker.run(folder / "model");
         writer.join();
         ::close(fromWorker[1]);
@@ -122,6 +126,44 @@ TEST_F(SpeechWorkerTest, ModelsItCannotRunFailAtLoading)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0]["type"], "error");
         EXPECT_EQ(lines[0]["stage"], "loading");
+        TearDown();
+        SetUp();
+    }
+}
+
+std::string parakeetFile(const std::string& name)
+{
+    auto content = AtomicFile::read(testing::ParakeetTestModel::instance().file(name));
+    return content ? *content : std::string();
+}
+
+TEST_F(SpeechWorkerTest, AParakeetGGUFIsRunByTheParakeetRecogniser)
+{
+    const auto& model = testing::ParakeetTestModel::instance();
+    int status = -1;
+    auto lines = run(parakeetFile("tiny.gguf"), { model.shortSamples(), {} }, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["type"], "ready");
+    EXPECT_EQ(lines[1]["ok"], true);
+    EXPECT_EQ(lines[1]["text"], model.shortText());
+    EXPECT_FALSE(model.shortText().empty());
+    EXPECT_EQ(lines[2]["ok"], true) << "an empty take is empty text";
+    EXPECT_EQ(lines[2]["text"], "");
+}
+
+TEST_F(SpeechWorkerTest, DamagedOrForeignGGUFsFailAtLoading)
+{
+    for (const char* name :
+        { "wrong-architecture.gguf", "missing-tensor.gguf", "wrong-shape.gguf", "truncated.gguf" }) {
+        SCOPED_TRACE(name);
+        int status = -1;
+        auto lines = run(parakeetFile(name), { std::vector<float>(1600, 0.1f) }, status);
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["type"], "error");
+        EXPECT_EQ(lines[0]["stage"], "loading");
+        EXPECT_FALSE(lines[0]["reason"].get<std::string>().empty());
         TearDown();
         SetUp();
     }

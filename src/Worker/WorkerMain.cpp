@@ -1,6 +1,7 @@
 // tessary-gguf-worker: the speech worker process. Its one argument is the model file; requests arrive on
 // standard input and answers leave on standard output, which only the protocol writes to: anything else
 // printed there goes to standard error.
+#include "Worker/ParakeetRecogniser.h"
 #include "Worker/PocketsphinxRecogniser.h"
 #include "Worker/SpeechWorker.h"
 
@@ -25,8 +26,12 @@ int main(int argc, char** argv)
         return 2;
     }
     tessary::worker::SpeechWorker worker(
-        channel, [](const tessary::platform::SpeechModelDescriptor& descriptor) {
+        channel,
+        [](const tessary::platform::SpeechModelDescriptor& descriptor) {
             return std::make_unique<tessary::worker::PocketsphinxRecogniser>(descriptor);
+        },
+        [](const std::filesystem::path& modelFile) {
+            return std::make_unique<tessary::worker::ParakeetRecogniser>(modelFile);
         });
     try {
         return worker.run(argv[1]);
