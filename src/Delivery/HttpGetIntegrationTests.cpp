@@ -1,8 +1,10 @@
-// HTTP GETs against a cpp-httplib server on 127.0.0.1: redirect limits, the text cap and the part sink.
+// HTTP GETs against a cpp-httplib server on 127.0.0.1: redirect limits, the text cap and parts cut at their
+// range.
 #include "Delivery/HttpGet.h"
 #include "Delivery/SegmentedArtifactDownload.h"
-#include "Delivery/UrlLoadingError.h"
 #include "Foundation/Task.h"
+#include "Platform/Http/CurlHttpClient.h"
+#include "Platform/Http/UrlLoadingError.h"
 #include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,9 @@ protected:
             // cpp-httplib would cut the body to the asked range itself; this server must not.
             const_cast<httplib::Request&>(request).ranges.clear();
             response.status = 206;
+            response.set_header("Content-Range",
+                "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/"
+                    + std::to_string(archive.size()));
             response.set_content(archive.substr(first, last - first + 1) + std::string(1 << 20, '!'),
                 "application/octet-stream");
         });
@@ -74,7 +79,7 @@ protected:
             // Named, not a temporary of the co_await: g++ 12 destroys those twice.
             HttpGet::Request request { url(path) };
             testing::runOnMain([&]() -> Async<void> { co_await HttpGet::text(request); });
-        } catch (const UrlLoadingError& error) {
+        } catch (const platform::UrlLoadingError& error) {
             return error.what();
         }
         return "no failure";
@@ -91,34 +96,18 @@ protected:
 TEST_F(HttpGetTest, ARedirectLoopEndsAfterFiveRedirects)
 {
     EXPECT_NE(textFailure("/loop"), "no failure");
-    EXPECT_EQ(loopHits.load(), 1 + HttpGet::maximumRedirects);
+    EXPECT_EQ(loopHits.load(), 1 + platform::CurlHttpClient::maximumRedirects);
 }
 
-TEST_F(HttpGetTest, RedirectsLeadOnlyToHttpsExceptFromPlainLoopback)
+TEST_F(HttpGetTest, ARedirectToAnotherProtocolIsRefused)
 {
     EXPECT_NE(textFailure("/to-file"), "no failure");
-    struct Case {
-        const char* url;
-        const char* protocols;
-    };
-    const Case cases[] = {
-        { "https://gate.example/v1/manifest", "https" },
-        { "http://gate.example/v1/manifest", "https" },
-        { "http://127.0.0.1:8080/v1/manifest", "http,https" },
-        { "http://localhost/v1", "http,https" },
-        { "http://[::1]:9/v1", "http,https" },
-        { "http://127.0.0.1.gate.example/v1", "https" },
-        { "http://localhost.gate.example:80/v1", "https" },
-        { "https://127.0.0.1:8080/v1", "https" },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(HttpGet::redirectProtocols(c.url), c.protocols) << c.url;
-    }
 }
 
 TEST_F(HttpGetTest, AnEndlessTextBodyEndsAtTheCap)
 {
-    EXPECT_NE(textFailure("/endless").find("the response body is larger than 1 MiB"), std::string::npos);
+    EXPECT_EQ(textFailure("/endless"),
+        platform::UrlLoadingError::sentence(platform::UrlLoadingError::Code::badServerResponse));
     HttpGet::Request capped { url("/capped") };
     auto [status, body] = testing::runOnMain(
         [&]() -> Async<std::pair<long, std::string>> { co_return co_await HttpGet::text(capped); });
