@@ -1,0 +1,7 @@
+#include "Maker/TierDownloads.h"
+
+namespace tessary {
+
+TierDownloads::~TierDownloads() = default;
+
+} // namespace tessary
