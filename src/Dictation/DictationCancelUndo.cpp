@@ -8,6 +8,10 @@ namespace tessary {
 
 void DictationCoordinator::cancel()
 {
+    if (selectionTask_) {
+        cancelSelectionPolish();
+        return;
+    }
     if (isProcessing_) {
         cancelProcessing();
         return;

@@ -82,6 +82,9 @@ DictationCoordinator::~DictationCoordinator()
     if (processingTask_) {
         processingTask_->cancel();
     }
+    if (selectionTask_) {
+        selectionTask_->cancel();
+    }
 }
 
 AppContext DictationCoordinator::unknownContext()

@@ -22,6 +22,7 @@
 #include "Foundation/SerialTaskQueue.h"
 #include "Foundation/Task.h"
 #include "Insertion/AppContext.h"
+#include "Insertion/SelectedText.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,10 +37,11 @@
 namespace tessary {
 
 // Runs one dictation take at a time, from the start of the recording to the text delivered into the target
-// application. Owns the flags and counters that say whether a take is being captured or processed, reports
-// progress to the pill through `onStage`, and drops every late result of a capture or a run that has been
-// superseded: a capture carries its generation, a processing run its number, and only the current ones act.
-// Lives on the main thread; every task it starts runs there, holds it weakly and re-checks after each wait.
+// application, and one selection polish at a time. Owns the flags and counters that say whether a take is
+// being captured or processed, reports progress to the pill through `onStage`, and drops every late result of
+// a capture or a run that has been superseded: a capture carries its generation, a processing run its number,
+// and only the current ones act. Lives on the main thread; every task it starts runs there, holds it weakly
+// and re-checks after each wait.
 class DictationCoordinator final : public QObject {
 public:
     // The services a take uses; each must outlive the coordinator and the tasks it started.
@@ -112,6 +114,17 @@ public:
     void consumeHeld();
     // Forgets the held capture, also one whose samples are still on their way from the recorder.
     void discardCancelled();
+
+    // Starts polishing the text selected in the application in front, unless a take is being captured or
+    // processed or no selection can be found (false: the key press may go on). True also while a selection
+    // polish already runs; nothing new starts then.
+    bool polishSelection();
+    // Whether the context shows a selection to polish: a safe focused field with selected text or a
+    // non-empty selected range, else a target whose text can only be copied.
+    bool hasTextSelection(const AppContext& context);
+    // Identity of the current selection polish; a new one drops the running polish's results.
+    const QUuid& selectionRunID() const { return selectionRunID_; }
+    bool isPolishingSelection() const { return selectionTask_.has_value(); }
 
     // The application quits: abandons everything and saves a transcript already in hand to History.
     void flushForTermination();
@@ -191,6 +204,16 @@ private:
     void appendHistory(std::optional<std::string> storageID, const std::string& polished,
         const std::string& raw, bool modelRan, double durationSec, bool insertionSucceeded,
         const std::string& polishPath);
+    Async<void> runSelectionPolish(QUuid runID, std::optional<SelectedText> kept, AppContext context);
+    // Whether the selection read as `raw` is still the one in front; a copied one is copied again.
+    Async<bool> selectionStillInPlace(const std::string& raw, bool wasKept, const AppContext& context);
+    Async<void> pasteSelection(QUuid runID, std::string raw, std::string final, AppContext context);
+    void logSelectionOutcome(bool stillCurrent, bool pastePosted, bool opaqueWindow);
+    void addSelectionHistory(const std::string& raw, const std::string& final);
+    void endSelectionRun(const QUuid& runID);
+    // Renews the selection identity and cancels the running selection polish, if any.
+    void dropSelectionRun();
+    void cancelSelectionPolish();
     void configureDeferredDeliveryFeedback(int captureGeneration, int runID, QUuid selectionRunID);
     long long millisecondsSince(Clock::TimePoint since) const;
 
@@ -215,6 +238,7 @@ private:
     bool awaitingHeld_ = false;
     bool pendingUndo_ = false;
     QUuid selectionRunID_ = QUuid::createUuid();
+    std::optional<Task<void>> selectionTask_;
     SerialTaskQueue recorderOps_;
     std::optional<Task<void>> recorderTerminationObserver_;
     Logger plog_ { "wordmere", "dictation" };

@@ -172,7 +172,9 @@ protected:
     void SetUp() override
     {
         const auto wav = speechFolder.root() / "spoken.wav";
-        const auto spoken = Process::run({ "espeak-ng", "-w", wav.string(), "hello world this is a test" });
+        // The recogniser's acoustic model is US English: the default (British) voice loses words to it.
+        const auto spoken
+            = Process::run({ "espeak-ng", "-v", "en-us", "-w", wav.string(), "hello world this is a test" });
         ASSERT_TRUE(spoken.exit.succeeded()) << "espeak-ng: " << spoken.errorOutput;
         clip = spokenWavSamples(wav);
         ASSERT_GT(clip.size(), static_cast<std::size_t>(spokenRate));
@@ -195,13 +197,16 @@ protected:
         testing::drainMainLoop();
     }
 
+    // A few sentences of a fixed shape. A loop of free words lets the recogniser repeat and swap the short
+    // words of synthetic speech ("world is is a a is"); sentences keep it to what was said.
     void writeTestGrammar()
     {
         const auto system = platform::SpeechModelDescriptor::defaultSystemRoot();
         const auto models = speechFolder.modelsRoot() / "gguf-parakeet";
         testing::writeScript(models / "test.gram",
-            { "#JSGF V1.0;", "grammar test;", "public <sentence> = <word>+;",
-                "<word> = hello | world | this | is | a | test | good | morning | one | two;" });
+            { "#JSGF V1.0;", "grammar test;", "public <sentence> = <greeting> <subject> [this is a <thing>];",
+                "<greeting> = hello | good morning | goodbye;", "<subject> = world | everyone | there;",
+                "<thing> = test | trial | tone;" });
         platform::SpeechModelDescriptor descriptor { system / "en-us", system / "cmudict-en-us.dict",
             std::nullopt, std::filesystem::path("test.gram") };
         AtomicFile::write(models / "test.model", descriptor.serialized());
@@ -259,7 +264,7 @@ protected:
     std::unique_ptr<DictationCoordinator> coordinator;
 };
 
-TEST_F(DictationTakeLive, DISABLED_SpokenWordsReachHistory)
+TEST_F(DictationTakeLive, SpokenWordsReachHistory)
 {
     coordinator = std::make_unique<DictationCoordinator>(DictationCoordinator::Services { takeRecorder,
         levelMeter, transcriber, speechWarmUp, speechStatus, targets, delivery, polish, *microphone, cues,
@@ -277,8 +282,7 @@ TEST_F(DictationTakeLive, DISABLED_SpokenWordsReachHistory)
 
     const auto& history = state->sessions().entries();
     ASSERT_EQ(history.size(), 1u) << ::testing::PrintToString(logs->messages());
-    EXPECT_THAT(history[0].raw, ::testing::HasSubstr("hello"));
-    EXPECT_THAT(history[0].raw, ::testing::HasSubstr("test"));
+    EXPECT_EQ(history[0].raw, "hello world this is a test");
     ASSERT_EQ(delivery.inserts.size(), 1u);
     EXPECT_EQ(stages.back(), DictationStage::done());
 }

@@ -104,7 +104,7 @@ void DictationCoordinator::abandonActiveRun()
 
 void DictationCoordinator::flushForTermination()
 {
-    selectionRunID_ = QUuid::createUuid();
+    dropSelectionRun();
     auto salvage = wedgeSalvage_;
     const bool busy = isCapturing_ || isProcessing_;
     abandonActiveRun();
@@ -121,7 +121,7 @@ void DictationCoordinator::flushForTermination()
 
 void DictationCoordinator::discardForPrivacyErase()
 {
-    selectionRunID_ = QUuid::createUuid();
+    dropSelectionRun();
     abandonActiveRun();
     isCapturing_ = false;
     captureStartedAt_.reset();

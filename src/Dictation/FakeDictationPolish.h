@@ -3,14 +3,15 @@
 #include "Dictation/DictationPolish.h"
 #include "Foundation/AsyncStream.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace tessary {
 
 // A scripted polish service for tests: the manifest and tier facts are fields, reloadManifest() takes the
-// manifest facts of the next reload, and every call is recorded. process() waits for one value on the gate
-// first when one is set.
+// manifest facts of the next reload, and every call is recorded. process() runs its hook first (what the
+// user does while the model works), then waits for one value on the gate when one is set.
 class FakeDictationPolish final : public DictationPolish {
 public:
     struct WarmRequest {
@@ -50,6 +51,9 @@ public:
         StageCallback onStage) override
     {
         processRequests.push_back({ raw, category, style, cleanup, polishEnabled, purpose });
+        if (duringProcess) {
+            duringProcess();
+        }
         if (gate) {
             auto waiting = *gate;
             co_await waiting.next();
@@ -81,6 +85,7 @@ public:
     // An empty result text is answered with the raw text.
     bool echoesRaw = true;
     std::optional<AsyncStream<bool>> gate;
+    std::function<void()> duringProcess;
 
     // Observation.
     int reloads = 0;

@@ -3,6 +3,7 @@
 #include "Dictation/TakeDelivery.h"
 #include "Foundation/AsyncStream.h"
 
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@ namespace tessary {
 
 // Scripted delivery for tests: records each insert, throws its failure, and keeps the feedback callbacks
 // so a test can call them as the paste inserter would. insert() can report the posted paste first, and
-// wait for one value on the gate before it returns.
+// wait for one value on the gate before it returns. A copy answers the front of its script while one is
+// left, else the copied text.
 class FakeTakeDelivery final : public TakeDelivery {
 public:
     struct Insert {
@@ -44,6 +46,11 @@ public:
         if (copyFailure) {
             std::rethrow_exception(copyFailure);
         }
+        if (!copyScript.empty()) {
+            auto answer = std::move(copyScript.front());
+            copyScript.pop_front();
+            co_return answer;
+        }
         co_return copiedText;
     }
 
@@ -52,6 +59,7 @@ public:
     std::optional<AsyncStream<bool>> gate;
     std::optional<std::string> copiedText;
     std::exception_ptr copyFailure;
+    std::deque<std::optional<std::string>> copyScript;
 
     std::vector<Insert> inserts;
     int copies = 0;
