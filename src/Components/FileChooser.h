@@ -17,6 +17,8 @@ public:
         std::string suggestedName;
         std::filesystem::path startFolder;
         bool canCreateFolders = true;
+        // Filters in the panel's form, such as "WAV audio (*.wav)"; empty offers every file.
+        std::vector<std::string> nameFilters;
 
         bool operator==(const SaveRequest&) const = default;
     };

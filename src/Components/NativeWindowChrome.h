@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/IconButton.h"
+
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -15,7 +17,6 @@
 namespace tessary {
 
 class FrameTicker;
-class IconButton;
 
 // The main window's title-bar items: the sidebar toggle, a flexible space and the update actions, placed
 // into the window's top strip. There is one owner per window, kept in a process-wide registry until the

@@ -13,6 +13,17 @@ QString qtPath(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
+void applyNameFilters(QFileDialog& dialog, const std::vector<std::string>& nameFilters)
+{
+    QStringList filters;
+    for (const auto& filter : nameFilters) {
+        filters << QString::fromStdString(filter);
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+}
+
 std::vector<std::filesystem::path> chosenPaths(const QFileDialog& dialog)
 {
     std::vector<std::filesystem::path> paths;
@@ -36,6 +47,7 @@ std::optional<std::filesystem::path> QtFileChooser::chooseSaveLocation(const Sav
     dialog.setFileMode(QFileDialog::AnyFile);
     // Without the read-only option the panel offers to create folders.
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateFolders);
+    applyNameFilters(dialog, request.nameFilters);
     dialog.selectFile(QString::fromStdString(request.suggestedName));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -53,13 +65,7 @@ std::vector<std::filesystem::path> QtFileChooser::chooseFilesToOpen(const OpenRe
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(
         request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    QStringList filters;
-    for (const auto& filter : request.nameFilters) {
-        filters << QString::fromStdString(filter);
-    }
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-    }
+    applyNameFilters(dialog, request.nameFilters);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }

@@ -63,6 +63,22 @@ TEST(QtFileChooser, SavePanelShowsTheRequestAndAnswersTheChosenPath)
     EXPECT_EQ(chosen, folder / "interview.pdf");
 }
 
+TEST(QtFileChooser, SavePanelOffersOnlyTheRequestedTypes)
+{
+    TemporaryFolder folder;
+    QtFileChooser chooser;
+    QStringList filters;
+    whenDialogShows([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        dialog.reject();
+    });
+    chooser.chooseSaveLocation({ .title = "Extract audio",
+        .suggestedName = "take.wav",
+        .startFolder = folder.path(),
+        .nameFilters = { "WAV audio (*.wav *.WAV)" } });
+    EXPECT_EQ(filters, QStringList { "WAV audio (*.wav *.WAV)" });
+}
+
 TEST(QtFileChooser, CancelledPanelsAnswerNothing)
 {
     TemporaryFolder folder;

@@ -13,6 +13,7 @@
 #include "Theme/Theme.h"
 #include "Theme/ThemeMetrics.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -101,6 +102,17 @@ protected:
     {
         WindowDragArea::resizeEvent(event);
         placePage();
+    }
+
+    // A page whose content grows or shrinks asks its parent to lay it out again; the host has no layout
+    // of its own, so it takes the new height and places the page itself.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            placePage();
+        }
+        return WindowDragArea::event(event);
     }
 
 private:

@@ -117,6 +117,29 @@ TEST(SymbolSet, TheNamesControlsAskFor)
     EXPECT_EQ(Symbol::named("gearshape"), nullptr);
 }
 
+TEST(SymbolSet, TheSetupPagesSymbolsDrawInsideTheirSquare)
+{
+    for (const char* name : { "waveform", "sparkles", "mic", "keyboard" }) {
+        const WMIcon* symbol = Symbol::named(name);
+        ASSERT_NE(symbol, nullptr) << name;
+        QImage image = render(*symbol, 40, Theme::accent());
+        int inked = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                inked += image.pixelColor(x, y).alpha() > 128;
+            }
+        }
+        EXPECT_GT(inked, 60) << name;
+        for (const WMIconPath& part : symbol->paths()) {
+            QRectF bounds = SVGPath::parse(part.d).controlPointRect();
+            EXPECT_GE(bounds.left(), 0) << name;
+            EXPECT_GE(bounds.top(), 0) << name;
+            EXPECT_LE(bounds.right(), 16) << name;
+            EXPECT_LE(bounds.bottom(), 16) << name;
+        }
+    }
+}
+
 TEST(SymbolSet, TheWarningTriangleHasItsMarkCutOut)
 {
     QImage image = render(*Symbol::named("exclamationmark.triangle.fill"), 160, Theme::bad());
