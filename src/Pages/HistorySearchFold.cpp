@@ -1,0 +1,50 @@
+#include "Pages/HistorySearchFold.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cstring>
+
+namespace tessary::HistorySearchFold {
+
+namespace {
+
+std::uint32_t historyFoldOptions(const icu::Locale& locale)
+{
+    const char* language = locale.getLanguage();
+    bool turkic = std::strcmp(language, "tr") == 0 || std::strcmp(language, "az") == 0;
+    return turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+}
+
+} // namespace
+
+std::u16string fold(std::string_view utf8, const icu::Locale& locale)
+{
+    icu::UnicodeString text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
+    text.foldCase(historyFoldOptions(locale));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString decomposed = decompose->normalize(text, status);
+        if (U_SUCCESS(status)) {
+            text = std::move(decomposed);
+        }
+    }
+    std::u16string folded;
+    folded.reserve(static_cast<std::size_t>(text.length()));
+    for (std::int32_t index = 0; index < text.length();) {
+        UChar32 point = text.char32At(index);
+        std::int32_t units = U16_LENGTH(point);
+        if (u_charType(point) != U_NON_SPACING_MARK) {
+            folded.append(
+                reinterpret_cast<const char16_t*>(text.getBuffer()) + index, static_cast<std::size_t>(units));
+        }
+        index += units;
+    }
+    return folded;
+}
+
+} // namespace tessary::HistorySearchFold

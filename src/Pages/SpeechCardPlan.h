@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Delivery/SpeechModelStatus.h"
+#include "Maker/RemoteManifest.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tessary {
+
+// What the speech model card shows for the speech model's status: its status line and which trailing
+// control, with the titles and buttons it offers.
+struct SpeechCardPlan {
+    enum class Control { active, working, notInstalled, offer };
+
+    struct Inputs {
+        SpeechModelStatus::Phase phase;
+        bool isPaused = false;
+        // A start or a fallback download is registered.
+        bool canStart = false;
+        const std::optional<RemoteManifest>* remote = nullptr;
+        bool useGGUFPrototype = false;
+        // The bytes of an interrupted download on disk; asked only when they decide the Cancel button.
+        std::function<std::int64_t()> partialBytes;
+    };
+
+    std::string status;
+    Control control = Control::offer;
+    bool badgeActive = false;
+    double fraction = 0; // working
+    std::string caption; // working
+    bool pauseEnabled = true; // working
+    std::string mainTitle; // offer: "Resume", "Retry" or "Download"
+    bool offersReport = false; // offer
+    bool offersCancel = false; // offer
+    std::string failureMessage; // offer, when failed
+
+    static SpeechCardPlan of(const Inputs& inputs);
+
+    friend bool operator==(const SpeechCardPlan&, const SpeechCardPlan&) = default;
+};
+
+} // namespace tessary
