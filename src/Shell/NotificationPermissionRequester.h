@@ -17,7 +17,7 @@ public:
     using RequestAction = std::function<Async<bool>()>;
 
     static constexpr const char* promptHandledKey = "wm.notificationPermissionPromptHandled";
-    static constexpr const char* noticesEnabledKey = "wm.noticeNotificationsEnabled";
+    static constexpr const char* noticesEnabledKey = platform::noticeNotificationsEnabledKey;
 
     NotificationPermissionRequester(
         SettingsStore& defaults, AuthorizationAction authorization, RequestAction request);

@@ -1,0 +1,78 @@
+#include "Onboarding/OnboardingFlowView.h"
+
+#include "Components/WindowDragArea.h"
+#include "Onboarding/LaunchDownloadStep.h"
+#include "Onboarding/LaunchFinishStep.h"
+#include "Onboarding/LaunchPermissionsStep.h"
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingPageSwap.h"
+#include "Onboarding/OnboardingPlaceholderPage.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace tessary {
+
+OnboardingFlowView::OnboardingFlowView(
+    OnboardingModel& model, std::function<void()> onComplete, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , onComplete_(std::move(onComplete))
+    , ticker_(model.clock())
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    canvas_ = new WindowDragArea(this);
+    canvas_->setFixedSize(canvasSize);
+    outer->addWidget(canvas_, 0, 0, Qt::AlignCenter);
+
+    auto* stack = new QVBoxLayout(canvas_);
+    stack->setContentsMargins(pageLeft, pageTop, pageRight, pageBottom);
+    stack->setSpacing(0);
+    swap_ = new OnboardingPageSwap(canvas_);
+    stack->addWidget(swap_);
+
+    connect(&model_, &OnboardingModel::stepChanged, this, &OnboardingFlowView::showCurrentPage);
+    showCurrentPage();
+}
+
+OnboardingFlowView::~OnboardingFlowView()
+{
+    // The pages' controls animate on the ticker: they go first.
+    delete canvas_;
+}
+
+void OnboardingFlowView::showCurrentPage()
+{
+    const OnboardingStep step = model_.step();
+    swap_->show(OnboardingSteps::rawValue(step), makePage(step));
+}
+
+QWidget* OnboardingFlowView::makePage(OnboardingStep step)
+{
+    switch (step) {
+    case OnboardingStep::models:
+        return new LaunchDownloadStep(model_, ticker_);
+    case OnboardingStep::permissions:
+        return new LaunchPermissionsStep(model_, model_.permissions(), ticker_);
+    case OnboardingStep::pillReady:
+    case OnboardingStep::done:
+        return new LaunchFinishStep(
+            model_, [model = &model_, complete = onComplete_] { model->completeSetup(complete); }, ticker_);
+    case OnboardingStep::tryIt:
+        // Only the try-it page can complete setup.
+        return new OnboardingPlaceholderPage(model_, onComplete_);
+    case OnboardingStep::vocabulary:
+    case OnboardingStep::replacements:
+    case OnboardingStep::tips:
+        break;
+    }
+    return new OnboardingPlaceholderPage(model_, {});
+}
+
+} // namespace tessary

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Theme/FrameTicker.h"
+
+#include <QColor>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+
+namespace tessary {
+
+class OnboardingModel;
+class OnboardingPageSwap;
+enum class OnboardingStep;
+
+// The setup window's content: a fixed 640 × 600 canvas, centred on a light blue background that fills the
+// window, showing the page of the model's current step. A drag on any empty part of the canvas moves the
+// window. Only the try-it page receives onComplete; the finish page's button asks the model to complete,
+// which it refuses off the try-it step.
+class OnboardingFlowView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize canvasSize { 640, 600 };
+    static constexpr QColor background { 228, 235, 255 };
+    // Around the page inside the canvas: left, top, right, bottom.
+    static constexpr int pageLeft = 56;
+    static constexpr int pageTop = 26;
+    static constexpr int pageRight = 56;
+    static constexpr int pageBottom = 22;
+
+    // The model must outlive the view.
+    OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete, QWidget* parent = nullptr);
+    ~OnboardingFlowView() override;
+
+    QWidget* canvas() const { return canvas_; }
+    OnboardingPageSwap* pageSwap() const { return swap_; }
+    FrameTicker& ticker() { return ticker_; }
+
+private:
+    void showCurrentPage();
+    QWidget* makePage(OnboardingStep step);
+
+    OnboardingModel& model_;
+    std::function<void()> onComplete_;
+    FrameTicker ticker_;
+    QWidget* canvas_ = nullptr;
+    OnboardingPageSwap* swap_ = nullptr;
+};
+
+} // namespace tessary
