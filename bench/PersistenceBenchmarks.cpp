@@ -1,7 +1,10 @@
 // Through the JSON file store with the data key already cached: sealing and atomically writing a
-// 10,000-entry history document and reading it back (goal: under 50 ms each on one core), and the history
-// store's save after one more take is added to 10,000 entries (goal: under 20 ms).
+// 10,000-entry history document and reading it back (goal: under 50 ms each on one core); the history
+// store's save after one more take is added to 10,000 entries, waited for (goal: under 20 ms); and the part
+// of that save the main thread does, the snapshot and its hand-over to the store's write queue (goal: under
+// 2 ms).
 #include "Data/JSONFileStore.h"
+#include "Data/PendingWrites.h"
 #include "Data/SaveFailureNotice.h"
 #include "Data/SessionRecord.h"
 #include "Data/SessionStore.h"
@@ -120,9 +123,36 @@ void AddOneEntryToTenThousandAndSave(benchmark::State& state)
     }
 }
 
+// The main thread's share of the same save: the take added, the snapshot taken and handed to the write
+// queue when the debounce falls due. The write itself is waited for outside the timing.
+void MainThreadShareOfASaveOfTenThousand(benchmark::State& state)
+{
+    Fixture fixture;
+    fixture.store.writeAtomically(fixture.entries, fixture.file);
+    ManualClock clock;
+    SaveFailureNotice notice([&](const std::string&) { state.SkipWithError("save failed"); });
+    auto writes = std::make_shared<PendingWrites>();
+    SessionStore sessions({ fixture.store, clock, notice, fixture.dataFolder, writes });
+    auto take = history(1).front();
+    for (auto _ : state) {
+        take.id = QUuid::createUuid();
+        take.date = std::chrono::system_clock::now();
+        sessions.add(take);
+        clock.advance(DebouncedSaver::storeDelay);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        writes->waitUntilNone();
+        sessions.deleteEntry(take.id);
+        sessions.flushPendingSave();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(SealAndWriteHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AddOneEntryToTenThousandAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MainThreadShareOfASaveOfTenThousand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

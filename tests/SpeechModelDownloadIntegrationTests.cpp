@@ -46,10 +46,12 @@ protected:
 
     testing::SpeechTestFolder testFolder;
     testing::ModelService service;
-    SegmentedArtifactDownload downloader { testFolder.root() / "parts", testFolder.root() / "tmp" };
+    ManualClock clock;
+    // The downloader backs off on the test's clock.
+    SegmentedArtifactDownload downloader { testFolder.root() / "parts", testFolder.root() / "tmp",
+        { .clock = &clock, .jitter = [] { return 0.0; } } };
     platform::FakeSpeechRuntime runtime;
     SpeechModelStatus status;
-    ManualClock clock;
 };
 
 TEST_F(SpeechModelDownloadFrontTest, ADownloadRunInstallsTheModelAndReachesReady)

@@ -1,9 +1,17 @@
 #include "Gallery/Gallery.h"
 
+#include "Gallery/AdvancedGallery.h"
 #include "Gallery/ComponentsGallery.h"
+#include "Gallery/DictationGallery.h"
+#include "Gallery/HistoryRowGallery.h"
+#include "Gallery/LibraryPagesGallery.h"
 #include "Gallery/MainWindowGallery.h"
+#include "Gallery/ModelsGallery.h"
+#include "Gallery/OnboardingGallery.h"
 #include "Gallery/PillGallery.h"
+#include "Gallery/StyleGallery.h"
 #include "Gallery/ThemeGallery.h"
+#include "Gallery/TranscribeGallery.h"
 #include "Theme/Theme.h"
 
 #include <QDir>
@@ -16,8 +24,16 @@ Gallery Gallery::withAllItems()
     Gallery gallery;
     ThemeGallery::addItems(gallery);
     ComponentsGallery::addItems(gallery);
+    HistoryRowGallery::addItems(gallery);
     PillGallery::addItems(gallery);
     MainWindowGallery::addItems(gallery);
+    TranscribeGallery::addItems(gallery);
+    StyleGallery::addItems(gallery);
+    ModelsGallery::addItems(gallery);
+    LibraryPagesGallery::addItems(gallery);
+    DictationGallery::addItems(gallery);
+    AdvancedGallery::addItems(gallery);
+    OnboardingGallery::addItems(gallery);
     return gallery;
 }
 

@@ -16,13 +16,15 @@
 namespace tessary::testing {
 
 // The dunst notification daemon on the session bus and X display of a TestDesktop, with a configuration
-// that keeps notifications up until they are acted on. Stopped with the object.
+// that keeps notifications up until they are acted on. With `readsMarkup` false it announces no
+// "body-markup" and shows bodies as written. Stopped with the object.
 class NotificationServer {
 public:
-    explicit NotificationServer(const std::filesystem::path& folder)
+    explicit NotificationServer(const std::filesystem::path& folder, bool readsMarkup = true)
     {
         auto config = folder / "dunstrc";
-        std::ofstream(config) << "[global]\n    markup = full\n    idle_threshold = 0\n"
+        std::ofstream(config) << "[global]\n    markup = " << (readsMarkup ? "full" : "no")
+                              << "\n    idle_threshold = 0\n"
                                  "[urgency_low]\n    timeout = 0\n[urgency_normal]\n    timeout = 0\n"
                                  "[urgency_critical]\n    timeout = 0\n";
         process_ = std::make_unique<Process>(std::vector<std::string> { "dunst", "-config", config.string() },

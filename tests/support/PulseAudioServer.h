@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -83,7 +87,30 @@ public:
         });
     }
 
+    // Plays the samples of a 16-bit mono PCM WAV file (recorded at the microphone's rate) like playClip().
+    void playSamples(const std::filesystem::path& wavFile) { playClip(wavSamples(wavFile)); }
+
     bool clipPlayed() const { return clipPlayed_; }
+
+    // The samples of the data chunk of a 16-bit PCM WAV file; none when it has no data chunk.
+    static std::vector<std::int16_t> wavSamples(const std::filesystem::path& wavFile)
+    {
+        std::ifstream stream(wavFile, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        std::size_t offset = 12;
+        while (offset + 8 <= bytes.size()) {
+            std::uint32_t size = 0;
+            std::memcpy(&size, bytes.data() + offset + 4, sizeof size);
+            const auto body = offset + 8;
+            if (bytes.compare(offset, 4, "data") == 0) {
+                std::vector<std::int16_t> samples(std::min<std::size_t>(size, bytes.size() - body) / 2);
+                std::memcpy(samples.data(), bytes.data() + body, samples.size() * 2);
+                return samples;
+            }
+            offset = body + size + (size & 1);
+        }
+        return {};
+    }
 
     void stopTone()
     {

@@ -1,0 +1,131 @@
+// The Qwen3 decoder on random models of the real shapes (tests/make_tiny_qwen.py --shape, 4-bit, groups of
+// 64, BF16 scales): greedy decode speed after a short prompt, a 512-token prefill, and the peak resident
+// memory less the key-value cache against the size of the weight files. The models are written once into
+// TESSARY_QWEN_BENCH_DIR (default: the system's temporary folder) and kept there.
+#include "Inference/KVCache.h"
+#include "Inference/QwenModel.h"
+#include "Inference/QwenTokenIterator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+using namespace tessary::inference;
+
+namespace {
+
+std::filesystem::path qwenBenchModel(const std::string& shape)
+{
+    const char* root = std::getenv("TESSARY_QWEN_BENCH_DIR");
+    const auto folder = (root ? std::filesystem::path(root) : std::filesystem::temp_directory_path())
+        / ("tessary-qwen-" + shape);
+    if (!std::filesystem::exists(folder / "config.json")) {
+        const std::string command = std::string("/usr/bin/python3 ") + TESSARY_SOURCE_DIR
+            + "/tests/make_tiny_qwen.py --shape " + shape + " " + folder.string();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("could not write the benchmark model: " + command);
+    }
+    return folder;
+}
+
+std::shared_ptr<const QwenModel> qwenBenchLoad(const std::string& shape)
+{
+    static std::map<std::string, std::shared_ptr<const QwenModel>> models;
+    auto& model = models[shape];
+    if (!model)
+        model = QwenModel::load(qwenBenchModel(shape));
+    return model;
+}
+
+std::vector<std::int32_t> qwenBenchPrompt(std::size_t length)
+{
+    std::mt19937 random(3);
+    std::vector<std::int32_t> ids(length);
+    for (auto& id : ids)
+        id = std::int32_t(random() % 150000);
+    return ids;
+}
+
+double qwenBenchWeightBytes(const std::string& shape)
+{
+    double bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(qwenBenchModel(shape))) {
+        if (entry.path().extension() == ".safetensors")
+            bytes += double(entry.file_size());
+    }
+    return bytes;
+}
+
+// The process's peak resident set in bytes (VmHWM).
+double qwenBenchPeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        double kilobytes = 0;
+        if (key == "VmHWM:" && status >> kilobytes)
+            return kilobytes * 1024;
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+void qwenBenchDecode(benchmark::State& state, const std::string& shape)
+{
+    const auto model = qwenBenchLoad(shape);
+    const auto& c = model->config();
+    std::int64_t positions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QwenTokenIterator iterator(model, model->newCache(), qwenBenchPrompt(16), 512, std::nullopt);
+        state.ResumeTiming();
+        for (int i = 0; i < 32; ++i)
+            benchmark::DoNotOptimize(iterator.next());
+        positions = iterator.caches().front().length();
+    }
+    state.SetItemsProcessed(state.iterations() * 32);
+    const double kvBytes = double(c.layers * 2 * positions * c.kvHeads * c.headDim * 2);
+    state.counters["tokens_per_second"]
+        = benchmark::Counter(double(state.iterations() * 32), benchmark::Counter::kIsRate);
+    state.counters["rss_less_kv_over_weights"]
+        = (qwenBenchPeakResident() - kvBytes) / qwenBenchWeightBytes(shape);
+}
+
+void qwenBenchPrefill(benchmark::State& state, const std::string& shape)
+{
+    const auto model = qwenBenchLoad(shape);
+    const auto prompt = qwenBenchPrompt(512);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto caches = model->newCache();
+        std::vector<KVCache*> pointers;
+        for (auto& cache : caches)
+            pointers.push_back(&cache);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model->forward(prompt, pointers));
+    }
+    state.SetItemsProcessed(state.iterations() * 512);
+    state.counters["prompt_tokens_per_second"]
+        = benchmark::Counter(double(state.iterations() * 512), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_1_7b, std::string("1.7b"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_1_7b, std::string("1.7b"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_4b, std::string("4b"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_4b, std::string("4b"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,255 @@
+#include "Gallery/OnboardingGallery.h"
+
+#include "Foundation/ManualClock.h"
+#include "Foundation/MemorySettingsStore.h"
+#include "Gallery/Gallery.h"
+#include "Gallery/KitGalleryStage.h"
+#include "Onboarding/FnKeycap.h"
+#include "Onboarding/LaunchDownloadStatus.h"
+#include "Onboarding/LaunchPermissionsStep.h"
+#include "Onboarding/LongProgressBar.h"
+#include "Onboarding/OnboardingDraftField.h"
+#include "Onboarding/OnboardingFlowView.h"
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingPageSwap.h"
+#include "Onboarding/OnboardingPermissions.h"
+#include "Onboarding/StickerLabel.h"
+#include "Platform/Accessibility/FakeAccessibilityClient.h"
+#include "Platform/Appearance/FakeAppearance.h"
+#include "Platform/Audio/FakeAudioPlatform.h"
+#include "Platform/Workspace/FakeDesktopSettings.h"
+#include "Theme/Theme.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tessary {
+
+namespace {
+
+// One presentation of the setup flow over an engine whose downloads the picture drives by hand, and
+// permissions read from plain fields.
+class OnboardingGalleryFlow {
+public:
+    enum class Models { fresh, downloading, paused, failed, warming, ready };
+
+    OnboardingGalleryFlow()
+    {
+        OnboardingPermissions::Probes checks;
+        checks.microphoneStatus = [this] { return micStatus; };
+        checks.accessibilityTrust = [this] { return trusted; };
+        checks.requestMicrophoneAccess = [](std::function<void(bool)>) {};
+        permissions = std::make_unique<OnboardingPermissions>(
+            OnboardingPermissions::Services { audio, accessibility, desktop, defaults, clock }, std::nullopt,
+            checks);
+        OnboardingEngine engine;
+        engine.startParakeetDownload = [this](auto progress, auto completion) {
+            speechProgress = std::move(progress);
+            speechDone = std::move(completion);
+        };
+        engine.discardParakeetDownload = [] {};
+        engine.cancelParakeetDownload = [] {};
+        engine.startTierDownloads = [this](auto, auto callback) { tierProgress = std::move(callback); };
+        engine.partialDownloadBytes = [](const std::string&) { return std::int64_t(0); };
+        engine.cancelSingleTierDownload = [](const std::string&) {};
+        engine.discardSingleTierDownload = [](const std::string&) {};
+        engine.finishModelSetup = [](const std::string&) { return true; };
+        engine.warmUpModels = [this]() -> Async<bool> {
+            co_await clock.sleepFor(std::chrono::hours(1));
+            co_return true;
+        };
+        engine.applyPillChoice = [](bool) {};
+        engine.previewPill = [](bool) {};
+        engine.startTryRecording = [] {};
+        engine.stopTryRecording = [](auto) {};
+        OnboardingProbes probes;
+        probes.freeDiskBytes = [] { return std::optional<std::int64_t>(); };
+        probes.speechInstalledOnDisk = [] { return false; };
+        probes.tierInstalledOnDisk = [](const std::string&) { return false; };
+        model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
+    }
+
+    void show(Models state)
+    {
+        using Phase = OnboardingEngine::TierProgress::Phase;
+        if (state == Models::fresh) {
+            return;
+        }
+        model->downloadSelectedModels();
+        switch (state) {
+        case Models::fresh:
+            break;
+        case Models::downloading:
+            speechProgress({ 250, 483, std::nullopt });
+            tierProgress("qwen4b", { Phase::downloading(), 0.37, "Downloading" });
+            break;
+        case Models::paused:
+            speechProgress({ 120, 483, std::nullopt });
+            tierProgress("qwen4b", { Phase::downloading(), 0.2, "Downloading" });
+            model->cancelSpeechDownload();
+            model->pauseTier("qwen4b");
+            break;
+        case Models::failed:
+            speechProgress({ 90, 483, std::nullopt });
+            speechDone(OnboardingEngine::DownloadResult::failure("Download failed. Check your connection."));
+            tierProgress(
+                "qwen4b", { Phase::failed("The model server did not answer. Press Retry."), 0.3, "" });
+            break;
+        case Models::warming:
+        case Models::ready:
+            speechDone(OnboardingEngine::DownloadResult::success());
+            tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
+            QApplication::processEvents();
+            clock.advance(std::chrono::seconds(state == Models::ready ? 3600 : 6));
+            break;
+        }
+        QApplication::processEvents();
+    }
+
+    void paint(QPainter& painter, QSize size, OnboardingStep step)
+    {
+        model->setStep(step);
+        OnboardingFlowView view(*model, [] {});
+        view.resize(size);
+        view.show();
+        QApplication::processEvents();
+        if (auto* status = view.pageSwap()->page()->findChild<LaunchDownloadStatus*>()) {
+            status->refresh();
+        }
+        QApplication::processEvents();
+        painter.drawPixmap(0, 0, view.grab());
+    }
+
+    platform::FakeAudioPlatform audio;
+    platform::FakeAccessibilityClient accessibility;
+    platform::FakeDesktopSettings desktop;
+    MemorySettingsStore defaults;
+    ManualClock clock;
+    platform::MicrophoneAuthorization micStatus = platform::MicrophoneAuthorization::authorized;
+    bool trusted = true;
+    std::unique_ptr<OnboardingPermissions> permissions;
+    std::unique_ptr<OnboardingModel> model;
+    OnboardingEngine::ProgressCallback speechProgress;
+    OnboardingEngine::CompletionCallback speechDone;
+    OnboardingEngine::TierCallback tierProgress;
+};
+
+void paintOnboardingFlow(QPainter& painter, QSize size, OnboardingStep step)
+{
+    OnboardingGalleryFlow().paint(painter, size, step);
+}
+
+void paintOnboardingModels(QPainter& painter, QSize size, OnboardingGalleryFlow::Models state)
+{
+    OnboardingGalleryFlow flow;
+    flow.show(state);
+    flow.paint(painter, size, OnboardingStep::models);
+}
+
+void paintOnboardingPermissions(QPainter& painter, QSize size, LaunchPermissionsStep::Rung rung)
+{
+    using Rung = LaunchPermissionsStep::Rung;
+    using platform::MicrophoneAuthorization;
+    OnboardingGalleryFlow flow;
+    flow.micStatus = rung == Rung::enableMicrophone ? MicrophoneAuthorization::notDetermined
+        : rung == Rung::openMicrophoneSettings      ? MicrophoneAuthorization::denied
+                                                    : MicrophoneAuthorization::authorized;
+    flow.trusted = rung == Rung::next;
+    flow.defaults.set(OnboardingPermissions::promptedKey, rung == Rung::openAccessibilitySettings);
+    flow.permissions->refresh();
+    flow.paint(painter, size, OnboardingStep::permissions);
+}
+
+void paintOnboardingKit(QPainter& painter, QSize size)
+{
+    KitGalleryStage& stage = KitGalleryStage::shared();
+    platform::FakeAppearance appearance;
+    QWidget canvas;
+    canvas.setAutoFillBackground(true);
+    QPalette palette = canvas.palette();
+    palette.setColor(QPalette::Window, OnboardingFlowView::background);
+    canvas.setPalette(palette);
+    auto* column = new QVBoxLayout(&canvas);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(18);
+    column->addWidget(new StickerLabel(QStringLiteral("step one"), &canvas));
+    column->addWidget(new StickerLabel(QStringLiteral("almost there"), &canvas));
+    for (double fraction : { -0.3, 0.35, 1.7 }) {
+        auto* bar = new LongProgressBar(stage.ticker(), appearance, Theme::yellow(), &canvas);
+        bar->setFraction(fraction);
+        column->addWidget(bar);
+    }
+    auto* keys = new QHBoxLayout;
+    keys->setSpacing(16);
+    keys->addWidget(
+        new FnKeycap({ 26, Theme::card(), 3, QStringLiteral("fn") }, &canvas), 0, Qt::AlignBottom);
+    keys->addWidget(
+        new FnKeycap({ 52, Theme::yellow(), 5, QStringLiteral("fn") }, &canvas), 0, Qt::AlignBottom);
+    keys->addWidget(
+        new FnKeycap({ 52, Theme::card(), 5, QStringLiteral("fn"), 104.0, QStringLiteral("globe") }, &canvas),
+        0, Qt::AlignBottom);
+    keys->addWidget(new FnKeycap({ 52, Theme::card(), 5, QStringLiteral("control option"), 60.0 }, &canvas),
+        0, Qt::AlignBottom);
+    keys->addStretch(1);
+    column->addLayout(keys);
+    auto* empty = new OnboardingDraftField(QStringLiteral("Add a word or name"), &canvas);
+    column->addWidget(empty);
+    auto* typed = new OnboardingDraftField(QStringLiteral("Add a word or name"), &canvas);
+    typed->setBoundText(QStringLiteral("Tessary"));
+    column->addWidget(typed);
+    column->addStretch(1);
+    canvas.resize(size);
+    canvas.show();
+    typed->setFocus();
+    QApplication::processEvents();
+    stage.settle();
+    QApplication::processEvents();
+    painter.drawPixmap(0, 0, canvas.grab());
+}
+
+} // namespace
+
+void OnboardingGallery::addItems(Gallery& gallery)
+{
+    const QSize window(640, 600);
+    using Models = OnboardingGalleryFlow::Models;
+    const std::pair<const char*, Models> models[] = { { "onboarding-models-fresh", Models::fresh },
+        { "onboarding-models-downloading", Models::downloading },
+        { "onboarding-models-paused", Models::paused }, { "onboarding-models-failed", Models::failed },
+        { "onboarding-models-warming", Models::warming }, { "onboarding-models-ready", Models::ready } };
+    for (const auto& [name, state] : models) {
+        gallery.add({ name, window,
+            [window, state = state](QPainter& painter) { paintOnboardingModels(painter, window, state); } });
+    }
+    using Rung = LaunchPermissionsStep::Rung;
+    const std::pair<const char*, Rung> rungs[]
+        = { { "onboarding-permissions-enable-microphone", Rung::enableMicrophone },
+              { "onboarding-permissions-microphone-settings", Rung::openMicrophoneSettings },
+              { "onboarding-permissions-enable-accessibility", Rung::enableAccessibility },
+              { "onboarding-permissions-accessibility-settings", Rung::openAccessibilitySettings },
+              { "onboarding-permissions-next", Rung::next } };
+    for (const auto& [name, rung] : rungs) {
+        gallery.add({ name, window, [window, rung = rung](QPainter& painter) {
+                         paintOnboardingPermissions(painter, window, rung);
+                     } });
+    }
+    gallery.add({ "onboarding-finish", window,
+        [window](QPainter& painter) { paintOnboardingFlow(painter, window, OnboardingStep::done); } });
+    gallery.add({ "onboarding-root-tryit", window,
+        [window](QPainter& painter) { paintOnboardingFlow(painter, window, OnboardingStep::tryIt); } });
+    const QSize enlarged(900, 720);
+    gallery.add({ "onboarding-root-enlarged", enlarged, [enlarged](QPainter& painter) {
+                     paintOnboardingFlow(painter, enlarged, OnboardingStep::vocabulary);
+                 } });
+    const QSize kit(560, 460);
+    gallery.add({ "onboarding-kit", kit, [kit](QPainter& painter) { paintOnboardingKit(painter, kit); } });
+}
+
+} // namespace tessary

@@ -1,0 +1,164 @@
+// The Style page in the main window on a private desktop (openbox): the pointer and its button come from
+// xdotool through XTest, so the window manager sees the presses a user makes. Dragging the style rail moves
+// its knob and leaves the window where it is, also when the window was not active; dragging the page
+// background moves the window.
+#include "App/AppState.h"
+#include "App/FakeGeneralPasteboard.h"
+#include "Components/PageFactory.h"
+#include "Components/RootView.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/MemorySettingsStore.h"
+#include "Maker/UpdateController.h"
+#include "Pages/StylePages.h"
+#include "Pages/StyleRail.h"
+#include "Pages/StyleView.h"
+#include "Theme/FrameTicker.h"
+#include "support/MainLoop.h"
+#include "support/TestStoreFiles.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace tessary {
+namespace {
+
+void styleDragTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    EXPECT_TRUE(testing::pumpUntil([&] { return process.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
+                                     << process.readAllStandardError().toStdString();
+}
+
+// A round trip of an outside client, then the events that follow it.
+void styleDragSettle()
+{
+    styleDragTool({ QStringLiteral("getmouselocation") });
+    testing::drainMainLoop();
+}
+
+void styleDragPointer(QPoint global)
+{
+    styleDragTool({ QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()) });
+    styleDragSettle();
+}
+
+// Presses at `from`, moves to `to` in steps and lets go there.
+void styleDragAlong(QPoint from, QPoint to)
+{
+    styleDragPointer(from);
+    styleDragTool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    styleDragSettle();
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        styleDragPointer(from + (to - from) * step / steps);
+    }
+    styleDragTool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    styleDragSettle();
+}
+
+// A plain window that takes the focus away from the main window.
+class StyleDragOtherWindow final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::darkGreen); }
+};
+
+class StyleRailOnDesktop : public ::testing::Test {
+protected:
+    StyleRailOnDesktop()
+    {
+        StylePages::install(pages);
+        state.setPane(Pane::style);
+        root = std::make_unique<RootView>(ticker, state, updates, clock, pages);
+        root->resize(1060, 720);
+        root->move(80, 60);
+        root->show();
+        root->activateWindow();
+        testing::pumpUntil([&] { return root->windowHandle() && root->windowHandle()->isExposed(); });
+        styleDragSettle();
+        rail = root->findChild<StyleRail*>();
+    }
+
+    ~StyleRailOnDesktop() override
+    {
+        root.reset();
+        testing::drainMainLoop();
+    }
+
+    QPoint onStop(int stop) const
+    {
+        return rail->mapToGlobal(QPoint(static_cast<int>(rail->geometry().stopX(stop)), 13));
+    }
+    QPoint windowPosition() const { return root->mapToGlobal(QPoint(0, 0)); }
+
+    ManualClock clock;
+    FrameTicker ticker { clock };
+    MemorySettingsStore settings;
+    testing::TestStoreFiles storeFiles;
+    FakeGeneralPasteboard pasteboard;
+    AppState state { settings, clock, pasteboard, storeFiles.files(), storeFiles.dataFolder() };
+    UpdateController updates;
+    PageFactory pages;
+    std::unique_ptr<RootView> root;
+    StyleRail* rail = nullptr;
+};
+
+TEST_F(StyleRailOnDesktop, DraggingTheRailMovesTheKnobAndNotTheWindow)
+{
+    ASSERT_NE(rail, nullptr);
+    QPoint before = windowPosition();
+    styleDragPointer(onStop(1));
+    styleDragTool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    styleDragSettle();
+    styleDragPointer(onStop(2));
+    styleDragPointer(onStop(3));
+    EXPECT_EQ(rail->previewStop(), 3);
+    EXPECT_NEAR(rail->knobCentre(), rail->geometry().stopX(3), 1);
+    styleDragTool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    styleDragSettle();
+    EXPECT_EQ(state.defaultStyle(), WritingStyle::formal);
+    EXPECT_EQ(rail->index(), 3);
+    EXPECT_EQ(windowPosition(), before);
+}
+
+TEST_F(StyleRailOnDesktop, FirstDragIntoAnInactiveWindowReachesTheRail)
+{
+    ASSERT_NE(rail, nullptr);
+    StyleDragOtherWindow other;
+    other.setGeometry(1400, 100, 300, 200);
+    other.show();
+    testing::pumpUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); });
+    styleDragPointer(other.mapToGlobal(QPoint(150, 100)));
+    styleDragTool({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(testing::pumpUntil([&] { return QApplication::activeWindow() == &other; }));
+    QPoint before = windowPosition();
+    styleDragAlong(onStop(1), onStop(0));
+    EXPECT_FALSE(state.polishEnabled());
+    EXPECT_EQ(rail->index(), 0);
+    EXPECT_EQ(windowPosition(), before);
+}
+
+TEST_F(StyleRailOnDesktop, DraggingThePageBackgroundMovesTheWindow)
+{
+    ASSERT_NE(rail, nullptr);
+    QPoint before = windowPosition();
+    // The page column's padding above the page is background.
+    auto* page = root->findChild<StyleView*>();
+    ASSERT_NE(page, nullptr);
+    QPoint background = page->mapToGlobal(QPoint(page->width() / 2, -12));
+    styleDragAlong(background, background + QPoint(120, 80));
+    ASSERT_TRUE(testing::pumpUntil([&] { return windowPosition() != before; }, std::chrono::seconds(5)));
+    EXPECT_NEAR(windowPosition().x() - before.x(), 120, 4);
+    EXPECT_NEAR(windowPosition().y() - before.y(), 80, 4);
+    EXPECT_EQ(state.defaultStyle(), WritingStyle::general);
+}
+
+} // namespace
+} // namespace tessary

@@ -1,0 +1,394 @@
+#!/usr/bin/env python3
+"""Writes tiny random-weight Qwen3 models in the MLX export layout and their numpy reference outputs.
+
+Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture, one folder each
+       make_tiny_qwen.py --shape 1.7b|4b FOLDER    a full-size random model for the benchmarks
+
+Each fixture folder holds config.json, generation_config.json, one or more .safetensors files, tokenizer.json
+and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
+numpy forward pass below (activations in f32, keys and values rounded to f16 as the runtime caches them), and
+the greedy continuation, whose top-two logit gaps are all wide enough to be stable under rounding.
+"""
+
+import json
+import os
+import struct
+import sys
+
+# The arrays are tiny: one thread each keeps numpy from crowding the cores a test run shares.
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+
+import numpy as np  # noqa: E402
+
+ADDED_TOKENS = ["<|endoftext|>", "<|im_start|>", "<|im_end|>", "<think>", "</think>"]
+SPLIT_PATTERN = (
+    "(?i:'s|'t|'re|'ve|'m|'ll|'d)|[^\\r\\n\\p{L}\\p{N}]?\\p{L}+|\\p{N}| ?[^\\s\\p{L}\\p{N}]+[\\r\\n]*"
+    "|\\s*[\\r\\n]+|\\s+(?!\\S)|\\s+"
+)
+
+
+# ---- number formats -------------------------------------------------------------------------------------------
+
+
+def bf16_bits(values):
+    """Round f32 to bf16 (nearest even) and return the 16-bit patterns."""
+    bits = np.asarray(values, dtype=np.float32).view(np.uint32).astype(np.uint64)
+    rounded = (bits + 0x7FFF + ((bits >> 16) & 1)) >> 16
+    return rounded.astype(np.uint16)
+
+
+def bf16_values(bits):
+    return (bits.astype(np.uint32) << 16).view(np.float32)
+
+
+# ---- safetensors ----------------------------------------------------------------------------------------------
+
+
+class Stored:
+    """One tensor as written: its dtype name, shape and bytes."""
+
+    def __init__(self, dtype, shape, data):
+        self.dtype, self.shape, self.data = dtype, list(shape), data
+
+
+def write_safetensors(path, tensors):
+    header, offset, blobs = {}, 0, []
+    for name in sorted(tensors):
+        t = tensors[name]
+        header[name] = {"dtype": t.dtype, "shape": t.shape, "data_offsets": [offset, offset + len(t.data)]}
+        offset += len(t.data)
+        blobs.append(t.data)
+    header["__metadata__"] = {"format": "mlx"}
+    text = json.dumps(header).encode()
+    text += b" " * ((8 - len(text) % 8) % 8)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<Q", len(text)))
+        f.write(text)
+        for blob in blobs:
+            f.write(blob)
+
+
+# ---- weights --------------------------------------------------------------------------------------------------
+
+
+class Weights:
+    """Random weights of one model: what is stored, and the f32 values the reference computes with."""
+
+    def __init__(self, rng, fixture, keep_values):
+        self.rng, self.fixture, self.keep_values = rng, fixture, keep_values
+        self.stored, self.values = {}, {}
+
+    def quant_for(self, path):
+        override = self.fixture["overrides"].get(path)
+        if override is False:
+            return None
+        if override is not None:
+            return override
+        return self.fixture.get("quant")
+
+    def linear(self, path, rows, cols, std):
+        fixture = self.quant_for(path)
+        if fixture is None:
+            w = self.rng.normal(0, std, size=(rows, cols)).astype(np.float32)
+            self.dense(path + ".weight", w, self.fixture["dense_type"])
+            return
+        bits, group = fixture["bits"], fixture["group_size"]
+        levels = (1 << bits) - 1
+        groups = cols // group
+        spread = np.float32(std * 3.4 / levels)
+        scales = self.rng.uniform(0.6, 1.4, size=(rows, groups)).astype(np.float32) * spread
+        biases = -scales * np.float32(levels / 2) + self.rng.normal(0, std * 0.1, size=(rows, groups))
+        scales, biases = self.scale_values(path + ".scales", scales), self.scale_values(path + ".biases", biases)
+        per_word = 32 // bits
+        if not self.keep_values:
+            words = self.rng.integers(0, 1 << 32, size=(rows, cols // per_word), dtype=np.uint32)
+            self.stored[path + ".weight"] = Stored("U32", words.shape, words.astype("<u4").tobytes())
+            return
+        q = self.rng.integers(0, levels + 1, size=(rows, cols), dtype=np.uint64)
+        words = np.zeros((rows, cols // per_word), dtype=np.uint64)
+        for k in range(per_word):
+            words |= q[:, k::per_word] << np.uint64(k * bits)
+        self.stored[path + ".weight"] = Stored("U32", words.shape, words.astype("<u4").tobytes())
+        expanded = lambda a: np.repeat(a, group, axis=1)
+        self.values[path] = (expanded(scales) * q.astype(np.float32) + expanded(biases)).astype(np.float32)
+
+    def scale_values(self, name, values):
+        if self.fixture["scale_type"] == "F16":
+            half = np.asarray(values, dtype=np.float16)
+            self.stored[name] = Stored("F16", half.shape, half.astype("<f2").tobytes())
+            return half.astype(np.float32)
+        bits = bf16_bits(values)
+        self.stored[name] = Stored("BF16", bits.shape, bits.astype("<u2").tobytes())
+        return bf16_values(bits)
+
+    def dense(self, name, values, dtype):
+        if dtype == "F16":
+            half = np.asarray(values, dtype=np.float16)
+            self.stored[name] = Stored("F16", half.shape, half.astype("<f2").tobytes())
+            self.values[name[: -len(".weight")]] = half.astype(np.float32)
+        else:
+            bits = bf16_bits(values)
+            self.stored[name] = Stored("BF16", bits.shape, bits.astype("<u2").tobytes())
+            self.values[name[: -len(".weight")]] = bf16_values(bits)
+
+    def norm(self, path, size):
+        self.dense(path + ".weight", 1 + self.rng.normal(0, 0.1, size=size), self.fixture["dense_type"])
+
+
+def make_weights(rng, fixture, keep_values):
+    c = fixture["config"]
+    h, inter, hd = c["hidden_size"], c["intermediate_size"], c["head_dim"]
+    heads, kv = c["num_attention_heads"], c["num_key_value_heads"]
+    w = Weights(rng, fixture, keep_values)
+    w.linear("model.embed_tokens", c["vocab_size"], h, fixture.get("embed_std", 1.0))
+    for i in range(c["num_hidden_layers"]):
+        p = f"model.layers.{i}"
+        w.norm(p + ".input_layernorm", h)
+        w.norm(p + ".post_attention_layernorm", h)
+        w.norm(p + ".self_attn.q_norm", hd)
+        w.norm(p + ".self_attn.k_norm", hd)
+        w.linear(p + ".self_attn.q_proj", heads * hd, h, h**-0.5)
+        w.linear(p + ".self_attn.k_proj", kv * hd, h, h**-0.5)
+        w.linear(p + ".self_attn.v_proj", kv * hd, h, h**-0.5)
+        w.linear(p + ".self_attn.o_proj", h, heads * hd, 4 * (heads * hd) ** -0.5)
+        w.linear(p + ".mlp.gate_proj", inter, h, h**-0.5)
+        w.linear(p + ".mlp.up_proj", inter, h, h**-0.5)
+        w.linear(p + ".mlp.down_proj", h, inter, 4 * inter**-0.5)
+    w.norm("model.norm", h)
+    if not c["tie_word_embeddings"]:
+        w.linear("lm_head", c["vocab_size"], h, h**-0.5 * fixture.get("head_gain", 1.0))
+    return w
+
+
+# ---- reference forward pass -----------------------------------------------------------------------------------
+
+
+def rms_norm(x, weight, eps):
+    x = x.astype(np.float32)
+    return (x / np.sqrt(np.mean(x * x, axis=-1, keepdims=True) + np.float32(eps)) * weight).astype(np.float32)
+
+
+def rope(x, theta):
+    # x: tokens × heads × d; pairs (i, i + d/2).
+    tokens, _, d = x.shape
+    half = d // 2
+    freq = theta ** (-2.0 * np.arange(half, dtype=np.float64) / d)
+    angle = np.arange(tokens, dtype=np.float64)[:, None] * freq[None, :]
+    cos, sin = np.cos(angle).astype(np.float32)[:, None, :], np.sin(angle).astype(np.float32)[:, None, :]
+    a, b = x[..., :half], x[..., half:]
+    return np.concatenate([a * cos - b * sin, a * sin + b * cos], axis=-1).astype(np.float32)
+
+
+def forward(weights, config, ids):
+    c, v = config, weights.values
+    heads, kv, hd, eps = c["num_attention_heads"], c["num_key_value_heads"], c["head_dim"], c["rms_norm_eps"]
+    t = len(ids)
+    x = v["model.embed_tokens"][ids].astype(np.float32)
+    mask = np.triu(np.full((t, t), -np.inf, dtype=np.float32), 1)
+    for i in range(c["num_hidden_layers"]):
+        p = f"model.layers.{i}"
+        h = rms_norm(x, v[p + ".input_layernorm"], eps)
+        q = (h @ v[p + ".self_attn.q_proj"].T).reshape(t, heads, hd)
+        k = (h @ v[p + ".self_attn.k_proj"].T).reshape(t, kv, hd)
+        val = (h @ v[p + ".self_attn.v_proj"].T).reshape(t, kv, hd)
+        q = rope(rms_norm(q, v[p + ".self_attn.q_norm"], eps), c["rope_theta"])
+        k = rope(rms_norm(k, v[p + ".self_attn.k_norm"], eps), c["rope_theta"])
+        k = k.astype(np.float16).astype(np.float32)
+        val = val.astype(np.float16).astype(np.float32)
+        out = np.zeros((t, heads, hd), dtype=np.float32)
+        for head in range(heads):
+            g = head // (heads // kv)
+            scores = (q[:, head, :] @ k[:, g, :].T) * np.float32(hd**-0.5) + mask
+            scores = np.exp(scores - scores.max(axis=-1, keepdims=True))
+            out[:, head, :] = (scores / scores.sum(axis=-1, keepdims=True)) @ val[:, g, :]
+        x = x + out.reshape(t, heads * hd) @ v[p + ".self_attn.o_proj"].T
+        h = rms_norm(x, v[p + ".post_attention_layernorm"], eps)
+        gate = h @ v[p + ".mlp.gate_proj"].T
+        up = h @ v[p + ".mlp.up_proj"].T
+        x = x + ((gate / (1 + np.exp(-gate))) * up) @ v[p + ".mlp.down_proj"].T
+    x = rms_norm(x, v["model.norm"], eps)
+    head = v["model.embed_tokens"] if c["tie_word_embeddings"] else v["lm_head"]
+    return (x @ head.T).astype(np.float32)
+
+
+def greedy(weights, config, prompt, count):
+    ids, gaps = list(prompt), []
+    for _ in range(count):
+        logits = forward(weights, config, ids)[-1]
+        top = np.sort(logits)[-2:]
+        gaps.append(float((top[1] - top[0]) / np.abs(logits).max()))
+        ids.append(int(np.argmax(logits)))
+    return ids[len(prompt) :], min(gaps)
+
+
+# ---- tokenizer ------------------------------------------------------------------------------------------------
+
+
+def byte_map():
+    printable = list(range(ord("!"), ord("~") + 1)) + list(range(0xA1, 0xAC + 1)) + list(range(0xAE, 0xFF + 1))
+    chars, extra = {}, 0
+    for b in range(256):
+        if b in printable:
+            chars[b] = chr(b)
+        else:
+            chars[b] = chr(256 + extra)
+            extra += 1
+    return chars
+
+
+def tokenizer_files(vocab_size, merges_as_pairs):
+    chars = byte_map()
+    vocab = {chars[b]: b for b in range(256)}
+    merges = []
+    for word in ["Ġt", "he", "Ġthe", "in", "Ġa", "er", "on", "Ġs", "ed", "Ġw", "at", "en", "Ċ", "ĊĊ", "ys", "yst", "em"]:
+        if word in vocab:
+            continue
+        for split in range(1, len(word)):
+            left, right = word[:split], word[split:]
+            if left in vocab and right in vocab:
+                merges.append([left, right])
+                vocab[word] = len(vocab)
+                break
+    first_added = vocab_size - len(ADDED_TOKENS) - 3
+    added = [
+        {"id": first_added + i, "content": text, "single_word": False, "lstrip": False, "rstrip": False,
+         "normalized": False, "special": not text.endswith("think>")}
+        for i, text in enumerate(ADDED_TOKENS)
+    ]
+    tokenizer = {
+        "version": "1.0",
+        "truncation": None,
+        "padding": None,
+        "added_tokens": added,
+        "normalizer": {"type": "NFC"},
+        "pre_tokenizer": {
+            "type": "Sequence",
+            "pretokenizers": [
+                {"type": "Split", "pattern": {"Regex": SPLIT_PATTERN}, "behavior": "Isolated", "invert": False},
+                {"type": "ByteLevel", "add_prefix_space": False, "trim_offsets": False, "use_regex": False},
+            ],
+        },
+        "post_processor": {"type": "ByteLevel", "add_prefix_space": False, "trim_offsets": False, "use_regex": False},
+        "decoder": {"type": "ByteLevel", "add_prefix_space": False, "trim_offsets": False, "use_regex": False},
+        "model": {
+            "type": "BPE", "dropout": None, "unk_token": None, "continuing_subword_prefix": "",
+            "end_of_word_suffix": "", "fuse_unk": False, "byte_fallback": False, "ignore_merges": False,
+            "vocab": vocab,
+            "merges": merges if merges_as_pairs else [" ".join(m) for m in merges],
+        },
+    }
+    config = {"add_bos_token": False, "bos_token": None, "eos_token": "<|im_end|>", "pad_token": "<|endoftext|>",
+              "tokenizer_class": "Qwen2Tokenizer", "unk_token": None}
+    return tokenizer, config, {t["content"]: t["id"] for t in added}
+
+
+# ---- fixtures -------------------------------------------------------------------------------------------------
+
+
+def base_config(**changes):
+    config = {
+        "model_type": "qwen3", "architectures": ["Qwen3ForCausalLM"], "hidden_size": 64,
+        "intermediate_size": 128, "num_hidden_layers": 2, "num_attention_heads": 4, "num_key_value_heads": 2,
+        "head_dim": 16, "vocab_size": 320, "rms_norm_eps": 1e-6, "rope_theta": 1000000.0,
+        "max_position_embeddings": 4096, "tie_word_embeddings": True, "attention_bias": False,
+        "rope_scaling": None, "hidden_act": "silu", "torch_dtype": "bfloat16",
+    }
+    config.update(changes)
+    return config
+
+
+FIXTURES = {
+    "tied4": dict(config=base_config(), quant={"group_size": 64, "bits": 4}, scale_type="BF16"),
+    "untied_f16": dict(config=base_config(tie_word_embeddings=False), quant={"group_size": 32, "bits": 4},
+                       scale_type="F16", dense_type="F16", head_gain=4.0),
+    "mixed8": dict(config=base_config(hidden_size=128, intermediate_size=256, head_dim=32),
+                   quant={"group_size": 128, "bits": 8}, scale_type="BF16",
+                   overrides={"model.layers.0.mlp.down_proj": False,
+                              "model.layers.1.self_attn.q_proj": {"group_size": 32, "bits": 4}}),
+    "sharded": dict(config=base_config(num_hidden_layers=3), quant={"group_size": 64, "bits": 4},
+                    scale_type="BF16", shards=2),
+    "narrow": dict(config=base_config(head_dim=32), quant={"group_size": 64, "bits": 4}, scale_type="BF16"),
+}
+
+PROMPT = [104, 101, 108, 108, 111, 32, 119, 111, 114, 108, 100, 33]
+
+
+def write_model(folder, fixture, seed, reference=True):
+    fixture = dict(fixture)
+    fixture.setdefault("overrides", {})
+    fixture.setdefault("dense_type", "BF16")
+    fixture.setdefault("embed_std", 0.1)
+    config = dict(fixture["config"])
+    if fixture.get("quant"):
+        quantization = dict(fixture["quant"])
+        quantization.update(fixture["overrides"])
+        config["quantization"] = quantization
+        config["quantization_config"] = quantization
+    rng = np.random.default_rng(seed)
+    weights = make_weights(rng, fixture, reference)
+    os.makedirs(folder, exist_ok=True)
+    names = sorted(weights.stored)
+    shards = fixture.get("shards", 1)
+    if shards == 1:
+        write_safetensors(os.path.join(folder, "model.safetensors"), weights.stored)
+    else:
+        index = {}
+        for s in range(shards):
+            file = f"model-{s + 1:05d}-of-{shards:05d}.safetensors"
+            part = {n: weights.stored[n] for n in names[s::shards]}
+            write_safetensors(os.path.join(folder, file), part)
+            index.update({n: file for n in part})
+        with open(os.path.join(folder, "model.safetensors.index.json"), "w") as f:
+            json.dump({"metadata": {}, "weight_map": index}, f)
+    tokenizer, tokenizer_config, added = tokenizer_files(config["vocab_size"], seed % 2 == 0)
+    config["eos_token_id"] = added["<|im_end|>"]
+    config["bos_token_id"] = added["<|endoftext|>"]
+    with open(os.path.join(folder, "config.json"), "w") as f:
+        json.dump(config, f, indent=1)
+    with open(os.path.join(folder, "generation_config.json"), "w") as f:
+        json.dump({"eos_token_id": [added["<|endoftext|>"], added["<|im_end|>"]]}, f)
+    with open(os.path.join(folder, "tokenizer.json"), "w") as f:
+        json.dump(tokenizer, f, ensure_ascii=False)
+    with open(os.path.join(folder, "tokenizer_config.json"), "w") as f:
+        json.dump(tokenizer_config, f)
+    if not reference:
+        return None
+    logits = forward(weights, config, PROMPT)
+    tokens, gap = greedy(weights, config, PROMPT, 6)
+    with open(os.path.join(folder, "reference.json"), "w") as f:
+        json.dump({"prompt": PROMPT, "logits": logits.tolist(), "greedy": tokens}, f)
+    # A continuation that only repeats a token would hide a cache that is never read back.
+    return gap if len(set(tokens)) >= 3 else 0
+
+
+def write_fixtures(root):
+    for name, fixture in FIXTURES.items():
+        for seed in range(1, 200):
+            gap = write_model(os.path.join(root, name), fixture, seed)
+            if gap > 0.02:
+                break
+        else:
+            raise SystemExit(f"no seed gives {name} wide top-two gaps")
+
+
+SHAPES = {
+    "1.7b": dict(hidden_size=2048, intermediate_size=6144, num_hidden_layers=28, num_attention_heads=16,
+                 num_key_value_heads=8, head_dim=128, vocab_size=151936),
+    "4b": dict(hidden_size=2560, intermediate_size=9728, num_hidden_layers=36, num_attention_heads=32,
+               num_key_value_heads=8, head_dim=128, vocab_size=151936),
+}
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--shape":
+        fixture = dict(config=base_config(**SHAPES[sys.argv[2]], max_position_embeddings=40960),
+                    quant={"group_size": 64, "bits": 4}, scale_type="BF16", embed_std=0.02)
+        write_model(sys.argv[3], fixture, 7, reference=False)
+    elif len(sys.argv) == 2:
+        write_fixtures(sys.argv[1])
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
