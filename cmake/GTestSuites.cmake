@@ -1,11 +1,20 @@
-# Run by CTest before the tests (a TEST_INCLUDE_FILES script): lists the cases of one GoogleTest program and
-# adds one test per suite, which runs the program with --gtest_filter=<suite>.*, so the program's start-up
-# (sanitizer runtimes, Qt, private services) is paid once per suite while a failure still names its case.
+# Run by CTest before the tests (a TEST_INCLUDE_FILES script). A unit test program is one test that runs all its
+# cases: its start-up (sanitizer runtimes, Qt) costs more than its cases, and paying it once per suite took most
+# of the test stage's CPU time. An integration or end-to-end program lists its cases and adds one test per suite,
+# which runs the program with --gtest_filter=<suite>.*: those suites wait on real services, so they run side by
+# side. Either way a failure names its case in the output.
 #
 # Expects: exe (the program), label, timeout, environment (VAR=value;...) and list_file (where the listing is
 # kept between runs).
 if(NOT EXISTS "${exe}")
     add_test("${exe}_NOT_BUILT" "${exe}")
+    return()
+endif()
+
+get_filename_component(program "${exe}" NAME)
+if(label MATCHES "^unit")
+    add_test("${program}" "${exe}")
+    set_tests_properties("${program}" PROPERTIES LABELS "${label}" TIMEOUT "${timeout}" ENVIRONMENT "${environment}")
     return()
 endif()
 
@@ -20,8 +29,6 @@ if(NOT EXISTS "${list_file}" OR "${exe}" IS_NEWER_THAN "${list_file}")
     file(WRITE "${list_file}" "${listing}")
 endif()
 file(STRINGS "${list_file}" lines)
-
-get_filename_component(program "${exe}" NAME)
 foreach(line IN LISTS lines)
     # Suite lines start in the first column and end with '.', optionally followed by "  # TypeParam = ...".
     if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
