@@ -1,11 +1,19 @@
 #include "App/AppState.h"
 #include "App/OnboardingStatus.h"
 #include "App/QtGeneralPasteboard.h"
+#include "Audio/AudioInputDevices.h"
 #include "Components/MainWindowOpener.h"
 #include "Components/PageFactory.h"
+#include "Components/QtCaptureEventSource.h"
+#include "Components/QtFileChooser.h"
 #include "Components/RootView.h"
 #include "Components/WindowConfigurator.h"
+#include "Components/XkbCaptureKeyboard.h"
 #include "Data/JSONFileStore.h"
+#include "Data/RecordingStore.h"
+#include "Data/ReplacementStore.h"
+#include "Data/StoreEnvironment.h"
+#include "Data/VocabStore.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Clock.h"
 #include "Foundation/IniSettingsStore.h"
@@ -13,8 +21,16 @@
 #include "Foundation/Paths.h"
 #include "Foundation/Process.h"
 #include "Maker/UpdateController.h"
+#include "Pages/AdvancedPages.h"
+#include "Pages/AudioExtractor.h"
+#include "Pages/DictationPages.h"
+#include "Pages/LibraryPages.h"
+#include "Pages/StylePages.h"
+#include "Pages/TranscribePages.h"
+#include "Platform/Audio/PulseAudioPlatform.h"
 #include "Platform/Keychain/KeychainStore.h"
 #include "Platform/Keychain/LibsecretKeychain.h"
+#include "Platform/Notifications/DBusNotificationCenter.h"
 #include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
@@ -31,13 +47,20 @@ namespace {
 class MainWindowHolder {
 public:
     MainWindowHolder(tessary::FrameTicker& ticker, tessary::AppState& state,
-        tessary::UpdateController& updates, tessary::Clock& clock, tessary::OnboardingStatus& onboarding)
+        tessary::UpdateController& updates, tessary::Clock& clock, tessary::OnboardingStatus& onboarding,
+        const tessary::StoreEnvironment& stores)
         : ticker_(ticker)
         , state_(state)
         , updates_(updates)
         , clock_(clock)
         , configurator_(ticker, state, updates, onboarding)
+        , vocabulary_(stores)
+        , replacements_(stores)
+        , extractor_(chooser_, stores.dataFolder)
     {
+        tessary::TranscribePages::install(pages_, chooser_);
+        tessary::StylePages::install(pages_);
+        tessary::LibraryPages::install(pages_, vocabulary_, replacements_, extractor_);
     }
 
     void open()
@@ -53,6 +76,8 @@ public:
         window_->activateWindow();
     }
 
+    tessary::PageFactory& pages() { return pages_; }
+
 private:
     tessary::FrameTicker& ticker_;
     tessary::AppState& state_;
@@ -60,6 +85,10 @@ private:
     tessary::Clock& clock_;
     tessary::PageFactory pages_;
     tessary::WindowConfigurator configurator_;
+    tessary::VocabStore vocabulary_;
+    tessary::ReplacementStore replacements_;
+    tessary::QtFileChooser chooser_;
+    tessary::AudioExtractor extractor_;
     std::unique_ptr<tessary::RootView> window_;
 };
 
@@ -100,7 +129,26 @@ int main(int argc, char** argv)
     tessary::OnboardingStatus onboarding;
     tessary::FrameTicker ticker(clock);
 
-    MainWindowHolder mainWindow(ticker, state, updates, clock, onboarding);
+    tessary::StoreEnvironment stores { files, clock, state.saveFailures(),
+        tessary::Paths::appDataDirectory() };
+    tessary::XkbCaptureKeyboard captureKeyboard;
+    tessary::QtCaptureEventSource captureEvents(captureKeyboard);
+    tessary::platform::PulseAudioPlatform audio;
+    tessary::AudioInputDevices inputDevices(audio);
+
+    MainWindowHolder mainWindow(ticker, state, updates, clock, onboarding, stores);
+    tessary::DictationPages::install(mainWindow.pages(), captureEvents, [&inputDevices] {
+        std::vector<std::string> names;
+        for (const auto& device : inputDevices.list()) {
+            names.push_back(device.name);
+        }
+        return names;
+    });
+    tessary::RecordingStore recordings(clock, tessary::Paths::appDataDirectory());
+    tessary::platform::DBusNotificationCenter notifications;
+    tessary::AdvancedPages::install(mainWindow.pages(),
+        { settings, recordings, notifications, tessary::Paths::appDataDirectory(),
+            tessary::AdvancedPages::desktopFolderOpener() });
     tessary::MainWindowOpener::shared().setFallback([&mainWindow] { mainWindow.open(); });
     tessary::MainWindowOpener::shared().openMainWindow();
     return QApplication::exec();
