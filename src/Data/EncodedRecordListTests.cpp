@@ -51,7 +51,7 @@ TEST_P(EncodedRecordListHistories, EncodesExactlyAsTheWholeDocumentDump)
     EXPECT_EQ(encoded.encode(records), nlohmann::json(records).dump(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, EncodedRecordListHistories, ::testing::Values(0, 1, 2, 500));
+INSTANTIATE_TEST_SUITE_P(Sizes, EncodedRecordListHistories, ::testing::Values(0, 1, 2, 10000));
 
 TEST(EncodedRecordList, AfterChangesTheTextStillMatchesAFreshDump)
 {
