@@ -158,5 +158,38 @@ TEST(Sidebar, TwoQuickTogglesEndWhereTheyBegan)
     EXPECT_EQ(s.sidebar->item(Pane::home).toolTip(), "");
 }
 
+TEST(Sidebar, TheSelectedRowsShadowIsDrawnWholeBeyondTheRowsEdges)
+{
+    struct Case {
+        const char* name;
+        bool collapsed;
+        double boxWidth;
+    };
+    const Case cases[] = {
+        { "expanded", false, 188 },
+        { "collapsed", true, 40 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SidebarStage s;
+        s.test.state.setPane(Pane::models);
+        s.collapse(c.collapsed);
+        s.advance(5);
+        QRect row = s.sidebar->item(Pane::models).geometry();
+        auto at = [&](double x, double y) {
+            return s.stage.pixel(QPointF(s.sidebar->mapTo(&s.stage.root, row.topLeft())) + QPointF(x, y));
+        };
+        // The 2.5-pixel offset shadow shows right of the box and in the gap below it.
+        EXPECT_EQ(at(c.boxWidth + 1, 20), Theme::ink());
+        EXPECT_EQ(at(c.boxWidth / 2, 40), Theme::ink());
+        EXPECT_EQ(at(c.boxWidth + 3, 20), Theme::alt());
+        // A row that is not selected casts none.
+        QRect other = s.sidebar->item(Pane::history).geometry();
+        EXPECT_EQ(s.stage.pixel(QPointF(s.sidebar->mapTo(&s.stage.root, other.topLeft()))
+                      + QPointF(c.boxWidth / 2, 40)),
+            Theme::alt());
+    }
+}
+
 } // namespace
 } // namespace tessary
