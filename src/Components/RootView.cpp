@@ -154,6 +154,21 @@ private:
     QPointer<QWidget> page_;
 };
 
+// A see-through layer over the whole root view that holds the toast, so the toast's shadow lies over the
+// page column and not under it. Clicks pass through it.
+class RootView::ToastLayer : public KitContainer {
+public:
+    explicit ToastLayer(QWidget* parent)
+        : KitContainer(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    bool paintsOwnBackground() const override { return true; }
+};
+
 RootView::RootView(FrameTicker& ticker, AppState& state, UpdateController& updates, Clock& clock,
     const PageFactory& pages, QWidget* parent)
     : KitContainer(parent)
@@ -177,6 +192,7 @@ RootView::RootView(FrameTicker& ticker, AppState& state, UpdateController& updat
     buildColumn();
     body->addWidget(column_, 1);
     rows->addLayout(body, 1);
+    toastLayer_ = new ToastLayer(this);
     frame_ = new PaintOverlay(
         [this](QPainter& painter, const QRect& rect) {
             if (!framed_) {
@@ -287,9 +303,10 @@ void RootView::followToast()
         return;
     }
     if (!toast_) {
-        toast_ = new ToastView(QString::fromStdString(*text), this);
+        toast_ = new ToastView(QString::fromStdString(*text), toastLayer_);
         toastPresence_.set(0);
         toast_->show();
+        toastLayer_->show();
     } else {
         // A toast on screen, or one on its way out, takes the new text where it stands.
         toast_->setMessage(QString::fromStdString(*text));
@@ -309,6 +326,7 @@ void RootView::followToastFrame()
         toast_->hide();
         toast_->deleteLater();
         toast_ = nullptr;
+        toastLayer_->hide();
         return;
     }
     placeToast();
@@ -369,7 +387,7 @@ void RootView::followConfirm()
 void RootView::restack()
 {
     // Back to front: the toast, the pop-up menu, the dialog, then the window's frame over everything.
-    for (QWidget* layer : { static_cast<QWidget*>(toast_.data()), static_cast<QWidget*>(menuLayer_.data()),
+    for (QWidget* layer : { static_cast<QWidget*>(toastLayer_), static_cast<QWidget*>(menuLayer_.data()),
              static_cast<QWidget*>(dialog_.data()), static_cast<QWidget*>(frame_) }) {
         if (layer && layer->isVisibleTo(this)) {
             layer->raise();
@@ -393,6 +411,7 @@ void RootView::setFramed(bool framed)
 void RootView::resizeEvent(QResizeEvent* event)
 {
     KitContainer::resizeEvent(event);
+    toastLayer_->setGeometry(rect());
     placeToast();
     restack();
 }

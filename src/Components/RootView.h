@@ -70,6 +70,7 @@ protected:
 
 private:
     class PageHost;
+    class ToastLayer;
 
     void buildColumn();
     void showPage();
@@ -92,6 +93,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     PageHost* host_ = nullptr;
     QPointer<QWidget> page_;
+    ToastLayer* toastLayer_ = nullptr;
     QPointer<ToastView> toast_;
     AnimatedValue<double> toastPresence_;
     QPointer<MoreMenuLayer> menuLayer_;

@@ -8,6 +8,7 @@
 #include "Components/TopBezel.h"
 #include "Components/WindowDragArea.h"
 #include "Theme/Animation.h"
+#include "Theme/Theme.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -92,8 +93,19 @@ TEST(RootView, TheToastFloats24AboveTheBottomUnderTheDialogBackdrop)
     QRect frame = rootTestFrameIn(*toast, *stage.root);
     EXPECT_EQ(stage.root->height() - (frame.bottom() + 1), 24);
     EXPECT_NEAR(frame.center().x(), stage.root->width() / 2, 1);
-    auto z = [&](const QObject* layer) { return stage.root->children().indexOf(layer); };
+    // The stacking place, among the root view's children, of the layer that holds a widget.
+    auto z = [&](const QWidget* widget) {
+        while (widget->parentWidget() != stage.root.get()) {
+            widget = widget->parentWidget();
+        }
+        return stage.root->children().indexOf(widget);
+    };
     EXPECT_GT(z(toast), z(&stage.root->pageColumn()));
+    // Its hard shadow lies over the page column, 4 pixels right of and below the plaque.
+    QImage shown = stage.root->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(frame.right() + 3, frame.center().y()), Theme::ink());
+    EXPECT_EQ(shown.pixelColor(frame.center().x(), frame.bottom() + 3), Theme::ink());
+    EXPECT_EQ(shown.pixelColor(frame.right() + 6, frame.center().y()), Theme::card());
 
     stage.state().setConfirm(ConfirmRequest {
         QUuid::createUuid(), "Delete?", "It cannot be undone.", "Delete", ToyButtonKind::danger, {} });
@@ -192,6 +204,11 @@ TEST(RootView, TheMenuIsMeasuredBeforeItIsPlaced)
     EXPECT_GT(menu.height(), 0);
     EXPECT_EQ(menu.bottom() + 1, stage.root->height() - 8);
     EXPECT_EQ(menu.right() + 1, 730);
+    // Its hard shadow shows over the page column beside it.
+    drainMainLoop();
+    QImage shown = stage.root->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(menu.right() + 3, menu.center().y()), Theme::ink());
+    EXPECT_EQ(shown.pixelColor(menu.right() + 6, menu.center().y()), Theme::card());
 }
 
 TEST(RootView, AClickOutsideTheMenuClosesItAndASidebarClickOnlyCloses)
