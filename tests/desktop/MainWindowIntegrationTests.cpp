@@ -1,7 +1,7 @@
 // The main window on a private desktop (openbox): made and reopened through the window opener, configured
-// by the window configurator over the desktop's compositor watch. The pointer, its button and the keys come
-// from xdotool through XTest, so the window manager sees what a user does; sizes and shapes are read back
-// from the X server.
+// by the window configurator over the desktop's compositor watch; and the application itself, started as a
+// process of its own. The pointer, its button and the keys come from xdotool through XTest, so the window
+// manager sees what a user does; sizes and shapes are read back from the X server.
 #include "App/AppState.h"
 #include "App/FakeGeneralPasteboard.h"
 #include "App/OnboardingStatus.h"
@@ -20,9 +20,11 @@
 #include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 #include "support/MainLoop.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestStoreFiles.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -31,8 +33,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -401,6 +408,112 @@ TEST_F(MainWindowOnDesktop, TheCornerMaskFollowsTheCompositor)
     ASSERT_TRUE(testing::pumpUntil([&] { return !compositor->isActive(); }, std::chrono::seconds(5)));
     mainDeskSettle();
     EXPECT_TRUE(mainDeskCornersCut(*root));
+}
+
+// The application, started with its settings, data and caches in a folder of the test.
+class ApplicationOnDesktop : public ::testing::Test {
+protected:
+    ApplicationOnDesktop()
+    {
+        std::filesystem::create_directories(folder.path() / "config" / "tessary");
+        // A value the user stored under the key; the application writes its own at every start.
+        std::ofstream(settingsFile()) << "[defaults]\nAppleShowScrollBars=\"Always\"\n";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char*, const char*> folders[]
+            = { { "XDG_CONFIG_HOME", "config" }, { "XDG_DATA_HOME", "data" }, { "XDG_CACHE_HOME", "cache" } };
+        for (auto [variable, name] : folders) {
+            environment.insert(
+                QString::fromLatin1(variable), QString::fromStdString((folder.path() / name).string()));
+        }
+        application.setProcessEnvironment(environment);
+        application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        application.start(QStringLiteral(TESSARY_BINARY_DIR "/tessary"), {});
+    }
+
+    ~ApplicationOnDesktop() override
+    {
+        application.terminate();
+        if (!application.waitForFinished(10000)) {
+            application.kill();
+            application.waitForFinished();
+        }
+    }
+
+    std::filesystem::path settingsFile() const
+    {
+        return folder.path() / "config" / "tessary" / "defaults.ini";
+    }
+
+    std::string settings() const
+    {
+        std::ifstream file(settingsFile());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The application's window that the window manager shows, or none.
+    std::optional<xcb_window_t> shownWindow() const
+    {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                QString::number(application.processId()) });
+        search.waitForFinished();
+        QString found = QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+        if (found.isEmpty()) {
+            return std::nullopt;
+        }
+        return static_cast<xcb_window_t>(found.split('\n').first().toULong());
+    }
+
+    static QRect serverGeometry(xcb_window_t window)
+    {
+        xcb_connection_t* c = mainDeskConnection();
+        MainDeskReply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(c,
+                xcb_translate_coordinates(
+                    c, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0),
+                nullptr),
+            &std::free);
+        MainDeskReply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+        return origin && size ? QRect(origin->dst_x, origin->dst_y, size->width, size->height) : QRect();
+    }
+
+    testing::TemporaryFolder folder { "tessary-app" };
+    QProcess application;
+};
+
+TEST_F(ApplicationOnDesktop, OpensItsWindowAtTheDefaultSizeAndCloseOnlyHidesIt)
+{
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(testing::pumpUntil([&] { return (window = shownWindow()).has_value(); }));
+    mainDeskSettle();
+    QRect frame = serverGeometry(*window);
+    EXPECT_EQ(frame.size(), QSize(1060, 720));
+    EXPECT_NE(settings().find("AppleShowScrollBars=\"WhenScrolling\""), std::string::npos) << settings();
+    EXPECT_EQ(settings().find("Always"), std::string::npos);
+
+    // The close button at the strip's leading edge, where a window of that size has it.
+    ManualClock clock;
+    FrameTicker ticker { clock };
+    MemorySettingsStore store;
+    testing::TestStoreFiles storeFiles;
+    FakeGeneralPasteboard pasteboard;
+    AppState state { store, clock, pasteboard, storeFiles.files(), storeFiles.dataFolder() };
+    UpdateController updates;
+    PageFactory pages;
+    RootView layout(ticker, state, updates, clock, pages);
+    layout.resize(frame.size());
+    layout.layout()->activate();
+    layout.bezel().layout()->activate();
+    QPoint close = layout.bezel().closeButton().geometry().center();
+    mainDeskPointer(frame.topLeft() + close);
+    mainDeskTool({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(testing::pumpUntil([&] { return !shownWindow(); }, std::chrono::seconds(10)));
+    mainDeskSettle();
+    EXPECT_EQ(application.state(), QProcess::Running);
 }
 
 } // namespace
