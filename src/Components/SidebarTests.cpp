@@ -6,6 +6,8 @@
 #include "Theme/Animation.h"
 #include "Theme/Theme.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +191,59 @@ TEST(Sidebar, TheSelectedRowsShadowIsDrawnWholeBeyondTheRowsEdges)
                       + QPointF(c.boxWidth / 2, 40)),
             Theme::alt());
     }
+}
+
+TEST(Sidebar, CollapsedTheCaptionsBecome54PixelRules12FromTheLeftEdge)
+{
+    for (bool collapsed : { false, true }) {
+        SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+        SidebarStage s;
+        s.collapse(collapsed);
+        s.advance(5);
+        // The caption's 24-pixel slot ends 2 pixels above the first row of its group.
+        int centre = s.sidebar->item(Pane::vocabulary).y() - 2 - 12;
+        auto at = [&](int x) {
+            return s.stage.pixel(QPointF(s.sidebar->mapTo(&s.stage.root, QPoint(x, centre - 1))));
+        };
+        EXPECT_EQ(at(11), Theme::alt());
+        EXPECT_EQ(at(12) != Theme::alt(), collapsed);
+        EXPECT_EQ(at(65) != Theme::alt(), collapsed);
+        EXPECT_EQ(at(66), Theme::alt());
+    }
+}
+
+TEST(Sidebar, HoverFillsARowThatIsNotSelectedAndLeavesTheSelectedOneAsItIs)
+{
+    SidebarStage s;
+    s.test.state.setPane(Pane::models);
+    s.advance(5);
+    auto hover = [&](SidebarItem& row) {
+        QPointF inside(20, 20);
+        QEnterEvent enter(inside, inside, row.mapToGlobal(inside));
+        QApplication::sendEvent(&row, &enter);
+        s.advance(5);
+    };
+    auto inside
+        = [&](SidebarItem& row) { return s.stage.pixel(QPointF(row.mapTo(&s.stage.root, QPoint(150, 20)))); };
+    auto edge
+        = [&](SidebarItem& row) { return s.stage.pixel(QPointF(row.mapTo(&s.stage.root, QPoint(150, 0)))); };
+    SidebarItem& selected = s.sidebar->item(Pane::models);
+    QColor selectedFill = inside(selected);
+    QColor selectedEdge = edge(selected);
+    EXPECT_EQ(selectedFill, Theme::card());
+    EXPECT_EQ(selectedEdge, Theme::ink());
+    hover(selected);
+    EXPECT_TRUE(selected.isHovering());
+    EXPECT_EQ(inside(selected), selectedFill);
+    EXPECT_EQ(edge(selected), selectedEdge);
+
+    SidebarItem& other = s.sidebar->item(Pane::history);
+    EXPECT_EQ(inside(other), Theme::alt());
+    hover(other);
+    EXPECT_TRUE(other.isHovering());
+    EXPECT_EQ(inside(other), Theme::card());
+    // A hovered row has no outline.
+    EXPECT_EQ(edge(other), Theme::card());
 }
 
 } // namespace
