@@ -28,6 +28,7 @@
 #include "Pages/StylePages.h"
 #include "Pages/TranscribePages.h"
 #include "Platform/Audio/PulseAudioPlatform.h"
+#include "Platform/Compositor/Compositor.h"
 #include "Platform/Keychain/KeychainStore.h"
 #include "Platform/Keychain/LibsecretKeychain.h"
 #include "Platform/Notifications/DBusNotificationCenter.h"
@@ -48,12 +49,12 @@ class MainWindowHolder {
 public:
     MainWindowHolder(tessary::FrameTicker& ticker, tessary::AppState& state,
         tessary::UpdateController& updates, tessary::Clock& clock, tessary::OnboardingStatus& onboarding,
-        const tessary::StoreEnvironment& stores)
+        tessary::platform::Compositor& compositor, const tessary::StoreEnvironment& stores)
         : ticker_(ticker)
         , state_(state)
         , updates_(updates)
         , clock_(clock)
-        , configurator_(ticker, state, updates, onboarding)
+        , configurator_(ticker, state, updates, onboarding, compositor)
         , vocabulary_(stores)
         , replacements_(stores)
         , extractor_(chooser_, stores.dataFolder)
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
     tessary::platform::PulseAudioPlatform audio;
     tessary::AudioInputDevices inputDevices(audio);
 
-    MainWindowHolder mainWindow(ticker, state, updates, clock, onboarding, stores);
+    auto compositor = tessary::platform::Compositor::forDesktop();
+    MainWindowHolder mainWindow(ticker, state, updates, clock, onboarding, *compositor, stores);
     tessary::DictationPages::install(mainWindow.pages(), captureEvents, [&inputDevices] {
         std::vector<std::string> names;
         for (const auto& device : inputDevices.list()) {

@@ -34,6 +34,8 @@ public:
     static QPointF placement(const QRectF& anchor, double layerHeight, double menuHeight);
 
 protected:
+    // Nothing of its own, but the menu's shadow lies on the layer, over whatever the menu covers.
+    bool paintsOwnBackground() const override { return true; }
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Components/ConfirmDialogView.h"
+#include "Components/KitAnimated.h"
 #include "Components/MoreMenuLayer.h"
 #include "Components/PageFactory.h"
 #include "Components/PaintOverlay.h"
@@ -54,6 +55,29 @@ void paintRootColumnEdge(QPainter& painter, const QRect& rect)
     painter.setPen(QPen(Theme::ink(), stroke));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(rootColumnShape(bounds, stroke / 2));
+}
+
+// The window's 2.5-pixel black border with its rounded corners. On a translucent window the corners
+// outside it are cleared, whatever lies beneath, so the desktop shows through them.
+void paintRootWindowFrame(QPainter& painter, const QRect& rect, bool translucent)
+{
+    double radius = Theme::Metrics::windowCornerRadius;
+    QRectF bounds(rect);
+    if (translucent) {
+        QPainterPath outside;
+        outside.addRect(bounds);
+        QPainterPath inside;
+        inside.addRoundedRect(bounds, radius, radius);
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillPath(outside.subtracted(inside), Qt::transparent);
+        painter.restore();
+    }
+    double inset = RootView::frameBorderWidth / 2;
+    painter.setPen(QPen(Qt::black, RootView::frameBorderWidth));
+    painter.setBrush(Qt::NoBrush);
+    QRectF edge = bounds.adjusted(inset, inset, -inset, -inset);
+    painter.drawRoundedRect(edge, radius - inset, radius - inset);
 }
 
 } // namespace
@@ -130,6 +154,21 @@ private:
     QPointer<QWidget> page_;
 };
 
+// A see-through layer over the whole root view that holds the toast, so the toast's shadow lies over the
+// page column and not under it. Clicks pass through it.
+class RootView::ToastLayer : public KitContainer {
+public:
+    explicit ToastLayer(QWidget* parent)
+        : KitContainer(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    bool paintsOwnBackground() const override { return true; }
+};
+
 RootView::RootView(FrameTicker& ticker, AppState& state, UpdateController& updates, Clock& clock,
     const PageFactory& pages, QWidget* parent)
     : KitContainer(parent)
@@ -138,6 +177,7 @@ RootView::RootView(FrameTicker& ticker, AppState& state, UpdateController& updat
     , updates_(updates)
     , clock_(clock)
     , pages_(pages)
+    , toastPresence_(ticker, 0.0)
 {
     bezel_ = new TopBezel(ticker, this);
     sidebar_ = new Sidebar(ticker, state, this);
@@ -152,19 +192,16 @@ RootView::RootView(FrameTicker& ticker, AppState& state, UpdateController& updat
     buildColumn();
     body->addWidget(column_, 1);
     rows->addLayout(body, 1);
+    toastLayer_ = new ToastLayer(this);
     frame_ = new PaintOverlay(
         [this](QPainter& painter, const QRect& rect) {
             if (!framed_) {
                 return;
             }
-            double inset = frameBorderWidth / 2;
-            painter.setPen(QPen(Qt::black, frameBorderWidth));
-            painter.setBrush(Qt::NoBrush);
-            QRectF edge = QRectF(rect).adjusted(inset, inset, -inset, -inset);
-            double radius = Theme::Metrics::windowCornerRadius;
-            painter.drawRoundedRect(edge, radius - inset, radius - inset);
+            paintRootWindowFrame(painter, rect, testAttribute(Qt::WA_TranslucentBackground));
         },
         this);
+    KitAnimated::repaintOnFrames(ticker, this, [this] { followToastFrame(); });
     connect(&state, &AppState::paneChanged, this, &RootView::showPage);
     connect(&state, &AppState::toastChanged, this, &RootView::followToast);
     connect(&state, &AppState::moreMenuChanged, this, &RootView::followMenu);
@@ -249,24 +286,50 @@ void RootView::showPage()
     scroll_->verticalScrollBar()->setValue(0);
 }
 
+const Animation& RootView::toastAnimation()
+{
+    static const Animation animation = Animation::timingCurve(0.34, 1.56, 0.64, 1, 0.3);
+    return animation;
+}
+
 void RootView::followToast()
 {
     const auto& text = state_.toast();
     if (!text) {
         if (toast_) {
-            toast_->hide();
-            toast_->deleteLater();
+            toastPresence_.animateTo(0, toastAnimation());
+            followToastFrame();
         }
         return;
     }
     if (!toast_) {
-        toast_ = new ToastView(QString::fromStdString(*text), this);
+        toast_ = new ToastView(QString::fromStdString(*text), toastLayer_);
+        toastPresence_.set(0);
         toast_->show();
+        toastLayer_->show();
     } else {
+        // A toast on screen, or one on its way out, takes the new text where it stands.
         toast_->setMessage(QString::fromStdString(*text));
     }
-    placeToast();
+    toastPresence_.animateTo(1, toastAnimation());
+    followToastFrame();
     restack();
+}
+
+void RootView::followToastFrame()
+{
+    if (!toast_) {
+        return;
+    }
+    if (toastPresence_.target() <= 0 && !toastPresence_.isAnimating()) {
+        KitDecoration::refresh(*toast_);
+        toast_->hide();
+        toast_->deleteLater();
+        toast_ = nullptr;
+        toastLayer_->hide();
+        return;
+    }
+    placeToast();
 }
 
 void RootView::placeToast()
@@ -275,8 +338,15 @@ void RootView::placeToast()
         return;
     }
     QSize size = toast_->sizeHint();
-    toast_->setGeometry((width() - size.width()) / 2, height() - static_cast<int>(Theme::s24) - size.height(),
-        size.width(), size.height());
+    double presence = toastPresence_.value();
+    // Away, the toast and its gap lie just below the window's bottom edge.
+    double away = (1 - presence) * (size.height() + toastBottomGap);
+    int top
+        = height() - static_cast<int>(toastBottomGap) - size.height() + static_cast<int>(std::round(away));
+    KitDecoration::refresh(*toast_);
+    toast_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
+    toast_->setPresence(presence);
+    KitDecoration::refresh(*toast_);
 }
 
 void RootView::followMenu()
@@ -317,7 +387,7 @@ void RootView::followConfirm()
 void RootView::restack()
 {
     // Back to front: the toast, the pop-up menu, the dialog, then the window's frame over everything.
-    for (QWidget* layer : { static_cast<QWidget*>(toast_.data()), static_cast<QWidget*>(menuLayer_.data()),
+    for (QWidget* layer : { static_cast<QWidget*>(toastLayer_), static_cast<QWidget*>(menuLayer_.data()),
              static_cast<QWidget*>(dialog_.data()), static_cast<QWidget*>(frame_) }) {
         if (layer && layer->isVisibleTo(this)) {
             layer->raise();
@@ -341,6 +411,7 @@ void RootView::setFramed(bool framed)
 void RootView::resizeEvent(QResizeEvent* event)
 {
     KitContainer::resizeEvent(event);
+    toastLayer_->setGeometry(rect());
     placeToast();
     restack();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/KitContainer.h"
+#include "Theme/AnimatedValue.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -31,6 +32,11 @@ class RootView : public KitContainer {
 public:
     static constexpr double pageColumnMaxWidth = 780;
     static constexpr double frameBorderWidth = 2.5;
+    static constexpr double toastBottomGap = 24;
+
+    // How the toast comes and goes: it slides up from below the window's bottom edge while it fades in, and
+    // back down while it fades out, along the toast's curve (0.34, 1.56, 0.64, 1) over 0.3 s.
+    static const Animation& toastAnimation();
 
     RootView(FrameTicker& ticker, AppState& state, UpdateController& updates, Clock& clock,
         const PageFactory& pages, QWidget* parent = nullptr);
@@ -44,6 +50,7 @@ public:
     QWidget& pageColumn() const { return *column_; }
     QScrollArea& scrollArea() const { return *scroll_; }
     QWidget* page() const;
+    // The toast on screen, also while it goes.
     ToastView* toast() const;
     MoreMenuLayer* menuLayer() const;
     ConfirmDialogView* dialog() const;
@@ -63,6 +70,7 @@ protected:
 
 private:
     class PageHost;
+    class ToastLayer;
 
     void buildColumn();
     void showPage();
@@ -70,6 +78,7 @@ private:
     void followMenu();
     void followConfirm();
     void placeToast();
+    void followToastFrame();
     void restack();
     void closeMenuOnScroll();
 
@@ -84,7 +93,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     PageHost* host_ = nullptr;
     QPointer<QWidget> page_;
+    ToastLayer* toastLayer_ = nullptr;
     QPointer<ToastView> toast_;
+    AnimatedValue<double> toastPresence_;
     QPointer<MoreMenuLayer> menuLayer_;
     QPointer<ConfirmDialogView> dialog_;
     PaintOverlay* frame_ = nullptr;

@@ -7,6 +7,8 @@
 #include "Components/ToastView.h"
 #include "Components/TopBezel.h"
 #include "Components/WindowDragArea.h"
+#include "Theme/Animation.h"
+#include "Theme/Theme.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +19,9 @@
 #include <QUuid>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessary {
 namespace {
@@ -82,14 +87,25 @@ TEST(RootView, TheToastFloats24AboveTheBottomUnderTheDialogBackdrop)
 {
     MainWindowStage stage;
     stage.state().setToast(std::string("Copied"));
-    drainMainLoop();
+    stage.settle();
     ToastView* toast = stage.root->toast();
     ASSERT_TRUE(toast);
     QRect frame = rootTestFrameIn(*toast, *stage.root);
     EXPECT_EQ(stage.root->height() - (frame.bottom() + 1), 24);
     EXPECT_NEAR(frame.center().x(), stage.root->width() / 2, 1);
-    auto z = [&](const QObject* layer) { return stage.root->children().indexOf(layer); };
+    // The stacking place, among the root view's children, of the layer that holds a widget.
+    auto z = [&](const QWidget* widget) {
+        while (widget->parentWidget() != stage.root.get()) {
+            widget = widget->parentWidget();
+        }
+        return stage.root->children().indexOf(widget);
+    };
     EXPECT_GT(z(toast), z(&stage.root->pageColumn()));
+    // Its hard shadow lies over the page column, 4 pixels right of and below the plaque.
+    QImage shown = stage.root->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(frame.right() + 3, frame.center().y()), Theme::ink());
+    EXPECT_EQ(shown.pixelColor(frame.center().x(), frame.bottom() + 3), Theme::ink());
+    EXPECT_EQ(shown.pixelColor(frame.right() + 6, frame.center().y()), Theme::card());
 
     stage.state().setConfirm(ConfirmRequest {
         QUuid::createUuid(), "Delete?", "It cannot be undone.", "Delete", ToyButtonKind::danger, {} });
@@ -99,6 +115,59 @@ TEST(RootView, TheToastFloats24AboveTheBottomUnderTheDialogBackdrop)
     QWidget* top = stage.root->childAt(frame.center());
     ASSERT_TRUE(top);
     EXPECT_TRUE(top == stage.root->dialog() || stage.root->dialog()->isAncestorOf(top));
+}
+
+TEST(RootView, TheToastSlidesUpFadingInAndDownFadingOut)
+{
+    MainWindowStage stage;
+    stage.state().setToast(std::string("Copied"));
+    ToastView* toast = stage.root->toast();
+    ASSERT_TRUE(toast);
+    const int height = stage.root->height();
+    const int rest = height - 24 - toast->height();
+    const int travel = toast->height() + 24;
+    const Animation& curve = RootView::toastAnimation();
+    auto expectedTop
+        = [&](double progress) { return rest + static_cast<int>(std::round((1 - progress) * travel)); };
+    // It starts just below the window's bottom edge, unseen.
+    EXPECT_EQ(toast->y(), height);
+    EXPECT_DOUBLE_EQ(toast->opacity(), 0);
+
+    stage.advance(0.05);
+    double early = curve.curveProgress(0.05).value;
+    EXPECT_EQ(toast->y(), expectedTop(early));
+    EXPECT_NEAR(toast->opacity(), std::clamp(early, 0.0, 1.0), 1e-9);
+    EXPECT_GT(toast->opacity(), 0);
+    EXPECT_LT(toast->opacity(), 1);
+    stage.advance(0.25);
+    EXPECT_EQ(toast->y(), rest);
+    EXPECT_DOUBLE_EQ(toast->opacity(), 1);
+
+    stage.state().setToast(std::nullopt);
+    stage.advance(0.05);
+    double leaving = curve.curveProgress(0.05).value;
+    ASSERT_EQ(stage.root->toast(), toast);
+    EXPECT_EQ(toast->y(), expectedTop(1 - leaving));
+    EXPECT_NEAR(toast->opacity(), std::clamp(1 - leaving, 0.0, 1.0), 1e-9);
+    stage.advance(0.25);
+    EXPECT_FALSE(stage.root->toast());
+}
+
+TEST(RootView, ANewToastWhileTheOldOneLeavesComesBackWithTheNewText)
+{
+    MainWindowStage stage;
+    stage.state().setToast(std::string("Copied"));
+    stage.settle();
+    stage.state().setToast(std::nullopt);
+    stage.advance(0.1);
+    ToastView* leaving = stage.root->toast();
+    ASSERT_TRUE(leaving);
+    stage.state().setToast(std::string("Deleted"));
+    stage.settle();
+    EXPECT_EQ(stage.root->toast(), leaving);
+    EXPECT_EQ(leaving->message(), "Deleted");
+    EXPECT_EQ(leaving->y(), stage.root->height() - 24 - leaving->height());
+    EXPECT_DOUBLE_EQ(leaving->opacity(), 1);
 }
 
 TEST(RootView, MenuPlacement)
@@ -135,6 +204,11 @@ TEST(RootView, TheMenuIsMeasuredBeforeItIsPlaced)
     EXPECT_GT(menu.height(), 0);
     EXPECT_EQ(menu.bottom() + 1, stage.root->height() - 8);
     EXPECT_EQ(menu.right() + 1, 730);
+    // Its hard shadow shows over the page column beside it.
+    drainMainLoop();
+    QImage shown = stage.root->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(menu.right() + 3, menu.center().y()), Theme::ink());
+    EXPECT_EQ(shown.pixelColor(menu.right() + 6, menu.center().y()), Theme::card());
 }
 
 TEST(RootView, AClickOutsideTheMenuClosesItAndASidebarClickOnlyCloses)

@@ -56,6 +56,8 @@ Sidebar::Sidebar(FrameTicker& ticker, AppState& state, QWidget* parent)
         follow();
     });
     connect(&state, &AppState::appLanguageChanged, this, qOverload<>(&QWidget::update));
+    // The selected row's shadow lies on the sidebar, behind the row.
+    connect(&state, &AppState::paneChanged, this, qOverload<>(&QWidget::update));
     KitAnimated::repaintOnFrames(ticker, this, [this] { follow(); });
     follow();
 }
@@ -188,6 +190,12 @@ void Sidebar::paintEvent(QPaintEvent*)
     painter.fillRect(
         QRectF(M::sidebarPadH, footTop_, Theme::sidebarWidth - 2 * M::sidebarPadH, sidebarRuleHeight),
         Theme::line());
+    for (const SidebarItem* row : items_) {
+        painter.save();
+        painter.translate(row->pos());
+        row->paintShadow(painter);
+        painter.restore();
+    }
 }
 
 } // namespace tessary

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace tessary {
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 using M = Theme::Metrics;
 
 constexpr int sidebarItemSemibold = 600;
+constexpr double shadowOffset = 2.5;
 
 QFont sidebarItemFont(bool selected)
 {
@@ -102,9 +105,6 @@ void SidebarItem::paintBox(QPainter& painter, double width, double opacity) cons
     QRectF box(0, 0, width, M::sitemHeight);
     QPainterPath shape = ContinuousRoundedRect { box, M::sitemRadius }.path();
     bool selected = isSelected();
-    if (selected) {
-        painter.fillPath(shape.translated(2.5, 2.5), Theme::ink());
-    }
     double fill = selected ? 1.0 : hover_.value();
     if (fill > 0) {
         painter.fillPath(shape, sidebarItemMix(QColor(0, 0, 0, 0), Theme::card(), fill));
@@ -114,6 +114,23 @@ void SidebarItem::paintBox(QPainter& painter, double width, double opacity) cons
         painter.setPen(QPen(Theme::ink(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ContinuousRoundedRect { inner, M::sitemRadius - 0.75 }.path());
+    }
+    painter.restore();
+}
+
+void SidebarItem::paintShadow(QPainter& painter) const
+{
+    if (!isSelected()) {
+        return;
+    }
+    painter.save();
+    for (auto [width, opacity] :
+        { std::pair { expandedBoxWidth, 1 - collapse_ }, std::pair { M::sitemCollapsedBox, collapse_ } }) {
+        if (opacity > 0) {
+            painter.setOpacity(opacity);
+            QRectF box(shadowOffset, shadowOffset, width, M::sitemHeight);
+            painter.fillPath(ContinuousRoundedRect { box, M::sitemRadius }.path(), Theme::ink());
+        }
     }
     painter.restore();
 }

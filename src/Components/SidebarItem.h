@@ -30,6 +30,9 @@ public:
     // The row's clickable width: the full box expanded, 40 collapsed.
     double rowWidth() const;
     QString shownTitle() const;
+    // The selected row's hard shadow, in the row's coordinates: it reaches 2.5 pixels beyond the row's right
+    // and bottom edges, so the sidebar paints it behind the row. Nothing while the row is not selected.
+    void paintShadow(QPainter& painter) const;
 
     QSize sizeHint() const override;
 

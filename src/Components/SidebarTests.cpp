@@ -6,6 +6,8 @@
 #include "Theme/Animation.h"
 #include "Theme/Theme.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +158,92 @@ TEST(Sidebar, TwoQuickTogglesEndWhereTheyBegan)
     drainMainLoop();
     EXPECT_EQ(s.sidebar->width(), 208);
     EXPECT_EQ(s.sidebar->item(Pane::home).toolTip(), "");
+}
+
+TEST(Sidebar, TheSelectedRowsShadowIsDrawnWholeBeyondTheRowsEdges)
+{
+    struct Case {
+        const char* name;
+        bool collapsed;
+        double boxWidth;
+    };
+    const Case cases[] = {
+        { "expanded", false, 188 },
+        { "collapsed", true, 40 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SidebarStage s;
+        s.test.state.setPane(Pane::models);
+        s.collapse(c.collapsed);
+        s.advance(5);
+        QRect row = s.sidebar->item(Pane::models).geometry();
+        auto at = [&](double x, double y) {
+            return s.stage.pixel(QPointF(s.sidebar->mapTo(&s.stage.root, row.topLeft())) + QPointF(x, y));
+        };
+        // The 2.5-pixel offset shadow shows right of the box and in the gap below it.
+        EXPECT_EQ(at(c.boxWidth + 1, 20), Theme::ink());
+        EXPECT_EQ(at(c.boxWidth / 2, 40), Theme::ink());
+        EXPECT_EQ(at(c.boxWidth + 3, 20), Theme::alt());
+        // A row that is not selected casts none.
+        QRect other = s.sidebar->item(Pane::history).geometry();
+        EXPECT_EQ(s.stage.pixel(QPointF(s.sidebar->mapTo(&s.stage.root, other.topLeft()))
+                      + QPointF(c.boxWidth / 2, 40)),
+            Theme::alt());
+    }
+}
+
+TEST(Sidebar, CollapsedTheCaptionsBecome54PixelRules12FromTheLeftEdge)
+{
+    for (bool collapsed : { false, true }) {
+        SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
+        SidebarStage s;
+        s.collapse(collapsed);
+        s.advance(5);
+        // The caption's 24-pixel slot ends 2 pixels above the first row of its group.
+        int centre = s.sidebar->item(Pane::vocabulary).y() - 2 - 12;
+        auto at = [&](int x) {
+            return s.stage.pixel(QPointF(s.sidebar->mapTo(&s.stage.root, QPoint(x, centre - 1))));
+        };
+        EXPECT_EQ(at(11), Theme::alt());
+        EXPECT_EQ(at(12) != Theme::alt(), collapsed);
+        EXPECT_EQ(at(65) != Theme::alt(), collapsed);
+        EXPECT_EQ(at(66), Theme::alt());
+    }
+}
+
+TEST(Sidebar, HoverFillsARowThatIsNotSelectedAndLeavesTheSelectedOneAsItIs)
+{
+    SidebarStage s;
+    s.test.state.setPane(Pane::models);
+    s.advance(5);
+    auto hover = [&](SidebarItem& row) {
+        QPointF inside(20, 20);
+        QEnterEvent enter(inside, inside, row.mapToGlobal(inside));
+        QApplication::sendEvent(&row, &enter);
+        s.advance(5);
+    };
+    auto inside
+        = [&](SidebarItem& row) { return s.stage.pixel(QPointF(row.mapTo(&s.stage.root, QPoint(150, 20)))); };
+    auto edge
+        = [&](SidebarItem& row) { return s.stage.pixel(QPointF(row.mapTo(&s.stage.root, QPoint(150, 0)))); };
+    SidebarItem& selected = s.sidebar->item(Pane::models);
+    QColor selectedFill = inside(selected);
+    QColor selectedEdge = edge(selected);
+    EXPECT_EQ(selectedFill, Theme::card());
+    EXPECT_EQ(selectedEdge, Theme::ink());
+    hover(selected);
+    EXPECT_TRUE(selected.isHovering());
+    EXPECT_EQ(inside(selected), selectedFill);
+    EXPECT_EQ(edge(selected), selectedEdge);
+
+    SidebarItem& other = s.sidebar->item(Pane::history);
+    EXPECT_EQ(inside(other), Theme::alt());
+    hover(other);
+    EXPECT_TRUE(other.isHovering());
+    EXPECT_EQ(inside(other), Theme::card());
+    // A hovered row has no outline.
+    EXPECT_EQ(edge(other), Theme::card());
 }
 
 } // namespace

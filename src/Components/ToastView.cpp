@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessary {
@@ -37,6 +38,17 @@ void ToastView::setMessage(QString message)
     update();
 }
 
+void ToastView::setPresence(double presence)
+{
+    double opacity = std::clamp(presence, 0.0, 1.0);
+    if (opacity == opacity_) {
+        return;
+    }
+    opacity_ = opacity;
+    KitDecoration::refresh(*this);
+    update();
+}
+
 QSize ToastView::sizeHint() const
 {
     QFontMetricsF metrics(toastFont());
@@ -51,13 +63,17 @@ QRectF ToastView::decorationRect() const
 
 void ToastView::paintDecoration(QPainter& painter) const
 {
+    painter.save();
+    painter.setOpacity(opacity_);
     HardShadow::uniform(shadowOffset, Theme::ink(), radius).paint(painter, QRectF(rect()));
+    painter.restore();
 }
 
 void ToastView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity_);
     QRectF frame(rect());
     KitPaint::plaque(painter, frame, radius, Theme::ink(), Theme::ink(), 2);
     painter.setFont(toastFont());

@@ -7,7 +7,7 @@
 namespace tessary {
 
 // The toast: a short message on an ink plaque with a hard ink shadow. It hugs its text, has no maximum
-// width, and takes no interaction.
+// width, and takes no interaction. Its opacity follows its presence while it comes and goes.
 class ToastView : public QWidget, public KitDecoration {
     Q_OBJECT
 
@@ -19,6 +19,9 @@ public:
 
     const QString& message() const { return message_; }
     void setMessage(QString message);
+    // 0 gone … 1 in place; drawn at that opacity, kept within 0 and 1.
+    void setPresence(double presence);
+    double opacity() const { return opacity_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -31,6 +34,7 @@ protected:
 
 private:
     QString message_;
+    double opacity_ = 1;
 };
 
 } // namespace tessary

@@ -5,11 +5,16 @@
 #include "Components/NativeWindowChrome.h"
 #include "Components/TopBezel.h"
 #include "Components/WindowConfigurator.h"
+#include "Platform/Compositor/FakeCompositor.h"
+#include "Theme/Theme.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegion>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tessary {
 namespace {
@@ -100,8 +105,18 @@ struct ConfiguredStage {
 
     MainWindowStage stage;
     OnboardingStatus onboarding;
-    WindowConfigurator configurator { stage.ticker, stage.state(), stage.updates, onboarding };
+    platform::FakeCompositor compositor;
+    WindowConfigurator configurator { stage.ticker, stage.state(), stage.updates, onboarding, compositor };
 };
+
+void chromeTestMove(QWidget& window, QPoint at)
+{
+    QWidget* target = window.childAt(at);
+    target = target ? target : &window;
+    QMouseEvent move(QEvent::MouseMove, QPointF(target->mapFrom(&window, at)),
+        QPointF(window.mapToGlobal(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+}
 
 TEST(WindowConfigurator, ConfiguresTheWindowAndRemembersIt)
 {
@@ -151,6 +166,7 @@ TEST(WindowConfigurator, FullScreenDropsBorderAndMaskLeavingItRestoresThem)
 {
     ConfiguredStage s;
     RootView& window = *s.stage.root;
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(window.isFramed());
     EXPECT_FALSE(window.mask().isEmpty());
     EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
@@ -165,6 +181,108 @@ TEST(WindowConfigurator, FullScreenDropsBorderAndMaskLeavingItRestoresThem)
     drainMainLoop();
     EXPECT_TRUE(window.isFramed());
     EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+}
+
+TEST(WindowConfigurator, TheCornerMaskOnlyWhileNoCompositorRuns)
+{
+    ConfiguredStage s;
+    RootView& window = *s.stage.root;
+    ASSERT_FALSE(window.mask().isEmpty());
+    s.compositor.setActive(true);
+    EXPECT_TRUE(window.mask().isEmpty());
+    EXPECT_TRUE(window.isFramed());
+    // A resize while the compositor runs brings no mask back.
+    window.resize(1100, 760);
+    drainMainLoop();
+    EXPECT_TRUE(window.mask().isEmpty());
+    s.compositor.setActive(false);
+    EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window.mask().contains(QPoint(1099 - 20, 759)));
+    EXPECT_FALSE(window.mask().contains(QPoint(1099, 759)));
+
+    // A window configured while a compositor runs starts without a mask.
+    ConfiguredStage composited;
+    composited.compositor.setActive(true);
+    composited.configurator.configure(*composited.stage.root);
+    EXPECT_TRUE(composited.stage.root->mask().isEmpty());
+}
+
+TEST(WindowConfigurator, TheCornersOutsideTheBorderAreClearedOnATranslucentWindow)
+{
+    ConfiguredStage s;
+    RootView& window = *s.stage.root;
+    QImage framed = window.grab().toImage();
+    EXPECT_EQ(framed.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(framed.pixelColor(window.width() - 1, window.height() - 1).alpha(), 0);
+    EXPECT_EQ(framed.pixelColor(window.width() / 2, 1), QColor(Qt::black));
+    EXPECT_EQ(framed.pixelColor(window.width() / 2, 30).alpha(), 255);
+
+    window.showFullScreen();
+    drainMainLoop();
+    QImage full = window.grab().toImage();
+    EXPECT_EQ(full.pixelColor(0, 0), Theme::alt());
+}
+
+TEST(WindowConfigurator, TheEdgeBandShowsAResizePointerAndLeavingItRestoresTheWindows)
+{
+    ConfiguredStage s;
+    RootView& window = *s.stage.root;
+    struct Case {
+        const char* name;
+        QPoint at;
+        // None: the window's own pointer.
+        std::optional<Qt::CursorShape> shape;
+    };
+    const Case cases[] = {
+        { "left edge over the sidebar", { 2, 300 }, Qt::SizeHorCursor },
+        { "right edge over the page column", { 977, 300 }, Qt::SizeHorCursor },
+        { "top edge over the strip", { 500, 1 }, Qt::SizeVerCursor },
+        { "bottom edge", { 500, 697 }, Qt::SizeVerCursor },
+        { "top-left corner", { 3, 3 }, Qt::SizeFDiagCursor },
+        { "bottom-left corner", { 2, 698 }, Qt::SizeBDiagCursor },
+        { "inside the window", { 500, 300 }, std::nullopt },
+        { "right edge again", { 979, 100 }, Qt::SizeHorCursor },
+        { "just inside the band", { 973, 100 }, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chromeTestMove(window, c.at);
+        EXPECT_EQ(window.cursor().shape(), c.shape.value_or(Qt::ArrowCursor));
+    }
+    chromeTestMove(window, { 0, 300 });
+    ASSERT_EQ(window.cursor().shape(), Qt::SizeHorCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&window, &leave);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+
+    // Maximised or in full screen nothing resizes, so no resize pointer shows.
+    window.showFullScreen();
+    drainMainLoop();
+    chromeTestMove(window, { 0, 300 });
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(WindowConfigurator, ThePointerOfEachEdge)
+{
+    struct Case {
+        Qt::Edges edges;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        { Qt::LeftEdge, Qt::SizeHorCursor },
+        { Qt::RightEdge, Qt::SizeHorCursor },
+        { Qt::TopEdge, Qt::SizeVerCursor },
+        { Qt::BottomEdge, Qt::SizeVerCursor },
+        { Qt::LeftEdge | Qt::TopEdge, Qt::SizeFDiagCursor },
+        { Qt::RightEdge | Qt::BottomEdge, Qt::SizeFDiagCursor },
+        { Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor },
+        { Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor },
+        { {}, Qt::ArrowCursor },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.edges));
+        EXPECT_EQ(WindowConfigurator::cursorFor(c.edges), c.shape);
+    }
 }
 
 TEST(WindowConfigurator, TheEdgeBand)

@@ -5,6 +5,7 @@
 #include "Components/NativeWindowChrome.h"
 #include "Components/RootView.h"
 #include "Components/UpdateQuickActions.h"
+#include "Platform/Compositor/Compositor.h"
 #include "Theme/ContinuousRoundedRect.h"
 #include "Theme/Theme.h"
 #include "Theme/ThemeMetrics.h"
@@ -18,13 +19,19 @@
 namespace tessary {
 
 WindowConfigurator::WindowConfigurator(FrameTicker& ticker, AppState& state, UpdateController& updates,
-    OnboardingStatus& onboarding, QObject* parent)
+    OnboardingStatus& onboarding, platform::Compositor& compositor, QObject* parent)
     : QObject(parent)
     , ticker_(ticker)
     , state_(state)
     , updates_(updates)
     , onboarding_(onboarding)
+    , compositor_(compositor)
 {
+    connect(&compositor, &platform::Compositor::activeChanged, this, [this](bool active) {
+        if (observed_) {
+            applyWindowFrameBorder(*observed_, active);
+        }
+    });
 }
 
 WindowConfigurator::~WindowConfigurator()
@@ -45,6 +52,8 @@ void WindowConfigurator::configure(QWidget& window)
         window.hide();
     }
     window.setWindowFlag(Qt::FramelessWindowHint, true);
+    // Transparent outside the rounded corners; a compositor, if one starts later, draws them too.
+    window.setAttribute(Qt::WA_TranslucentBackground, true);
     window.setWindowTitle("Tessary");
     window.setMinimumSize(Theme::windowMin.toSize());
     mainWindow() = &window;
@@ -65,10 +74,10 @@ void WindowConfigurator::configure(QWidget& window)
             }
         });
     }
-    applyWindowFrameBorder(window);
+    applyWindowFrameBorder(window, compositor_.isActive());
 }
 
-void WindowConfigurator::applyWindowFrameBorder(QWidget& window)
+void WindowConfigurator::applyWindowFrameBorder(QWidget& window, bool compositing)
 {
     auto* root = qobject_cast<RootView*>(&window);
     if (!root) {
@@ -78,11 +87,12 @@ void WindowConfigurator::applyWindowFrameBorder(QWidget& window)
     if (root) {
         root->setFramed(framed);
     }
-    if (!framed) {
+    if (!framed || compositing) {
         window.clearMask();
         return;
     }
-    // Without a compositor the area outside the rounded corners would show; the shape cuts it away.
+    // Without a compositor the transparent area outside the rounded corners would show; the shape cuts it
+    // away.
     QPainterPath corners
         = ContinuousRoundedRect { QRectF(window.rect()), Theme::Metrics::windowCornerRadius }.path();
     window.setMask(QRegion(corners.toFillPolygon().toPolygon()));
@@ -104,6 +114,20 @@ Qt::Edges WindowConfigurator::edgesAt(QPoint at, QSize size)
     return edges;
 }
 
+Qt::CursorShape WindowConfigurator::cursorFor(Qt::Edges edges)
+{
+    bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    if (horizontal) {
+        return Qt::SizeHorCursor;
+    }
+    return vertical ? Qt::SizeVerCursor : Qt::ArrowCursor;
+}
+
 void WindowConfigurator::attach(QWidget& window)
 {
     if (observed_ == &window) {
@@ -119,6 +143,7 @@ void WindowConfigurator::detach()
 {
     if (observed_) {
         observed_->removeEventFilter(this);
+        showResizeCursor(*observed_, {});
     }
     if (qApp) {
         qApp->removeEventFilter(this);
@@ -129,7 +154,7 @@ void WindowConfigurator::detach()
 void WindowConfigurator::follow(QWidget& window)
 {
     if (!onboarding_.isActive()) {
-        applyWindowFrameBorder(window);
+        applyWindowFrameBorder(window, compositor_.isActive());
         return;
     }
     // Hidden after the event is delivered, so a show or an activation is not undone half-way.
@@ -143,12 +168,31 @@ void WindowConfigurator::follow(QWidget& window)
         Qt::QueuedConnection);
 }
 
-bool WindowConfigurator::startResize(QWidget& window, QPoint globalPosition)
+Qt::Edges WindowConfigurator::resizableEdges(const QWidget& window, QPoint globalPosition) const
 {
     if (window.isFullScreen() || window.isMaximized()) {
-        return false;
+        return {};
     }
-    Qt::Edges edges = edgesAt(window.mapFromGlobal(globalPosition), window.size());
+    return edgesAt(window.mapFromGlobal(globalPosition), window.size());
+}
+
+void WindowConfigurator::showResizeCursor(QWidget& window, Qt::Edges edges)
+{
+    if (edges == cursorEdges_) {
+        return;
+    }
+    cursorEdges_ = edges;
+    // The window's own pointer shows wherever no control sets one; the band's pointer replaces it there.
+    if (edges) {
+        window.setCursor(cursorFor(edges));
+    } else {
+        window.unsetCursor();
+    }
+}
+
+bool WindowConfigurator::startResize(QWidget& window, QPoint globalPosition)
+{
+    Qt::Edges edges = resizableEdges(window, globalPosition);
     if (!edges) {
         return false;
     }
@@ -171,8 +215,18 @@ bool WindowConfigurator::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Show:
             follow(*observed_);
             break;
+        case QEvent::Leave:
+            showResizeCursor(*observed_, {});
+            break;
         default:
             break;
+        }
+    }
+    if (event->type() == QEvent::MouseMove) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (widget && widget->window() == observed_ && move->buttons() == Qt::NoButton) {
+            showResizeCursor(*observed_, resizableEdges(*observed_, move->globalPosition().toPoint()));
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {

@@ -37,6 +37,8 @@ void paintMainWindow(QPainter& painter, const MainWindowShot& shot)
     updates.setAppUpdateReady(true);
     PageFactory pages;
     RootView root(stage.ticker(), state, updates, SteadyClock::shared(), pages);
+    // As on a desktop with a compositor: the corners outside the rounded border are see-through.
+    root.setAttribute(Qt::WA_TranslucentBackground);
     NativeWindowChrome::manage(root, stage.ticker(), new UpdateQuickActions(stage.ticker(), state, updates),
         [&state] { state.setSidebarCollapsed(!state.sidebarCollapsed()); });
     root.resize(shot.size);
