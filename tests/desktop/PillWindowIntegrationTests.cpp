@@ -409,13 +409,16 @@ TEST_F(PillWindowOnDesktop, WithoutACompositorTheDesktopShowsThroughAbovethePill
     window->show();
     pill.startRecording(false);
     settle();
-    const QPoint above = pillCentre() - QPoint(0, 50);
-    const QImage pixel
-        = QGuiApplication::primaryScreen()->grabWindow(0, above.x(), above.y(), 1, 1).toImage();
-    EXPECT_EQ(QColor(pixel.pixel(0, 0)), beneathColour);
-    const QImage pill
-        = QGuiApplication::primaryScreen()->grabWindow(0, pillCentre().x(), pillCentre().y(), 1, 1).toImage();
-    EXPECT_NE(QColor(pill.pixel(0, 0)), beneathColour) << "the pill itself is drawn";
+    const auto screenColourAt = [](QPoint point) {
+        return QColor(QGuiApplication::primaryScreen()
+                          ->grabWindow(0, point.x(), point.y(), 1, 1)
+                          .toImage()
+                          .pixel(0, 0));
+    };
+    // A loaded machine may show the pill's first frame a little after the desktop settled.
+    EXPECT_TRUE(testing::pumpUntil([&] { return screenColourAt(pillCentre()) != beneathColour; }))
+        << "the pill itself is drawn";
+    EXPECT_EQ(screenColourAt(pillCentre() - QPoint(0, 50)), beneathColour);
 }
 
 TEST_F(PillWindowOnDesktop, TheWindowManagerKeepsItAboveOnEveryDesktopOutOfTaskbarAndPager)
