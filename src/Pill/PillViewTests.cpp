@@ -597,4 +597,28 @@ TEST_F(PillViewTest, WithReducedMotionTheBarsStillEaseIntoEachLevel)
     EXPECT_EQ(rendered(), eased);
 }
 
+TEST_F(PillViewTest, TheRecordingDotPulsesOnTheClockAndStaysSolidWithReducedMotion)
+{
+    // The centre of the dot's red fill, 7 pt in from the body's left edge.
+    auto dotPixel = [this] {
+        QRectF body = view.bodyRect();
+        return rendered().pixelColor(int(body.left() + 15.75), int(body.center().y()));
+    };
+    for (bool reduce : { false, true }) {
+        pill->abort();
+        settleMotion();
+        appearance.setReduceMotion(reduce);
+        enter(PillState::rec);
+        // Two whole pulses (1.1 s each) after the dot came on screen it is full again; half a pulse later
+        // dim.
+        advance(2200ms);
+        ASSERT_EQ(pill->state(), PillState::rec);
+        EXPECT_TRUE(viewColoursNear(dotPixel(), Theme::bad(), 40))
+            << reduce << dotPixel().name().toStdString();
+        advance(550ms);
+        EXPECT_EQ(viewColoursNear(dotPixel(), Theme::bad(), 40), reduce)
+            << reduce << dotPixel().name().toStdString();
+    }
+}
+
 } // namespace tessary
