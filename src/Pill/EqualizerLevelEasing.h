@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Clock.h"
 #include "Pill/LiveEqualizer.h"
 #include "Theme/FrameTicker.h"
 

@@ -37,7 +37,8 @@ class PillController;
 // The floating pill, drawn on one surface: its capsule sized, bordered and faded by the controller's state,
 // the state's contents and controls, the countdown line under a cancelled take and the copy-offer card. The
 // pill stands centred on the bottom edge of the widget. Every click is forwarded to a controller operation;
-// the view keeps only hover, press and the processing drawing's own timeline.
+// the view keeps only hover, press, the processing drawing's own timeline and the content as last painted
+// (the picture that fades out when the content changes).
 class PillView final : public QWidget, private FrameTicker::Mover {
     Q_OBJECT
 
