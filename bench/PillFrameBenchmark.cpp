@@ -1,6 +1,6 @@
 // One painted frame of the floating pill, offscreen: the recording pill with the level changing every frame,
 // and the processing pill's writing drawing, at device pixel ratios 1 and 2. A frame has 16.7 ms at 60 Hz.
-#include "Dictation/DictationStage.h"
+#include "App/PillState.h"
 #include "Gallery/PillGalleryStage.h"
 #include "Theme/Typography.h"
 
@@ -30,6 +30,14 @@ void paintPillFrame(PillGalleryStage& stage, QImage& image)
     stage.view().render(&painter, {}, {}, QWidget::DrawChildren);
 }
 
+// A frame counts only when the pill still shows what the benchmark means to measure.
+void expectPillState(benchmark::State& state, PillGalleryStage& stage, tessary::PillState expected)
+{
+    if (stage.pill().state() != expected) {
+        state.SkipWithError("the pill left the state it was measured in");
+    }
+}
+
 void recordingFrame(benchmark::State& state)
 {
     PillGalleryStage stage;
@@ -45,6 +53,7 @@ void recordingFrame(benchmark::State& state)
         paintPillFrame(stage, image);
         benchmark::DoNotOptimize(image.constBits());
     }
+    expectPillState(state, stage, tessary::PillState::rec);
 }
 
 void paperFlowFrame(benchmark::State& state)
@@ -61,6 +70,7 @@ void paperFlowFrame(benchmark::State& state)
         paintPillFrame(stage, image);
         benchmark::DoNotOptimize(image.constBits());
     }
+    expectPillState(state, stage, tessary::PillState::stt);
 }
 
 BENCHMARK(recordingFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,11 @@
 #include "Gallery/PillGalleryStage.h"
 #include "Pill/ProcessingPillIllustration.h"
 #include "Theme/Theme.h"
+#include "Theme/Typography.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <chrono>
@@ -22,15 +26,39 @@ using Drive = std::function<void(PillGalleryStage&)>;
 constexpr QSize pillPictureSize { 400, 400 };
 constexpr QSize smallPillPictureSize { 400, 120 };
 
-void addPillItem(Gallery& gallery, const std::string& name, QSize size, bool reduceMotion, Drive drive)
+// A caption names what a picture shows where the pill draws nothing.
+void addPillItem(Gallery& gallery, const std::string& name, QSize size, bool reduceMotion, Drive drive,
+    const QString& caption = {})
 {
-    gallery.add({ name, size, [size, reduceMotion, drive](QPainter& painter) {
+    gallery.add({ name, size, [size, reduceMotion, drive, caption](QPainter& painter) {
                      painter.fillRect(QRect(QPoint(), size), Theme::bg());
                      PillGalleryStage stage(reduceMotion);
                      stage.view().resize(size);
                      drive(stage);
                      stage.paint(painter);
+                     if (!caption.isEmpty()) {
+                         painter.setPen(Theme::muted());
+                         painter.setFont(Typography::font(Typography::Family::inter, 11));
+                         painter.drawText(QRectF(12, 8, size.width() - 24, 20), Qt::AlignLeft, caption);
+                     }
                  } });
+}
+
+// The pointer over a point of the pill's panel.
+void pointAt(PillGalleryStage& stage, QPointF at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&stage.view(), &move);
+}
+
+// One frame on screen, as the panel paints while it shows: what fades out after a change is the content as
+// last painted.
+void showFrame(PillGalleryStage& stage)
+{
+    QImage frame(stage.view().size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    stage.paint(painter);
 }
 
 std::string pillManyLines(int count)
@@ -52,8 +80,22 @@ void addStates(Gallery& gallery, bool reduceMotion)
         addPillItem(gallery, "pill-" + name + suffix, size, reduceMotion, std::move(drive));
     };
     add("rest", [](PillGalleryStage& s) { s.advance(1s); });
+    addPillItem(
+        gallery, "pill-hidden-rest" + suffix, smallPillPictureSize, reduceMotion,
+        [](PillGalleryStage& s) {
+            s.pill().setRestHidden(true);
+            s.advance(1s);
+        },
+        QStringLiteral("Rest hidden: the pill draws nothing here"));
     add("prompt", [](PillGalleryStage& s) {
         s.pill().hoverEntered();
+        s.advance(1s);
+    });
+    add("prompt-hover-dictate", [](PillGalleryStage& s) {
+        s.pill().hoverEntered();
+        s.advance(1s);
+        QRectF body = s.view().bodyRect();
+        pointAt(s, QPointF(body.left() + 40, body.center().y()));
         s.advance(1s);
     });
     for (bool warming : { false, true }) {
@@ -84,6 +126,22 @@ void addStates(Gallery& gallery, bool reduceMotion)
             s.advance(std::chrono::milliseconds(ms));
         });
     }
+    add("stt-hover", [](PillGalleryStage& s) {
+        s.pill().startRecording(false);
+        s.advance(500ms);
+        s.pill().finishRecording();
+        s.advance(1s);
+        pointAt(s, s.view().bodyRect().center());
+        s.advance(1s);
+    });
+    add("cancel-undone-60ms", [](PillGalleryStage& s) {
+        s.pill().startRecording(false);
+        s.pill().cancelRecording(true);
+        s.advance(1s);
+        showFrame(s);
+        s.pill().undoCancel();
+        s.advance(60ms);
+    });
     add("selection-polish", [](PillGalleryStage& s) {
         s.pill().polishSelectedText();
         s.pill().applyStage(DictationStage::polishingSelection());

@@ -37,7 +37,8 @@ void LiveEqualizer::paint(QPainter& painter, const QRectF& row, double seconds) 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::accent());
     for (int i = 0; i < count; ++i) {
-        double h = std::min(height(i, seconds, level, reduceMotion), capH);
+        double eased = height(i, seconds, level, reduceMotion) + offsets[static_cast<std::size_t>(i)];
+        double h = std::min(std::max(eased, floorHeight), capH);
         QRectF bar(x + i * (barWidth + gap), row.center().y() - h / 2, barWidth, h);
         painter.drawPath(ContinuousRoundedRect { bar, std::min(barWidth, h) / 2 }.path());
     }

@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+#include <array>
+
 class QPainter;
 
 namespace tessary {
@@ -18,6 +20,8 @@ struct LiveEqualizer {
     double barWidth = 4.2;
     double gap = 3;
     double capH = 16;
+    // Added to each bar's height while it eases into a new level.
+    std::array<double, maxBars> offsets {};
 
     // The height of bar `bar` (0…6) at `seconds` for `level`; a level above 1 counts as 1, a negative or
     // NaN level as 0. Between 2 and 16.

@@ -17,6 +17,9 @@ struct LockActionButton {
     static constexpr const char* finishLabel = "Finish and paste";
 
     QString label() const { return finish ? QString::fromUtf8(finishLabel) : cancelLabel; }
+    bool takesClicks() const { return !presentationOnly; }
+    // The help text under the pointer: the label, none for a look-alike.
+    QString tooltip() const { return presentationOnly ? QString() : label(); }
     void paint(QPainter& painter, const QRectF& rect, double hover, bool reduceMotion) const;
 };
 

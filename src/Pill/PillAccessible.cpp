@@ -51,6 +51,13 @@ QString PillAccessible::text(QAccessible::Text kind) const
     return QAccessibleWidget::text(kind);
 }
 
+QAccessible::State PillAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.animated = true;
+    return state;
+}
+
 int PillAccessible::childCount() const
 {
     return static_cast<int>(view_.controls().size());

@@ -18,6 +18,8 @@ public:
     static void install();
 
     QString text(QAccessible::Text kind) const override;
+    // Marked as changing often (AT-SPI's "animated" state): the label follows every state of the pill.
+    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

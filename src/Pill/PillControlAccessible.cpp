@@ -36,6 +36,8 @@ QString PillControlAccessible::text(QAccessible::Text kind) const
     switch (kind) {
     case QAccessible::Name:
         return control.name;
+    case QAccessible::Value:
+        return control.value;
     case QAccessible::Help:
     case QAccessible::Description:
         return control.tooltip;

@@ -1,6 +1,8 @@
 #include "Pill/CopyOfferCountdown.h"
 #include "Pill/LiveEqualizer.h"
+#include "Pill/LockActionButton.h"
 #include "Pill/PaperFlowAnimation.h"
+#include "Pill/PillChipButton.h"
 #include "Pill/PillControlTiming.h"
 #include "Pill/PillMotion.h"
 #include "Pill/SelectionPolishAnimation.h"
@@ -26,6 +28,18 @@ bool drawingsNear(const QColor& a, const QColor& b, int tolerance = 12)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
         && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Paints into a transparent 80 × 40 picture.
+template <typename Paint> QImage drawingsPicture(Paint paint)
+{
+    QImage image(80, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    painter.end();
+    return image;
 }
 
 struct EqualizerRow {
@@ -253,6 +267,63 @@ TEST(PillControlsTest, CountdownNeverSaysZero)
     for (auto [remaining, text] : cases) {
         EXPECT_EQ(CopyOfferCountdown::accessibleValue(remaining).toStdString(), text);
     }
+}
+
+TEST(PillControlsTest, HoveredChipCastsItsShadowAndGrowsOnlyWithMotion)
+{
+    PillChipButton chip { QStringLiteral("undo"), true, false, {} };
+    const QRectF rect(10, 10, 50, 20);
+    auto picture = [&](double hover, bool reduce) {
+        return drawingsPicture([&](QPainter& painter) { chip.paint(painter, rect, hover, reduce); });
+    };
+    // The shadow's strip below the chip's bottom edge, and the row just above its top edge.
+    const QPoint shadow(35, 30);
+    const QPoint aboveTop(35, 9);
+    for (bool reduce : { false, true }) {
+        EXPECT_EQ(picture(0, reduce).pixelColor(shadow).alpha(), 0) << reduce;
+        QImage hovered = picture(1, reduce);
+        EXPECT_TRUE(drawingsNear(hovered.pixelColor(shadow), Theme::ink())) << reduce;
+        EXPECT_EQ(hovered.pixelColor(aboveTop).alpha() > 0, !reduce) << reduce;
+    }
+}
+
+TEST(PillControlsTest, ALookAlikeButtonTakesNoClickAndNoHover)
+{
+    LockActionButton real { false, QStringLiteral("Cancel dictation"), false };
+    LockActionButton lookAlike { false, QStringLiteral("Cancel dictation"), true };
+    EXPECT_TRUE(real.takesClicks());
+    EXPECT_EQ(real.tooltip().toStdString(), "Cancel dictation");
+    EXPECT_FALSE(lookAlike.takesClicks());
+    EXPECT_TRUE(lookAlike.tooltip().isEmpty());
+    LockActionButton finish { true, {}, false };
+    EXPECT_EQ(finish.tooltip().toStdString(), "Finish and paste");
+    auto picture = [](const LockActionButton& button, double hover) {
+        return drawingsPicture(
+            [&](QPainter& painter) { button.paint(painter, QRectF(20, 8, 24, 24), hover, false); });
+    };
+    EXPECT_EQ(picture(lookAlike, 1), picture(lookAlike, 0));
+    EXPECT_NE(picture(real, 1), picture(real, 0));
+}
+
+TEST(PillControlsTest, TheCountdownArcShrinksClockwiseAndIsDroppedWithReducedMotion)
+{
+    auto picture = [](double remaining, bool reduce) {
+        return drawingsPicture([&](QPainter& painter) {
+            CopyOfferCountdown::paint(painter, QRectF(0, 0, 28, 28), remaining, reduce);
+        });
+    };
+    // On the ring (1 pt in from the square): three and nine o'clock.
+    const QPoint threeOClock(27, 14);
+    const QPoint nineOClock(1, 14);
+    QImage full = picture(5.5, false);
+    EXPECT_TRUE(drawingsNear(full.pixelColor(threeOClock), Theme::ink(), 40));
+    EXPECT_TRUE(drawingsNear(full.pixelColor(nineOClock), Theme::ink(), 40));
+    QImage half = picture(2.75, false);
+    EXPECT_TRUE(drawingsNear(half.pixelColor(threeOClock), Theme::ink(), 40));
+    EXPECT_TRUE(drawingsNear(half.pixelColor(nineOClock), Theme::line(), 40));
+    QImage still = picture(5.5, true);
+    EXPECT_TRUE(drawingsNear(still.pixelColor(threeOClock), Theme::line(), 40));
+    EXPECT_TRUE(drawingsNear(still.pixelColor(nineOClock), Theme::line(), 40));
 }
 
 TEST(PillControlsTest, CountdownTicksOnceASecondWithReducedMotion)

@@ -92,8 +92,7 @@ PillView::Control lockControl(const QRectF& rect, bool finish, const QString& ca
     std::function<void()> action, bool reduceMotion)
 {
     LockActionButton button { finish, cancelLabel, false };
-    QString name = button.label();
-    return { rect, name, name, std::move(action), true,
+    return { rect, button.label(), button.tooltip(), std::move(action), button.takesClicks(),
         [button, reduceMotion](QPainter& painter, const QRectF& r, double hover, bool) {
             button.paint(painter, r, hover, reduceMotion);
         } };
@@ -119,7 +118,11 @@ PillView::PillView(
     , size_(ticker, targetSize())
     , opacity_(ticker, targetOpacity())
     , landed_(ticker, targetLanded() ? 1.0 : 0.0)
-    , hover_(ticker, 0.0)
+    , processingHover_(ticker, 0.0)
+    , cancelLine_(ticker, controller.state() == PillState::cancel ? 1.0 : 0.0)
+    , contentFade_(ticker, 1.0)
+    , levelEasing_(ticker)
+    , equalizerLevel_(controller.audio().level())
     , shownState_(controller.state())
     , shownWarming_(controller.warming())
     , shownRestHidden_(controller.restHidden())
@@ -127,6 +130,8 @@ PillView::PillView(
     , shownOffer_(showingOffer())
     , stateSince_(ticker.clock().now())
     , dotSince_(stateSince_)
+    , cancelSince_(stateSince_)
+    , shownContent_(contentKind())
 {
     PillAccessible::install();
     setAttribute(Qt::WA_TranslucentBackground);
@@ -144,12 +149,7 @@ PillView::PillView(
             &PillController::recordingModelWarmingChanged, &PillController::polishingSelectionChanged }) {
         connect(&controller, signal, this, resync);
     }
-    connect(&controller.audio(), &AudioLevelProvider::levelChanged, this, [this](float level) {
-        if (isRecordingState(controller_.state())) {
-            flow_.lastLevel = level;
-        }
-        update();
-    });
+    connect(&controller.audio(), &AudioLevelProvider::levelChanged, this, &PillView::onLevel);
     connect(&appearance, &platform::Appearance::reduceMotionChanged, this, &PillView::setReduceMotion);
     connect(&ticker, &FrameTicker::frame, this, &PillView::onFrame);
     syncTranscript();
@@ -219,10 +219,8 @@ bool PillView::targetLanded() const
 QRectF PillView::bodyRect() const
 {
     QSizeF size = size_.value();
-    double bottom = height();
-    if (controller_.state() == PillState::cancel) {
-        bottom -= cancelLineGap + cancelLineHeight;
-    }
+    // The countdown line under a cancelled pill lifts it, as the line fades in and out.
+    double bottom = height() - (cancelLineGap + cancelLineHeight) * cancelLine_.value();
     return { (width() - size.width()) / 2, bottom - size.height(), size.width(), size.height() };
 }
 
@@ -261,13 +259,62 @@ QColor PillView::bodyBorderColor() const
 
 std::optional<QRectF> PillView::cancelLineRect() const
 {
-    if (controller_.state() != PillState::cancel) {
+    if (cancelLineOpacity() <= 0) {
         return std::nullopt;
     }
     QRectF body = bodyRect();
     double offered = std::max(body.width() - 18, 40.0);
-    double fraction = PillControlTiming::cancelBarFraction(seconds(stateSince_));
+    double fraction = PillControlTiming::cancelBarFraction(seconds(cancelSince_));
     return QRectF((width() - offered) / 2, height() - cancelLineHeight, offered * fraction, cancelLineHeight);
+}
+
+double PillView::cancelLineOpacity() const
+{
+    return std::clamp(cancelLine_.value(), 0.0, 1.0);
+}
+
+double PillView::contentOpacity() const
+{
+    return std::clamp(contentFade_.value(), 0.0, 1.0);
+}
+
+double PillView::processingHover() const
+{
+    return std::clamp(processingHover_.value(), 0.0, 1.0);
+}
+
+double PillView::hoverOf(const QString& name) const
+{
+    auto found = controlHover_.find(name);
+    return found == controlHover_.end() ? 0.0 : std::clamp(found->second->value(), 0.0, 1.0);
+}
+
+PillView::ContentKind PillView::contentKind() const
+{
+    switch (controller_.state()) {
+    case PillState::micro:
+        if (showingOffer()) {
+            return ContentKind::offer;
+        }
+        return showingNotice() ? ContentKind::notice : ContentKind::none;
+    case PillState::prompt:
+        return ContentKind::prompt;
+    case PillState::rec:
+    case PillState::lock:
+    case PillState::stt:
+    case PillState::polish:
+        return controller_.polishingSelection() ? ContentKind::selectionPolish : ContentKind::flow;
+    case PillState::paste:
+        return ContentKind::processingRow;
+    case PillState::cancel:
+        return ContentKind::cancelRow;
+    }
+    return ContentKind::none;
+}
+
+Animation PillView::hoverAnimation() const
+{
+    return reduceMotion_ ? Animation::easeInOut(0.12) : Theme::hover();
 }
 
 PillMotion::Kind PillView::motion() const
@@ -368,9 +415,13 @@ void PillView::sync()
         stateSince_ = ticker_.clock().now();
         if (isRecordingState(state) && !isRecordingState(previous)) {
             dotSince_ = stateSince_;
+            levelEasing_.reset();
+            equalizerLevel_ = controller_.audio().level();
         }
         syncFlow(previous);
+        syncCancelLine(previous, animation);
     }
+    syncContent(animation);
     shownState_ = state;
     shownWarming_ = controller_.warming();
     shownRestHidden_ = controller_.restHidden();
@@ -378,6 +429,7 @@ void PillView::sync()
     shownOffer_ = offer;
     if (hiddenAtRest() && bodyHovered_) {
         bodyHovered_ = false;
+        processingHover_.set(0);
     }
     syncTranscript();
     ticker_.track(*this);
@@ -407,6 +459,43 @@ void PillView::syncFlow(PillState previous)
     } else if (isRecordingState(state)) {
         flow_.joining = false;
         flow_.lastLevel = controller_.audio().level();
+    }
+}
+
+void PillView::syncCancelLine(PillState previous, const std::optional<Animation>& animation)
+{
+    bool cancel = controller_.state() == PillState::cancel;
+    if (cancel == (previous == PillState::cancel)) {
+        return;
+    }
+    if (cancel) {
+        cancelSince_ = ticker_.clock().now();
+    }
+    if (animation) {
+        cancelLine_.animateTo(cancel ? 1.0 : 0.0, *animation);
+    } else {
+        cancelLine_.set(cancel ? 1.0 : 0.0);
+    }
+}
+
+void PillView::syncContent(const std::optional<Animation>& animation)
+{
+    ContentKind kind = contentKind();
+    if (kind == shownContent_) {
+        return;
+    }
+    // The old content as last painted fades out under the new one; its controls go with it.
+    bool lastPaintedOld = layerKind_ == shownContent_ && !contentLayer_.isNull();
+    outgoingLayer_ = animation && lastPaintedOld ? contentLayer_ : QImage();
+    shownContent_ = kind;
+    hoveredControl_.clear();
+    controlHover_.clear();
+    pressedControl_ = -1;
+    if (animation) {
+        contentFade_.set(0);
+        contentFade_.animateTo(1, *animation);
+    } else {
+        contentFade_.set(1);
     }
 }
 
@@ -466,6 +555,8 @@ std::vector<PillView::Control> PillView::controls() const
         list.push_back({ ring, QStringLiteral("Dismiss transcript popup"),
             QStringLiteral("Dismiss with Escape. Your transcript stays in History."),
             [&pill] { pill.clearCopyOffer(); }, true, {} });
+        list.back().value
+            = CopyOfferCountdown::accessibleValue(pill.copyOfferRemaining(ticker_.clock().now()));
         PillChipButton copy { QStringLiteral("Copy  Ctrl+C"), true, true,
             QStringLiteral("Copy transcript, Control C") };
         QSizeF size = copy.size();
@@ -529,6 +620,7 @@ std::vector<PillView::Control> PillView::controls() const
         QRectF rect(body.center().x() - 12, body.center().y() - 12, 24, 24);
         list.push_back(lockControl(
             rect, false, label, [&pill] { pill.cancelRecording(false); }, reduce));
+        list.back().opacity = processingHover();
     }
     return list;
 }
@@ -544,31 +636,54 @@ int PillView::controlAt(QPointF position) const
     return -1;
 }
 
-double PillView::hoverOf(int index) const
+void PillView::onLevel(float level)
 {
-    return index == hoveredControl_ ? hover_.value() : 0.0;
+    if (isRecordingState(controller_.state())) {
+        flow_.lastLevel = level;
+        levelEasing_.levelChanged(equalizerLevel_, level, secondsSinceEpoch(), reduceMotion_);
+    }
+    equalizerLevel_ = level;
+    update();
+}
+
+void PillView::setBodyHovered(bool hovered)
+{
+    if (hovered == bodyHovered_) {
+        return;
+    }
+    bodyHovered_ = hovered;
+    processingHover_.animateTo(hovered ? 1.0 : 0.0, hoverAnimation());
+    if (hovered) {
+        controller_.hoverEntered();
+    } else {
+        controller_.hoverExited();
+    }
+}
+
+void PillView::setHoveredControl(const QString& name)
+{
+    if (name == hoveredControl_) {
+        return;
+    }
+    if (auto left = controlHover_.find(hoveredControl_); left != controlHover_.end()) {
+        left->second->animateTo(0, hoverAnimation());
+    }
+    hoveredControl_ = name;
+    if (!name.isEmpty()) {
+        auto& hover = controlHover_[name];
+        if (!hover) {
+            hover = std::make_unique<AnimatedValue<double>>(ticker_, 0.0);
+        }
+        hover->animateTo(1, hoverAnimation());
+    }
 }
 
 void PillView::updateHover(QPointF position)
 {
     QPainterPath shape = pillShape(bodyRect(), bodyRadius());
-    bool inside = !hiddenAtRest() && shape.contains(position);
-    if (inside != bodyHovered_) {
-        bodyHovered_ = inside;
-        if (inside) {
-            controller_.hoverEntered();
-        } else {
-            controller_.hoverExited();
-        }
-    }
+    setBodyHovered(!hiddenAtRest() && shape.contains(position));
     int control = controlAt(position);
-    if (control != hoveredControl_) {
-        hoveredControl_ = control;
-        hover_.set(0);
-        if (control >= 0) {
-            hover_.animateTo(1, reduceMotion_ ? Animation::easeInOut(0.12) : Theme::hover());
-        }
-    }
+    setHoveredControl(control >= 0 ? controls()[static_cast<std::size_t>(control)].name : QString());
     update();
 }
 
@@ -598,11 +713,8 @@ void PillView::mouseReleaseEvent(QMouseEvent* event)
 
 void PillView::leaveEvent(QEvent*)
 {
-    if (bodyHovered_) {
-        bodyHovered_ = false;
-        controller_.hoverExited();
-    }
-    hoveredControl_ = -1;
+    setBodyHovered(false);
+    setHoveredControl({});
     pressedControl_ = -1;
     update();
 }
@@ -656,7 +768,7 @@ void PillView::paintEvent(QPaintEvent*)
     }
 }
 
-void PillView::paintBody(QPainter& painter, const QRectF& body) const
+void PillView::paintBody(QPainter& painter, const QRectF& body)
 {
     QPainterPath shape = pillShape(body, bodyRadius());
     painter.save();
@@ -664,8 +776,7 @@ void PillView::paintBody(QPainter& painter, const QRectF& body) const
     painter.setBrush(Theme::card());
     painter.drawPath(shape);
     painter.setClipPath(shape);
-    paintContent(painter, body);
-    paintControls(painter);
+    paintContentLayers(painter, body);
     // Drawn inside the edge: twice as wide, half of it clipped away.
     painter.setPen(QPen(bodyBorderColor(), 2 * bodyBorderWidth()));
     painter.setBrush(Qt::NoBrush);
@@ -673,13 +784,53 @@ void PillView::paintBody(QPainter& painter, const QRectF& body) const
     painter.restore();
 }
 
+void PillView::paintContentLayers(QPainter& painter, const QRectF& body)
+{
+    // The content is painted into a layer of its own, kept as the picture that fades out when the content
+    // changes.
+    double ratio = painter.device()->devicePixelRatioF();
+    QRect area = body.toAlignedRect();
+    QSize pixels(static_cast<int>(std::ceil(area.width() * ratio)),
+        static_cast<int>(std::ceil(area.height() * ratio)));
+    if (pixels.isEmpty()) {
+        return;
+    }
+    if (contentLayer_.size() != pixels || contentLayer_.devicePixelRatio() != ratio) {
+        contentLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        contentLayer_.setDevicePixelRatio(ratio);
+    }
+    contentLayer_.fill(Qt::transparent);
+    {
+        QPainter layer(&contentLayer_);
+        layer.setRenderHints(painter.renderHints());
+        layer.translate(-area.topLeft());
+        paintContent(layer, body);
+        paintControls(layer);
+    }
+    layerKind_ = shownContent_;
+    double shown = contentOpacity();
+    double base = painter.opacity();
+    if (shown < 1 && !outgoingLayer_.isNull()) {
+        QSizeF outgoing = outgoingLayer_.deviceIndependentSize();
+        painter.setOpacity(base * (1 - shown));
+        painter.drawImage(
+            (body.center() - QPointF(outgoing.width() / 2, outgoing.height() / 2)).toPoint(), outgoingLayer_);
+    }
+    painter.setOpacity(base * shown);
+    painter.drawImage(area.topLeft(), contentLayer_);
+    painter.setOpacity(base);
+}
+
 void PillView::paintControls(QPainter& painter) const
 {
     std::vector<Control> list = controls();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].paint) {
-            int index = static_cast<int>(i);
-            list[i].paint(painter, list[i].rect, hoverOf(index), index == pressedControl_);
+            painter.save();
+            painter.setOpacity(painter.opacity() * list[i].opacity);
+            list[i].paint(
+                painter, list[i].rect, hoverOf(list[i].name), static_cast<int>(i) == pressedControl_);
+            painter.restore();
         }
     }
 }
@@ -731,7 +882,9 @@ void PillView::paintRecording(QPainter& painter, const QRectF& body, bool isLock
     if (controller_.recordingModelWarming() && !hideEqualizer) {
         paintWarming(painter, middle);
     } else if (!hideEqualizer) {
-        LiveEqualizer { level, reduceMotion_ }.paint(painter, middle, secondsSinceEpoch());
+        LiveEqualizer bars { level, reduceMotion_ };
+        bars.offsets = levelEasing_.offsets();
+        bars.paint(painter, middle, secondsSinceEpoch());
     }
 }
 
@@ -748,11 +901,29 @@ void PillView::paintWarming(QPainter& painter, const QRectF& middle) const
     painter.drawText(QRectF(left + 21, middle.top(), textWidth + 1, middle.height()), Qt::AlignVCenter, text);
 }
 
-void PillView::paintProcessing(QPainter& painter, const QRectF& body) const
+void PillView::paintProcessingCancel(QPainter& painter, const QRectF& body, const QString& label) const
 {
-    if (bodyHovered_) {
+    // Under the pointer the button is a control of its own; here it fades out once the pointer has left.
+    double shown = processingHover();
+    if (bodyHovered_ || shown <= 0) {
         return;
     }
+    painter.save();
+    painter.setOpacity(painter.opacity() * shown);
+    LockActionButton { false, label, false }.paint(
+        painter, QRectF(body.center().x() - 12, body.center().y() - 12, 24, 24), 0, reduceMotion_);
+    painter.restore();
+}
+
+void PillView::paintProcessing(QPainter& painter, const QRectF& body) const
+{
+    paintProcessingCancel(painter, body, QStringLiteral("Cancel writing"));
+    double drawing = 1 - processingHover();
+    if (drawing <= 0) {
+        return;
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * drawing);
     double elapsed = seconds(flow_.began);
     PaperFlowAnimation flow { reduceMotion_ ? 0.0 : elapsed, reduceMotion_, flow_.joining, flow_.wasLocked,
         flow_.captured };
@@ -767,14 +938,18 @@ void PillView::paintProcessing(QPainter& painter, const QRectF& body) const
         paintRecording(painter, body, false, true, flow_.lastLevel, 1);
         painter.restore();
     }
+    painter.restore();
 }
 
 void PillView::paintSelectionPolish(QPainter& painter, const QRectF& body) const
 {
-    if (bodyHovered_) {
+    paintProcessingCancel(painter, body, QStringLiteral("Cancel polishing and keep the original text"));
+    double drawing = 1 - processingHover();
+    if (drawing <= 0) {
         return;
     }
     painter.save();
+    painter.setOpacity(painter.opacity() * drawing);
     painter.translate(body.center() - QPointF(50, 17));
     SelectionPolishAnimation { reduceMotion_ ? 0.0 : seconds(stateSince_), reduceMotion_ }.paint(painter);
     painter.restore();

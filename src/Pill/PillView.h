@@ -3,11 +3,13 @@
 #include "App/PillState.h"
 #include "Foundation/Clock.h"
 #include "Pill/CopyOfferTranscript.h"
+#include "Pill/EqualizerLevelEasing.h"
 #include "Pill/PillMotion.h"
 #include "Theme/AnimatedValue.h"
 #include "Theme/FrameTicker.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -19,6 +21,8 @@ class QPainter;
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,7 +37,8 @@ class PillController;
 // The floating pill, drawn on one surface: its capsule sized, bordered and faded by the controller's state,
 // the state's contents and controls, the countdown line under a cancelled take and the copy-offer card. The
 // pill stands centred on the bottom edge of the widget. Every click is forwarded to a controller operation;
-// the view keeps only hover, press and the processing drawing's own timeline.
+// the view keeps only hover, press, the processing drawing's own timeline and the content as last painted
+// (the picture that fades out when the content changes).
 class PillView final : public QWidget, private FrameTicker::Mover {
     Q_OBJECT
 
@@ -47,6 +52,10 @@ public:
         bool clickable = true;
         // Paints the control in its rectangle at a hover amount 0…1 and a pressed flag.
         std::function<void(QPainter&, const QRectF&, double, bool)> paint;
+        // How much of the control shows, for one that fades in.
+        double opacity = 1;
+        // What assistive technology reads as the control's value, if anything.
+        QString value;
     };
 
     // The recording and processing content's own timeline, kept while the pill stays in rec, lock, stt or
@@ -77,8 +86,15 @@ public:
     double bodyOpacity() const { return opacity_.value(); }
     double bodyBorderWidth() const;
     QColor bodyBorderColor() const;
-    // The countdown line below a cancelled pill, if it shows.
+    // The countdown line below a cancelled pill, while it shows or fades out.
     std::optional<QRectF> cancelLineRect() const;
+    double cancelLineOpacity() const;
+    // How far the state's content has faded in over the content it replaces, 0…1.
+    double contentOpacity() const;
+    // A control's hover amount, 0…1, by its name.
+    double hoverOf(const QString& name) const;
+    // How far a processing pill has turned from its drawing to its cancel button under the pointer, 0…1.
+    double processingHover() const;
     QString accessibleStateLabel() const;
     // The controls that show now, in reading order.
     std::vector<Control> controls() const;
@@ -96,7 +112,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // What the body shows; a change of kind fades the old content out and the new one in.
+    enum class ContentKind { none, offer, notice, prompt, flow, selectionPolish, processingRow, cancelRow };
+
     bool isAnimating() const override;
+    ContentKind contentKind() const;
+    Animation hoverAnimation() const;
     bool showingOffer() const;
     bool showingNotice() const;
     bool hiddenAtRest() const;
@@ -110,19 +131,25 @@ private:
 
     void sync();
     void syncFlow(PillState previous);
+    void syncContent(const std::optional<Animation>& animation);
+    void syncCancelLine(PillState previous, const std::optional<Animation>& animation);
     void syncTranscript();
     void placeTranscript();
     void setReduceMotion(bool reduceMotion);
     void onFrame();
+    void onLevel(float level);
     void updateHover(QPointF position);
+    void setBodyHovered(bool hovered);
+    void setHoveredControl(const QString& name);
     int controlAt(QPointF position) const;
-    double hoverOf(int index) const;
 
-    void paintBody(QPainter& painter, const QRectF& body) const;
+    void paintBody(QPainter& painter, const QRectF& body);
+    void paintContentLayers(QPainter& painter, const QRectF& body);
     void paintContent(QPainter& painter, const QRectF& body) const;
     void paintRecording(QPainter& painter, const QRectF& body, bool isLock, bool hideEqualizer, float level,
         double dotOpacity) const;
     void paintProcessing(QPainter& painter, const QRectF& body) const;
+    void paintProcessingCancel(QPainter& painter, const QRectF& body, const QString& label) const;
     void paintSelectionPolish(QPainter& painter, const QRectF& body) const;
     void paintProcessingRow(QPainter& painter, const QRectF& body) const;
     void paintWarming(QPainter& painter, const QRectF& middle) const;
@@ -137,7 +164,11 @@ private:
     AnimatedValue<QSizeF> size_;
     AnimatedValue<double> opacity_;
     AnimatedValue<double> landed_;
-    AnimatedValue<double> hover_;
+    AnimatedValue<double> processingHover_;
+    AnimatedValue<double> cancelLine_;
+    AnimatedValue<double> contentFade_;
+    EqualizerLevelEasing levelEasing_;
+    float equalizerLevel_ = 0;
     PillState shownState_;
     bool shownWarming_;
     bool shownRestHidden_;
@@ -145,9 +176,18 @@ private:
     bool shownOffer_;
     Clock::TimePoint stateSince_ {};
     Clock::TimePoint dotSince_ {};
+    Clock::TimePoint cancelSince_ {};
+    ContentKind shownContent_;
+    // The content as last painted, in device pixels of the body's aligned rectangle, and the content it
+    // replaces while that fades out.
+    QImage contentLayer_;
+    ContentKind layerKind_ = ContentKind::none;
+    QImage outgoingLayer_;
     FlowState flow_;
     bool bodyHovered_ = false;
-    int hoveredControl_ = -1;
+    QString hoveredControl_;
+    // Each control's own hover amount, kept while its content shows.
+    std::map<QString, std::unique_ptr<AnimatedValue<double>>> controlHover_;
     int pressedControl_ = -1;
     QPointer<CopyOfferTranscript> transcript_;
     QUuid transcriptOffer_;

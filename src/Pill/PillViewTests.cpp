@@ -235,6 +235,8 @@ TEST_F(PillViewTest, AccessibleLabels)
         bool modelWarming;
         const char* label;
     };
+    QAccessibleInterface* body = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(body, nullptr);
     const Row rows[] = { { PillState::micro, false, "Tessary dictation" },
         { PillState::prompt, false, "Tessary dictation, ready" }, { PillState::rec, false, "Recording" },
         { PillState::rec, true, "Recording; warming up model" },
@@ -251,10 +253,24 @@ TEST_F(PillViewTest, AccessibleLabels)
             pill->applyStage(DictationStage::recordingWarmup());
         }
         EXPECT_EQ(view.accessibleStateLabel().toStdString(), row.label);
+        EXPECT_EQ(body->text(QAccessible::Name).toStdString(), row.label);
+        // The label changes with every state: the body is marked as changing often.
+        EXPECT_TRUE(body->state().animated);
+    }
+    const std::pair<DictationStage, const char*> polishing[]
+        = { { DictationStage::warming(), "Warming up model" },
+              { DictationStage::polishingSelection(), "Polishing selected text" } };
+    for (const auto& [stage, label] : polishing) {
+        pill->abort();
+        enter(PillState::stt);
+        pill->applyStage(stage);
+        ASSERT_EQ(pill->state(), PillState::polish);
+        EXPECT_EQ(body->text(QAccessible::Name).toStdString(), label);
     }
     pill->abort();
     pill->applyStage(DictationStage::notice("finish setup first"));
     EXPECT_EQ(view.accessibleStateLabel().toStdString(), "Dictation: finish setup first");
+    EXPECT_EQ(body->text(QAccessible::Name).toStdString(), "Dictation: finish setup first");
 }
 
 TEST_F(PillViewTest, AssistiveTechnologySeesTheStateAndTheControls)
@@ -278,6 +294,10 @@ TEST_F(PillViewTest, AssistiveTechnologySeesTheStateAndTheControls)
     EXPECT_EQ(body->child(1)->text(QAccessible::Name).toStdString(), "Copy transcript, Control C");
     EXPECT_EQ(body->child(1)->text(QAccessible::Help).toStdString(),
         "Copy, then press Ctrl+V to paste into a text field.");
+    EXPECT_EQ(body->child(0)->text(QAccessible::Value).toStdString(), "Closes in 6 seconds");
+    advance(5200ms);
+    ASSERT_TRUE(pill->copyOfferText().has_value());
+    EXPECT_EQ(body->child(0)->text(QAccessible::Value).toStdString(), "Closes in 1 seconds");
     body->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(pasteboard.text().value_or(""), "text");
 }
@@ -407,6 +427,198 @@ TEST_F(PillViewTest, ALongOfferScrollsWithAThinKnob)
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(view.transcript()->scrollBar().value(), 0);
     view.hide();
+}
+
+TEST_F(PillViewTest, TheCancelLineFadesInAndOutWithTheRaise)
+{
+    enter(PillState::cancel);
+    EXPECT_LT(view.cancelLineOpacity(), 0.05);
+    EXPECT_GT(view.bodyRect().bottom(), 399);
+    advance(60ms);
+    EXPECT_GT(view.cancelLineOpacity(), 0.05);
+    EXPECT_LT(view.bodyRect().bottom(), 399.9);
+    settleMotion();
+    EXPECT_DOUBLE_EQ(view.cancelLineOpacity(), 1);
+    double width = view.cancelLineRect()->width();
+    pill->undoCancel();
+    ASSERT_NE(pill->state(), PillState::cancel);
+    advance(60ms);
+    // Leaving, the line goes on running out while it fades and the pill settles back down.
+    ASSERT_TRUE(view.cancelLineRect().has_value());
+    EXPECT_LT(view.cancelLineRect()->width(), width);
+    EXPECT_GT(view.cancelLineOpacity(), 0);
+    EXPECT_LT(view.cancelLineOpacity(), 1);
+    EXPECT_LT(view.bodyRect().bottom(), 400);
+    settleMotion();
+    EXPECT_FALSE(view.cancelLineRect().has_value());
+    EXPECT_NEAR(view.bodyRect().bottom(), 400, 1e-9);
+}
+
+TEST_F(PillViewTest, ANewContentFadesInAndOneIdentityDoesNot)
+{
+    enter(PillState::prompt);
+    EXPECT_LT(view.contentOpacity(), 0.05);
+    settleMotion();
+    EXPECT_DOUBLE_EQ(view.contentOpacity(), 1);
+    rendered();
+    pill->startRecording(false);
+    advance(40ms);
+    double midway = view.contentOpacity();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+    settleMotion();
+    rendered();
+    // Recording turns into processing within the one content: the bars become the writing line.
+    pill->finishRecording();
+    ASSERT_EQ(pill->state(), PillState::stt);
+    EXPECT_DOUBLE_EQ(view.contentOpacity(), 1);
+    appearance.setReduceMotion(true);
+    PillControllerProbe::enter(*pill, PillState::paste);
+    advance(80ms);
+    EXPECT_NEAR(view.contentOpacity(), 0.5, 0.02);
+    advance(80ms);
+    EXPECT_DOUBLE_EQ(view.contentOpacity(), 1);
+}
+
+TEST_F(PillViewTest, TheOldContentShowsWhileItFadesOut)
+{
+    appearance.setReduceMotion(true);
+    enter(PillState::cancel);
+    settleMotion();
+    const PillView::Control* undo = control(QStringLiteral("undo"));
+    ASSERT_NE(undo, nullptr);
+    // Inside the chip's fill, left of its label.
+    QPoint chip(int(undo->rect.left() + 6), int(undo->rect.center().y()));
+    EXPECT_TRUE(viewColoursNear(rendered().pixelColor(chip), Theme::accent(), 30));
+    // Undo turns the pill back to processing: for 0.16 s the chip fades out over the writing drawing.
+    clickControl(QStringLiteral("undo"));
+    ASSERT_EQ(pill->state(), PillState::stt);
+    advance(40ms);
+    QColor fading = rendered().pixelColor(chip);
+    EXPECT_GT(fading.blue() - fading.red(), 40) << fading.name().toStdString();
+    settleMotion();
+    EXPECT_TRUE(control(QStringLiteral("undo")) == nullptr);
+}
+
+TEST_F(PillViewTest, EachControlHasItsOwnHover)
+{
+    enter(PillState::prompt);
+    settleMotion();
+    QPointF dictate = control(QStringLiteral("Dictate"))->rect.center();
+    QPointF polish = control(QStringLiteral("Polish"))->rect.center();
+    hover(dictate);
+    EXPECT_LT(view.hoverOf(QStringLiteral("Dictate")), 0.05);
+    settleMotion();
+    EXPECT_DOUBLE_EQ(view.hoverOf(QStringLiteral("Dictate")), 1);
+    EXPECT_DOUBLE_EQ(view.hoverOf(QStringLiteral("Polish")), 0);
+    hover(polish);
+    advance(40ms);
+    double leaving = view.hoverOf(QStringLiteral("Dictate"));
+    double entering = view.hoverOf(QStringLiteral("Polish"));
+    EXPECT_GT(leaving, 0);
+    EXPECT_LT(leaving, 1);
+    EXPECT_GT(entering, 0);
+    EXPECT_LT(entering, 1);
+    settleMotion();
+    EXPECT_DOUBLE_EQ(view.hoverOf(QStringLiteral("Dictate")), 0);
+    EXPECT_DOUBLE_EQ(view.hoverOf(QStringLiteral("Polish")), 1);
+}
+
+TEST_F(PillViewTest, HoveringAProcessingPillFadesBetweenDrawingAndCancel)
+{
+    for (bool reduce : { false, true }) {
+        pill->abort();
+        settleMotion();
+        appearance.setReduceMotion(reduce);
+        enter(PillState::stt);
+        settleMotion();
+        hover(view.bodyRect().center());
+        advance(40ms);
+        double midway = view.processingHover();
+        EXPECT_GT(midway, 0) << reduce;
+        EXPECT_LT(midway, 1) << reduce;
+        const PillView::Control* cancel = control(QStringLiteral("Cancel writing"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_DOUBLE_EQ(cancel->opacity, midway);
+        settleMotion();
+        EXPECT_DOUBLE_EQ(view.processingHover(), 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &leave);
+        EXPECT_EQ(control(QStringLiteral("Cancel writing")), nullptr);
+        advance(40ms);
+        EXPECT_GT(view.processingHover(), 0) << reduce;
+        settleMotion();
+        EXPECT_DOUBLE_EQ(view.processingHover(), 0);
+    }
+}
+
+TEST_F(PillViewTest, AGhostOfTheRecordingFaceOnlyAfterPushToTalk)
+{
+    // Where the recording dot stands in the 100 × 38 body: on the ghost's dot after push-to-talk, on the
+    // first bar's start after a hands-free take.
+    auto dotPixel = [this] {
+        QRectF body = view.bodyRect();
+        return rendered().pixelColor(int(body.left() + 15.75), int(body.center().y()));
+    };
+    enter(PillState::rec);
+    settleMotion();
+    pill->finishRecording();
+    ASSERT_EQ(pill->state(), PillState::stt);
+    EXPECT_TRUE(viewColoursNear(dotPixel(), Theme::bad(), 40)) << dotPixel().name().toStdString();
+    advance(340ms);
+    EXPECT_FALSE(viewColoursNear(dotPixel(), Theme::bad(), 60)) << dotPixel().name().toStdString();
+
+    pill->abort();
+    settleMotion();
+    enter(PillState::lock);
+    settleMotion();
+    pill->finishRecording();
+    ASSERT_EQ(pill->state(), PillState::stt);
+    EXPECT_FALSE(viewColoursNear(dotPixel(), Theme::bad(), 60)) << dotPixel().name().toStdString();
+}
+
+TEST_F(PillViewTest, WithReducedMotionTheBarsStillEaseIntoEachLevel)
+{
+    appearance.setReduceMotion(true);
+    enter(PillState::rec);
+    settleMotion();
+    EXPECT_FALSE(ticker.isRunning());
+    QImage before = rendered();
+    audio.publish(0.9F);
+    EXPECT_TRUE(ticker.isRunning());
+    advance(20ms);
+    QImage easing = rendered();
+    EXPECT_NE(easing, before);
+    advance(50ms);
+    QImage eased = rendered();
+    EXPECT_NE(eased, easing);
+    EXPECT_FALSE(ticker.isRunning());
+    advance(500ms);
+    EXPECT_EQ(rendered(), eased);
+}
+
+TEST_F(PillViewTest, TheRecordingDotPulsesOnTheClockAndStaysSolidWithReducedMotion)
+{
+    // The centre of the dot's red fill, 7 pt in from the body's left edge.
+    auto dotPixel = [this] {
+        QRectF body = view.bodyRect();
+        return rendered().pixelColor(int(body.left() + 15.75), int(body.center().y()));
+    };
+    for (bool reduce : { false, true }) {
+        pill->abort();
+        settleMotion();
+        appearance.setReduceMotion(reduce);
+        enter(PillState::rec);
+        // Two whole pulses (1.1 s each) after the dot came on screen it is full again; half a pulse later
+        // dim.
+        advance(2200ms);
+        ASSERT_EQ(pill->state(), PillState::rec);
+        EXPECT_TRUE(viewColoursNear(dotPixel(), Theme::bad(), 40))
+            << reduce << dotPixel().name().toStdString();
+        advance(550ms);
+        EXPECT_EQ(viewColoursNear(dotPixel(), Theme::bad(), 40), reduce)
+            << reduce << dotPixel().name().toStdString();
+    }
 }
 
 } // namespace tessary
