@@ -7,6 +7,7 @@
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPageSwap.h"
 #include "Onboarding/OnboardingPlaceholderPage.h"
+#include "Onboarding/OnboardingWindowButtons.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -36,6 +37,10 @@ OnboardingFlowView::OnboardingFlowView(
     stack->setSpacing(0);
     swap_ = new OnboardingPageSwap(canvas_);
     stack->addWidget(swap_);
+    // The window has no frame: its buttons lie over the canvas's top corner, above every page.
+    buttons_ = new OnboardingWindowButtons(ticker_, canvas_);
+    buttons_->move(OnboardingWindowButtons::cornerInset, OnboardingWindowButtons::cornerInset);
+    buttons_->raise();
 
     connect(&model_, &OnboardingModel::stepChanged, this, &OnboardingFlowView::showCurrentPage);
     showCurrentPage();

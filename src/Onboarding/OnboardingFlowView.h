@@ -12,12 +12,13 @@ namespace tessary {
 
 class OnboardingModel;
 class OnboardingPageSwap;
+class OnboardingWindowButtons;
 enum class OnboardingStep;
 
 // The setup window's content: a fixed 640 × 600 canvas, centred on a light blue background that fills the
-// window, showing the page of the model's current step. A drag on any empty part of the canvas moves the
-// window. Only the try-it page receives onComplete; the finish page's button asks the model to complete,
-// which it refuses off the try-it step.
+// window, showing the page of the model's current step, with the window's own buttons over its top corner.
+// A drag on any empty part of the canvas moves the window. Only the try-it page receives onComplete; the
+// finish page's button asks the model to complete, which it refuses off the try-it step.
 class OnboardingFlowView final : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
 
     QWidget* canvas() const { return canvas_; }
     OnboardingPageSwap* pageSwap() const { return swap_; }
+    OnboardingWindowButtons* windowButtons() const { return buttons_; }
     FrameTicker& ticker() { return ticker_; }
 
 private:
@@ -47,6 +49,7 @@ private:
     FrameTicker ticker_;
     QWidget* canvas_ = nullptr;
     OnboardingPageSwap* swap_ = nullptr;
+    OnboardingWindowButtons* buttons_ = nullptr;
 };
 
 } // namespace tessary

@@ -175,6 +175,7 @@ TEST_F(OnboardingDraftFieldTest, ReturnSubmitsOnceAndTabDoesNot)
 
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(submits.count(), 1);
+    EXPECT_TRUE(other->hasFocus());
 }
 
 TEST_F(OnboardingDraftFieldTest, FocusDrivesTheRingAndTheFontIsThirteenPoints)
