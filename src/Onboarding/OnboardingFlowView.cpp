@@ -10,6 +10,7 @@
 #include "Onboarding/OnboardingWindowButtons.h"
 
 #include <QGridLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessary {
@@ -37,9 +38,9 @@ OnboardingFlowView::OnboardingFlowView(
     stack->setSpacing(0);
     swap_ = new OnboardingPageSwap(canvas_);
     stack->addWidget(swap_);
-    // The window has no frame: its buttons lie over the canvas's top corner, above every page.
-    buttons_ = new OnboardingWindowButtons(ticker_, canvas_);
-    buttons_->move(OnboardingWindowButtons::cornerInset, OnboardingWindowButtons::cornerInset);
+    // The window has no frame: its buttons lie over its top right-hand corner, above every page.
+    buttons_ = new OnboardingWindowButtons(ticker_, this);
+    placeWindowButtons();
     buttons_->raise();
 
     connect(&model_, &OnboardingModel::stepChanged, this, &OnboardingFlowView::showCurrentPage);
@@ -48,8 +49,21 @@ OnboardingFlowView::OnboardingFlowView(
 
 OnboardingFlowView::~OnboardingFlowView()
 {
-    // The pages' controls animate on the ticker: they go first.
+    // The pages' controls and the window's buttons animate on the ticker: they go first.
+    delete buttons_;
     delete canvas_;
+}
+
+void OnboardingFlowView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeWindowButtons();
+}
+
+void OnboardingFlowView::placeWindowButtons()
+{
+    buttons_->move(width() - OnboardingWindowButtons::cornerInset - buttons_->width(),
+        OnboardingWindowButtons::cornerInset);
 }
 
 void OnboardingFlowView::showCurrentPage()

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QResizeEvent;
+
 namespace tessary {
 
 class OnboardingModel;
@@ -16,7 +18,8 @@ class OnboardingWindowButtons;
 enum class OnboardingStep;
 
 // The setup window's content: a fixed 640 × 600 canvas, centred on a light blue background that fills the
-// window, showing the page of the model's current step, with the window's own buttons over its top corner.
+// window, showing the page of the model's current step, with the window's own buttons over the window's top
+// right-hand corner (the canvas's, at the window's own size).
 // A drag on any empty part of the canvas moves the window. Only the try-it page receives onComplete; the
 // finish page's button asks the model to complete, which it refuses off the try-it step.
 class OnboardingFlowView final : public QWidget {
@@ -40,7 +43,11 @@ public:
     OnboardingWindowButtons* windowButtons() const { return buttons_; }
     FrameTicker& ticker() { return ticker_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeWindowButtons();
     void showCurrentPage();
     QWidget* makePage(OnboardingStep step);
 

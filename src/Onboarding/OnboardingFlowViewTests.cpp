@@ -62,6 +62,10 @@ TEST_F(OnboardingFlowViewTest, AnEnlargedWindowKeepsTheCanvasCentredAtItsSize)
     testing::drainMainLoop();
     EXPECT_EQ(canvasInWindow(), QRect(130, 60, 640, 600));
     EXPECT_EQ(view->pageSwap()->geometry(), QRect(56, 26, 528, 552));
+    // The window's buttons follow its corner, not the canvas's.
+    const QRect buttons = view->windowButtons()->geometry();
+    EXPECT_EQ(buttons.right() + 1, 900 - OnboardingWindowButtons::cornerInset);
+    EXPECT_EQ(buttons.top(), OnboardingWindowButtons::cornerInset);
 }
 
 TEST_F(OnboardingFlowViewTest, AStepChangeSwapsThePageAtOnceInBothDirections)
@@ -82,7 +86,7 @@ TEST_F(OnboardingFlowViewTest, AStepChangeSwapsThePageAtOnceInBothDirections)
     EXPECT_EQ(view->pageSwap()->page()->geometry(), frame);
 }
 
-TEST_F(OnboardingFlowViewTest, TheWindowButtonsLieOverTheCanvasCornerAboveEveryPage)
+TEST_F(OnboardingFlowViewTest, TheWindowButtonsLieOverTheTopCornerAboveEveryPage)
 {
     for (auto step : { OnboardingStep::models, OnboardingStep::permissions, OnboardingStep::done }) {
         SCOPED_TRACE(OnboardingSteps::accessibilityIdentifier(step));
@@ -91,13 +95,17 @@ TEST_F(OnboardingFlowViewTest, TheWindowButtonsLieOverTheCanvasCornerAboveEveryP
         for (auto which : { &OnboardingWindowButtons::closeButton, &OnboardingWindowButtons::minimiseButton,
                  &OnboardingWindowButtons::zoomButton }) {
             IconButton& shown = button(which);
-            const QPoint centre = shown.mapTo(view->canvas(), shown.rect().center());
-            EXPECT_EQ(view->canvas()->childAt(centre), &shown);
+            const QPoint centre = shown.mapTo(view, shown.rect().center());
+            EXPECT_EQ(view->childAt(centre), &shown);
         }
     }
-    const QPoint corner = button(&OnboardingWindowButtons::closeButton).mapTo(view->canvas(), QPoint(0, 0));
-    EXPECT_LE(corner.x(), OnboardingWindowButtons::cornerInset + 2);
-    EXPECT_LE(corner.y(), OnboardingWindowButtons::cornerInset + 2);
+    // Close is the outermost, in the corner; the row stays clear of the page's left-aligned titles.
+    IconButton& close = button(&OnboardingWindowButtons::closeButton);
+    const QRect closeRect(close.mapTo(view, QPoint(0, 0)), close.size());
+    EXPECT_GE(closeRect.right(), 640 - OnboardingWindowButtons::cornerInset - 4);
+    EXPECT_LE(closeRect.top(), OnboardingWindowButtons::cornerInset + 2);
+    IconButton& minimise = button(&OnboardingWindowButtons::minimiseButton);
+    EXPECT_GT(minimise.mapTo(view, QPoint(0, 0)).x(), 640 / 2);
 }
 
 TEST_F(OnboardingFlowViewTest, ABackgroundPressMovesTheWindowAndAButtonPressDoesNot)

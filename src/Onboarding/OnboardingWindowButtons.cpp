@@ -58,7 +58,7 @@ OnboardingWindowButtons::OnboardingWindowButtons(FrameTicker& ticker, QWidget* p
     // Room for the plaques, which reach a little beyond the buttons.
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(8);
-    for (IconButton* button : { close_, minimise_, zoom_ }) {
+    for (IconButton* button : { minimise_, zoom_, close_ }) {
         row->addWidget(button);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

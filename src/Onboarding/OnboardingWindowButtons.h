@@ -8,13 +8,14 @@ class FrameTicker;
 class IconButton;
 
 // The setup window's own close, minimise and zoom buttons, for a window without a frame of the window
-// manager's: a small row that lies over the top corner of the canvas. Close asks the window to close (the
-// same path as the window manager's close), minimise minimises it and zoom maximises or restores it.
+// manager's: a small row, minimise, zoom and close, that lies over the window's top right-hand corner, where
+// the pages leave room. Close asks the window to close (the same path as the window manager's close),
+// minimise minimises it and zoom maximises or restores it.
 class OnboardingWindowButtons final : public KitContainer {
     Q_OBJECT
 
 public:
-    // Where the row sits inside the canvas.
+    // The row's distance from the window's top and right edges.
     static constexpr int cornerInset = 8;
 
     explicit OnboardingWindowButtons(FrameTicker& ticker, QWidget* parent = nullptr);
