@@ -3,11 +3,14 @@
 // would ask for it, with a _NET_CLOSE_WINDOW message, which openbox turns into WM_DELETE_WINDOW. Qt drops
 // the native window of a top-level that accepts such a close; the widget itself is kept and maps a new one.
 #include "App/OnboardingStatus.h"
+#include "Components/IconButton.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
 #include "Foundation/Process.h"
+#include "Onboarding/OnboardingFlowView.h"
 #include "Onboarding/OnboardingPermissions.h"
 #include "Onboarding/OnboardingWindow.h"
+#include "Onboarding/OnboardingWindowButtons.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Onboarding/ScriptedOnboardingEngine.h"
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
@@ -210,6 +213,25 @@ TEST_F(OnboardingWindowDesktopTest, TheWindowManagersCloseRunsTheCloseLogicAndKe
     EXPECT_TRUE(testing::pumpUntil([&] { return mappedWindow(reopened).frame == before; }));
     EXPECT_TRUE(controller->isActive());
     EXPECT_EQ(pillHides, 1);
+}
+
+TEST_F(OnboardingWindowDesktopTest, AClickOnTheWindowsOwnCloseButtonRunsTheCloseLogic)
+{
+    const std::uint32_t window = presentOnTheSecondMonitor();
+    ASSERT_TRUE(testing::pumpUntil([&] { return activeWindow() == window; }));
+    auto* view = qobject_cast<OnboardingFlowView*>(controller->loadedWindow()->content());
+    ASSERT_NE(view, nullptr);
+    IconButton& close = view->windowButtons()->closeButton();
+    const QPoint centre = close.mapToGlobal(close.rect().center());
+
+    setupWindowTool(
+        { "xdotool", "mousemove", std::to_string(centre.x()), std::to_string(centre.y()), "click", "1" });
+
+    ASSERT_TRUE(testing::pumpUntil([&] { return !controller->isActive(); }));
+    EXPECT_FALSE(controller->dictationBlocked());
+    EXPECT_FALSE(defaults.contains(OnboardingWindowController::completedKey));
+    EXPECT_EQ(pillShows, 1);
+    EXPECT_TRUE(testing::pumpUntil([&] { return !mappedWindow(window).viewable; }));
 }
 
 } // namespace
