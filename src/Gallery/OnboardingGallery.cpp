@@ -193,7 +193,8 @@ void paintOnboardingKit(QPainter& painter, QSize size)
     keys->addWidget(
         new FnKeycap({ 52, Theme::yellow(), 5, QStringLiteral("fn") }, &canvas), 0, Qt::AlignBottom);
     keys->addWidget(
-        new FnKeycap({ 52, Theme::card(), 5, QStringLiteral("fn"), 104.0, QStringLiteral("globe") }, &canvas),
+        new FnKeycap(
+            { 52, Theme::card(), 5, QStringLiteral("fn"), 104.0, QStringLiteral("keyboard") }, &canvas),
         0, Qt::AlignBottom);
     keys->addWidget(new FnKeycap({ 52, Theme::card(), 5, QStringLiteral("control option"), 60.0 }, &canvas),
         0, Qt::AlignBottom);
@@ -250,6 +251,10 @@ void OnboardingGallery::addItems(Gallery& gallery)
                  } });
     const QSize kit(560, 460);
     gallery.add({ "onboarding-kit", kit, [kit](QPainter& painter) { paintOnboardingKit(painter, kit); } });
+    // The bars and fields take the width offered; the keys and stickers keep their own size.
+    const QSize narrowKit(360, 460);
+    gallery.add({ "onboarding-kit-narrow", narrowKit,
+        [narrowKit](QPainter& painter) { paintOnboardingKit(painter, narrowKit); } });
 }
 
 } // namespace tessary

@@ -7,8 +7,10 @@
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPageSwap.h"
 #include "Onboarding/OnboardingPlaceholderPage.h"
+#include "Onboarding/OnboardingWindowButtons.h"
 
 #include <QGridLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace tessary {
@@ -36,6 +38,10 @@ OnboardingFlowView::OnboardingFlowView(
     stack->setSpacing(0);
     swap_ = new OnboardingPageSwap(canvas_);
     stack->addWidget(swap_);
+    // The window has no frame: its buttons lie over its top right-hand corner, above every page.
+    buttons_ = new OnboardingWindowButtons(ticker_, this);
+    placeWindowButtons();
+    buttons_->raise();
 
     connect(&model_, &OnboardingModel::stepChanged, this, &OnboardingFlowView::showCurrentPage);
     showCurrentPage();
@@ -43,8 +49,21 @@ OnboardingFlowView::OnboardingFlowView(
 
 OnboardingFlowView::~OnboardingFlowView()
 {
-    // The pages' controls animate on the ticker: they go first.
+    // The pages' controls and the window's buttons animate on the ticker: they go first.
+    delete buttons_;
     delete canvas_;
+}
+
+void OnboardingFlowView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeWindowButtons();
+}
+
+void OnboardingFlowView::placeWindowButtons()
+{
+    buttons_->move(width() - OnboardingWindowButtons::cornerInset - buttons_->width(),
+        OnboardingWindowButtons::cornerInset);
 }
 
 void OnboardingFlowView::showCurrentPage()

@@ -8,16 +8,20 @@
 
 #include <functional>
 
+class QResizeEvent;
+
 namespace tessary {
 
 class OnboardingModel;
 class OnboardingPageSwap;
+class OnboardingWindowButtons;
 enum class OnboardingStep;
 
 // The setup window's content: a fixed 640 × 600 canvas, centred on a light blue background that fills the
-// window, showing the page of the model's current step. A drag on any empty part of the canvas moves the
-// window. Only the try-it page receives onComplete; the finish page's button asks the model to complete,
-// which it refuses off the try-it step.
+// window, showing the page of the model's current step, with the window's own buttons over the window's top
+// right-hand corner (the canvas's, at the window's own size).
+// A drag on any empty part of the canvas moves the window. Only the try-it page receives onComplete; the
+// finish page's button asks the model to complete, which it refuses off the try-it step.
 class OnboardingFlowView final : public QWidget {
     Q_OBJECT
 
@@ -36,9 +40,14 @@ public:
 
     QWidget* canvas() const { return canvas_; }
     OnboardingPageSwap* pageSwap() const { return swap_; }
+    OnboardingWindowButtons* windowButtons() const { return buttons_; }
     FrameTicker& ticker() { return ticker_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeWindowButtons();
     void showCurrentPage();
     QWidget* makePage(OnboardingStep step);
 
@@ -47,6 +56,7 @@ private:
     FrameTicker ticker_;
     QWidget* canvas_ = nullptr;
     OnboardingPageSwap* swap_ = nullptr;
+    OnboardingWindowButtons* buttons_ = nullptr;
 };
 
 } // namespace tessary

@@ -8,6 +8,7 @@
 #include "Theme/FrameTicker.h"
 #include "support/MainLoop.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -127,6 +128,59 @@ TEST(StickerLabel, ShowsCapitalsTiltedAtItsIdealSize)
     EXPECT_DOUBLE_EQ(StickerLabel::labelFont().pointSizeF(), 11);
 }
 
+// Where a drawn sticker is ink-dark: the extent of one column, and the sticker's rightmost column.
+struct StickerInk {
+    QImage image;
+
+    bool dark(int x, int y) const { return qGray(image.pixel(x, y)) < 90; }
+    int topOf(int x) const
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            if (dark(x, y)) {
+                return y;
+            }
+        }
+        return -1;
+    }
+    int bottomOf(int x) const
+    {
+        for (int y = image.height() - 1; y >= 0; --y) {
+            if (dark(x, y)) {
+                return y;
+            }
+        }
+        return -1;
+    }
+    int rightmost() const
+    {
+        for (int x = image.width() - 1; x >= 0; --x) {
+            if (topOf(x) >= 0) {
+                return x;
+            }
+        }
+        return -1;
+    }
+};
+
+TEST(StickerLabel, DrawsTiltedUpToTheRightWithItsShadowDownAndRight)
+{
+    StickerLabel sticker(QStringLiteral("a rather long sticker"));
+    sticker.resize(sticker.sizeHint());
+    StickerInk ink { QImage(sticker.size(), QImage::Format_ARGB32) };
+    ink.image.fill(Qt::white);
+    sticker.render(&ink.image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QSize capsule = sticker.capsuleSize();
+
+    // Counter-clockwise: the outline's top edge is higher at the right end than at the left.
+    const int left = capsule.width() / 5;
+    const int right = capsule.width() * 4 / 5;
+    EXPECT_LT(ink.topOf(right), ink.topOf(left));
+    // The shadow reaches past the capsule to the right and below it.
+    EXPECT_GE(ink.rightmost(), capsule.width() + 2);
+    const int middle = capsule.width() / 2;
+    EXPECT_GE(ink.bottomOf(middle) - ink.topOf(middle), capsule.height() + 1);
+}
+
 // A field in a shown window with a second control to tab to.
 class OnboardingDraftFieldTest : public ::testing::Test {
 protected:
@@ -175,6 +229,7 @@ TEST_F(OnboardingDraftFieldTest, ReturnSubmitsOnceAndTabDoesNot)
 
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(submits.count(), 1);
+    EXPECT_TRUE(other->hasFocus());
 }
 
 TEST_F(OnboardingDraftFieldTest, FocusDrivesTheRingAndTheFontIsThirteenPoints)
