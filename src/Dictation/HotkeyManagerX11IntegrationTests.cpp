@@ -1,4 +1,5 @@
 #include "Dictation/HotkeyManager.h"
+#include "Dictation/KeyCodes.h"
 #include "Dictation/KeyboardLayout.h"
 #include "Foundation/Logger.h"
 #include "Foundation/ManualClock.h"
@@ -129,8 +130,9 @@ TEST_F(HotkeyManagerX11, SpaceIsHeldBackInALiveTake)
     EXPECT_TRUE(testing::pumpUntil([&] { return finishes == 1; }));
 }
 
-// Parked: in the locked take the replayed space does not reach the field yet ("aa" instead of "a a").
-TEST_F(HotkeyManagerX11, DISABLED_SpaceReachesTheFieldInALockedTake)
+// The desktop's window manager holds Alt+Space, so the space is grabbed only with the modifiers named: the
+// press that locks the take comes with Right Ctrl held, the one in the locked take without.
+TEST_F(HotkeyManagerX11, SpaceReachesTheFieldInALockedTake)
 {
     app.run("text lineEdit ");
     app.run("focus lineEdit");
@@ -149,6 +151,32 @@ TEST_F(HotkeyManagerX11, DISABLED_SpaceReachesTheFieldInALockedTake)
 
     presser.tap(XTestKeyPresser::rightControl);
     EXPECT_TRUE(testing::pumpUntil([&] { return finishes == 1; }));
+}
+
+// A grabbed press holds the keyboard frozen until it is answered; a suppression removed before it read the
+// press must pass it on, or the focused window never gets it.
+TEST_F(HotkeyManagerX11, ASuppressionRemovedOnAnUnreadPressPassesItOn)
+{
+    app.run("text lineEdit ");
+    app.run("focus lineEdit");
+    platform::XGrabLockKeySuppressor grab;
+    int offered = 0;
+    ASSERT_TRUE(grab.install(
+        KeyCodes::space, {},
+        [&](const platform::KeyEvent&) {
+            ++offered;
+            return platform::LockKeySuppressor::Decision::swallow;
+        },
+        nullptr));
+    ASSERT_TRUE(grab.isEnabled());
+
+    presser.press(XTestKeyPresser::space);
+    grab.remove();
+    presser.release(XTestKeyPresser::space);
+    presser.tap(XTestKeyPresser::keyA);
+    EXPECT_TRUE(testing::pumpUntil([&] { return app.valueOf("lineEdit") == " a"; }))
+        << "the field holds \"" << app.valueOf("lineEdit") << "\"";
+    EXPECT_EQ(offered, 0);
 }
 
 TEST_F(HotkeyManagerX11, OurOwnPasteStartsNoTakeWhileOtherSyntheticKeysDo)
