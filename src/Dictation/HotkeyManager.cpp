@@ -365,8 +365,9 @@ void HotkeyManager::installLockSuppressionTapIfNeeded()
     const auto lockCode = honouredLockCode();
     if (!lockEnabled || !lockCode || !platform_.trust.isTrusted())
         return;
+    const auto heldWith = pushToTalk_.isModifier() ? pushToTalk_.flags() : ModifierFlags {};
     const bool created = platform_.suppressor.install(
-        *lockCode, [this](const KeyEvent& event) { return handleLockSuppressionEvent(event); },
+        *lockCode, heldWith, [this](const KeyEvent& event) { return handleLockSuppressionEvent(event); },
         [this] { handleLockSuppressionDisabled(); });
     if (created && platform_.suppressor.isEnabled())
         lockSuppressionStatus_ = LockSuppressionStatus::active;

@@ -303,6 +303,32 @@ TEST(HotkeyManagerTest, LocksOnceWhenTheObserversSeeTheLockKeyBeforeTheSuppresso
     EXPECT_TRUE(rig.manager.isLocked());
 }
 
+// A desktop that holds a shortcut of the lock key lets it be held back only with named modifiers: those
+// held down through a live take, the dictation key's.
+TEST(HotkeyManagerTest, NamesTheDictationKeysModifiersAsHeldWithTheLockKey)
+{
+    struct Case {
+        const char* pushToTalk;
+        KeyEvent press;
+        ModifierFlags held;
+    };
+    const Case cases[] = {
+        { "fn", { KeyEvent::Kind::flagsChanged, fnKey, fn }, fn },
+        { "ctrl+shift", { KeyEvent::Kind::flagsChanged, shiftKey, ctrl | shift }, ctrl | shift },
+        { "f13", { KeyEvent::Kind::keyDown, f13, none }, none },
+    };
+    for (const auto& [pushToTalk, press, held] : cases) {
+        SCOPED_TRACE(pushToTalk);
+        Rig rig;
+        rig.manager.setPushToTalkKey(pushToTalk);
+        rig.install();
+        rig.send(press);
+        ASSERT_EQ(rig.take(), Calls { "start" });
+        EXPECT_EQ(rig.suppressor.keyCode(), space);
+        EXPECT_EQ(rig.suppressor.heldModifiers(), held);
+    }
+}
+
 TEST(HotkeyManagerTest, WarnsOncePerTakeWhenTheLockKeyCannotBeHeldBack)
 {
     struct Case {

@@ -1,4 +1,5 @@
 #include "Dictation/HotkeyManager.h"
+#include "Dictation/KeyCodes.h"
 #include "Dictation/KeyboardLayout.h"
 #include "Foundation/Logger.h"
 #include "Foundation/ManualClock.h"
@@ -17,9 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tessary {
@@ -27,6 +31,53 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::XTestKeyPresser;
+
+// Counts the key presses and releases the window with the input focus gets, on a connection of its own:
+// X delivers key events to every client that selected them on the window.
+class FocusedWindowKeys {
+public:
+    FocusedWindowKeys()
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+    }
+    ~FocusedWindowKeys() { xcb_disconnect(connection_); }
+    FocusedWindowKeys(const FocusedWindowKeys&) = delete;
+    FocusedWindowKeys& operator=(const FocusedWindowKeys&) = delete;
+
+    // Watches the focused window once it is an application's, not the root or none.
+    bool watchFocusedWindow()
+    {
+        const auto root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_window_t focus = XCB_NONE;
+        const bool focused = testing::pumpUntil([&] {
+            std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+                xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
+                &std::free);
+            focus = reply ? reply->focus : XCB_NONE;
+            return focus != XCB_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root;
+        });
+        const std::uint32_t mask = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_change_window_attributes(connection_, focus, XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        return focused;
+    }
+
+    // The presses and releases of an X11 key code seen so far.
+    int eventsOf(std::uint8_t keyCode)
+    {
+        while (std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event {
+            xcb_poll_for_event(connection_), &std::free }) {
+            const auto type = event->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE)
+                ++counts_[reinterpret_cast<const xcb_key_press_event_t*>(event.get())->detail];
+        }
+        return counts_[keyCode];
+    }
+
+private:
+    xcb_connection_t* connection_;
+    std::map<std::uint8_t, int> counts_;
+};
 
 // The hotkey manager on the X11 backends, on a private desktop with the accessibility test application;
 // keys are pressed through XTEST as an automation tool would. Our own synthetic keyboard runs on a manual
@@ -113,6 +164,8 @@ TEST_F(HotkeyManagerX11, SpaceIsHeldBackInALiveTake)
 {
     app.run("text lineEdit ");
     app.run("focus lineEdit");
+    FocusedWindowKeys field;
+    ASSERT_TRUE(field.watchFocusedWindow());
 
     presser.press(XTestKeyPresser::rightControl);
     ASSERT_TRUE(testing::pumpUntil([&] { return starts == 1; }));
@@ -121,16 +174,18 @@ TEST_F(HotkeyManagerX11, SpaceIsHeldBackInALiveTake)
     ASSERT_TRUE(testing::pumpUntil([&] { return locks == 1; }));
     presser.release(XTestKeyPresser::rightControl);
     presser.tap(XTestKeyPresser::keyA);
-    ASSERT_TRUE(testing::pumpUntil([&] { return app.valueOf("lineEdit") == "a"; }))
-        << "the swallowed space reached the field";
+    ASSERT_TRUE(testing::pumpUntil([&] { return app.valueOf("lineEdit") == "a"; }));
+    EXPECT_GE(field.eventsOf(XTestKeyPresser::keyA), 2) << "the press and release of a reach the field";
+    EXPECT_EQ(field.eventsOf(XTestKeyPresser::space), 0) << "the held back space reached the field";
     EXPECT_TRUE(manager.isLocked());
     EXPECT_EQ(finishes, 0);
     presser.tap(XTestKeyPresser::rightControl);
     EXPECT_TRUE(testing::pumpUntil([&] { return finishes == 1; }));
 }
 
-// Parked: in the locked take the replayed space does not reach the field yet ("aa" instead of "a a").
-TEST_F(HotkeyManagerX11, DISABLED_SpaceReachesTheFieldInALockedTake)
+// The desktop's window manager holds Alt+Space, so the space is grabbed only with the modifiers named: the
+// press that locks the take comes with Right Ctrl held, the one in the locked take without.
+TEST_F(HotkeyManagerX11, SpaceReachesTheFieldInALockedTake)
 {
     app.run("text lineEdit ");
     app.run("focus lineEdit");
@@ -149,6 +204,32 @@ TEST_F(HotkeyManagerX11, DISABLED_SpaceReachesTheFieldInALockedTake)
 
     presser.tap(XTestKeyPresser::rightControl);
     EXPECT_TRUE(testing::pumpUntil([&] { return finishes == 1; }));
+}
+
+// A grabbed press holds the keyboard frozen until it is answered; a suppression removed before it read the
+// press must pass it on, or the focused window never gets it.
+TEST_F(HotkeyManagerX11, ASuppressionRemovedOnAnUnreadPressPassesItOn)
+{
+    app.run("text lineEdit ");
+    app.run("focus lineEdit");
+    platform::XGrabLockKeySuppressor grab;
+    int offered = 0;
+    ASSERT_TRUE(grab.install(
+        KeyCodes::space, {},
+        [&](const platform::KeyEvent&) {
+            ++offered;
+            return platform::LockKeySuppressor::Decision::swallow;
+        },
+        nullptr));
+    ASSERT_TRUE(grab.isEnabled());
+
+    presser.press(XTestKeyPresser::space);
+    grab.remove();
+    presser.release(XTestKeyPresser::space);
+    presser.tap(XTestKeyPresser::keyA);
+    EXPECT_TRUE(testing::pumpUntil([&] { return app.valueOf("lineEdit") == " a"; }))
+        << "the field holds \"" << app.valueOf("lineEdit") << "\"";
+    EXPECT_EQ(offered, 0);
 }
 
 TEST_F(HotkeyManagerX11, OurOwnPasteStartsNoTakeWhileOtherSyntheticKeysDo)

@@ -4,8 +4,10 @@
 
 namespace tessary::platform {
 
-bool FakeLockKeySuppressor::install(std::uint16_t keyCode, Decide decide, Disabled onDisabled)
+bool FakeLockKeySuppressor::install(
+    std::uint16_t keyCode, ModifierFlags heldWith, Decide decide, Disabled onDisabled)
 {
+    heldModifiers_ = heldWith;
     if (creationFails)
         return false;
     installed_ = true;

@@ -14,7 +14,7 @@ public:
     bool enablesOnInstall = true;
     bool enableSucceeds = true;
 
-    bool install(std::uint16_t keyCode, Decide decide, Disabled onDisabled) override;
+    bool install(std::uint16_t keyCode, ModifierFlags heldWith, Decide decide, Disabled onDisabled) override;
     bool isInstalled() const override { return installed_; }
     bool isEnabled() const override { return installed_ && enabled_; }
     bool enable() override;
@@ -22,6 +22,8 @@ public:
 
     // The key code of the installed suppression.
     std::optional<std::uint16_t> keyCode() const;
+    // The modifiers the last install named as held with the key.
+    ModifierFlags heldModifiers() const { return heldModifiers_; }
     int installCount() const { return installCount_; }
     int removeCount() const { return removeCount_; }
 
@@ -35,6 +37,7 @@ private:
     bool installed_ = false;
     bool enabled_ = false;
     std::uint16_t keyCode_ = 0;
+    ModifierFlags heldModifiers_;
     Decide decide_;
     Disabled onDisabled_;
     int installCount_ = 0;

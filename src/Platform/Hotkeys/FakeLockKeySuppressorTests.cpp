@@ -20,7 +20,7 @@ TEST(FakeLockKeySuppressorTest, OffersOnlyTheInstalledKeyWhileEnabled)
     int decided = 0;
     int disabled = 0;
     ASSERT_TRUE(suppressor.install(
-        49, [&](const KeyEvent&) { return ++decided, Decision::swallow; }, [&] { ++disabled; }));
+        49, {}, [&](const KeyEvent&) { return ++decided, Decision::swallow; }, [&] { ++disabled; }));
     EXPECT_EQ(suppressor.offer(down(49)), Decision::swallow);
     EXPECT_EQ(suppressor.offer(down(50)), Decision::pass);
     EXPECT_EQ(suppressor.offer({ KeyEvent::Kind::flagsChanged, 49, {} }), Decision::pass);
@@ -41,13 +41,13 @@ TEST(FakeLockKeySuppressorTest, ReportsFailedCreationAndEnabling)
 {
     FakeLockKeySuppressor suppressor;
     suppressor.creationFails = true;
-    EXPECT_FALSE(suppressor.install(49, nullptr, nullptr));
+    EXPECT_FALSE(suppressor.install(49, {}, nullptr, nullptr));
     EXPECT_FALSE(suppressor.isInstalled());
 
     suppressor.creationFails = false;
     suppressor.enablesOnInstall = false;
     suppressor.enableSucceeds = false;
-    EXPECT_TRUE(suppressor.install(49, nullptr, nullptr));
+    EXPECT_TRUE(suppressor.install(49, {}, nullptr, nullptr));
     EXPECT_TRUE(suppressor.isInstalled());
     EXPECT_FALSE(suppressor.isEnabled());
     EXPECT_FALSE(suppressor.enable());

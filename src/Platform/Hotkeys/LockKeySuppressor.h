@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Hotkeys/KeyEvent.h"
+#include "Platform/Hotkeys/ModifierFlags.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,12 @@ public:
 
     virtual ~LockKeySuppressor() = default;
 
-    // Installs the suppression for `keyCode` and enables it. False when it could not be created; when
-    // created, isEnabled() tells whether it took effect. Replaces an installed suppression.
-    virtual bool install(std::uint16_t keyCode, Decide decide, Disabled onDisabled) = 0;
+    // Installs the suppression for `keyCode` and enables it. `heldWith` are the modifiers held down with
+    // the key while a take is live (those of the dictation key): a desktop may hold back the key only with
+    // named modifiers. False when it could not be created; when created, isEnabled() tells whether it took
+    // effect. Replaces an installed suppression.
+    virtual bool install(std::uint16_t keyCode, ModifierFlags heldWith, Decide decide, Disabled onDisabled)
+        = 0;
     virtual bool isInstalled() const = 0;
     virtual bool isEnabled() const = 0;
     // Tries to enable an installed suppression again; returns whether it is enabled now.

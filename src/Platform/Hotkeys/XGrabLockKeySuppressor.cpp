@@ -67,9 +67,11 @@ XGrabLockKeySuppressor::~XGrabLockKeySuppressor()
     remove();
 }
 
-bool XGrabLockKeySuppressor::install(std::uint16_t keyCode, Decide decide, Disabled onDisabled)
+bool XGrabLockKeySuppressor::install(
+    std::uint16_t keyCode, ModifierFlags heldWith, Decide decide, Disabled onDisabled)
 {
     remove();
+    heldModifiers_ = heldWith;
     const auto x11 = MacKeyCodes::toX11(keyCode);
     if (!x11)
         return false;
@@ -99,8 +101,10 @@ bool XGrabLockKeySuppressor::enable()
 
 void XGrabLockKeySuppressor::remove()
 {
-    if (connection_ && !connection_->isBroken())
+    if (connection_ && !connection_->isBroken()) {
         ungrab();
+        replayUnansweredPresses();
+    }
     notifier_.reset();
     connection_.reset();
     grabbedMasks_.clear();
@@ -153,6 +157,18 @@ void XGrabLockKeySuppressor::ungrab()
     for (auto modifiers : grabbedMasks_)
         xcb_ungrab_key(c, static_cast<xcb_keycode_t>(x11KeyCode_), rootOf(c), modifiers);
     grabbedMasks_.clear();
+    connection_->sync();
+}
+
+void XGrabLockKeySuppressor::replayUnansweredPresses()
+{
+    auto* c = connection_->get();
+    while (std::unique_ptr<xcb_generic_event_t, XGrabReplyDeleter> event { xcb_poll_for_event(c) }) {
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+            xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, key->time);
+        }
+    }
     connection_->sync();
 }
 

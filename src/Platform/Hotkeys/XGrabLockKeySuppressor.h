@@ -26,10 +26,7 @@ public:
     explicit XGrabLockKeySuppressor(std::string displayName = {});
     ~XGrabLockKeySuppressor() override;
 
-    // The modifiers held down with the lock key, for the grabs per combination.
-    void setHeldModifiers(ModifierFlags flags) { heldModifiers_ = flags; }
-
-    bool install(std::uint16_t keyCode, Decide decide, Disabled onDisabled) override;
+    bool install(std::uint16_t keyCode, ModifierFlags heldWith, Decide decide, Disabled onDisabled) override;
     bool isInstalled() const override { return installed_; }
     bool isEnabled() const override { return installed_ && enabled_; }
     bool enable() override;
@@ -42,6 +39,8 @@ private:
     bool grab();
     bool grabWith(std::uint16_t modifiers);
     void ungrab();
+    // A grabbed press not yet read holds the keyboard frozen; closing the connection on it would lose it.
+    void replayUnansweredPresses();
     void readEvents();
     void lose(const char* reason);
 
