@@ -195,6 +195,7 @@ bool ClipboardPasteInserter::finishActiveTransaction()
         receipt.clipboardWasRead = readState;
     }
     stopObservingClipboardKeys();
+    keys_.finishPaste();
     return restored;
 }
 

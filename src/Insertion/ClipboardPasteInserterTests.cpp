@@ -33,10 +33,13 @@ public:
     bool postPaste(bool terminal) override
     {
         posts.push_back(terminal);
+        pasteOpen = true;
         return works;
     }
+    void finishPaste() override { pasteOpen = false; }
 
     std::vector<bool> posts;
+    bool pasteOpen = false;
     bool works = true;
 };
 
@@ -233,8 +236,10 @@ TEST(ClipboardPasteInserterTests, TheTransactionSettlesOnceTheTargetHasBeenQuiet
     targetReads(world);
     world.advance(150ms);
     EXPECT_TRUE(world.holdsOurItem()) << "open for at least 0.2 s";
+    EXPECT_TRUE(world.keys.pasteOpen) << "the paste's keys stay until it settles";
     world.advance(80ms);
     EXPECT_EQ(world.clipboard.snapshot(), userClipboard);
+    EXPECT_FALSE(world.keys.pasteOpen);
     world.runObservationsOut();
     EXPECT_TRUE(world.doubts.empty());
 }

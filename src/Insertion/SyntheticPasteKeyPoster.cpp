@@ -29,4 +29,9 @@ bool SyntheticPasteKeyPoster::postPaste(bool terminal)
     }
 }
 
+void SyntheticPasteKeyPoster::finishPaste()
+{
+    session_.reset();
+}
+
 } // namespace tessary

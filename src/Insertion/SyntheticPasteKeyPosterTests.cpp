@@ -29,6 +29,8 @@ TEST(SyntheticPasteKeyPosterTests, PostsControlVOrControlShiftVForTerminals)
     };
     EXPECT_EQ(keyboard.events(), expected);
     EXPECT_EQ(keyboard.sessionsOpen(), 1) << "the last paste's session stays open";
+    poster.finishPaste();
+    EXPECT_EQ(keyboard.sessionsOpen(), 0) << "a settled paste holds no session";
 }
 
 TEST(SyntheticPasteKeyPosterTests, ReportsEventsThatCannotBePosted)
