@@ -185,6 +185,45 @@ TEST_F(ModelsViewTest, SpeechPhaseOnOpening)
     }
 }
 
+TEST_F(ModelsViewTest, SpeechButtonsCallTheRegisteredClosures)
+{
+    speech.pauseDownload = [this] { calls.push_back("speech:pause"); };
+    open();
+    auto press = [this](const QString& title) {
+        auto* pressed = button(title, page->findChild<ModelRow*>());
+        EXPECT_NE(pressed, nullptr) << title.toStdString();
+        if (pressed) {
+            pressed->click();
+        }
+        return pressed;
+    };
+    press("Download");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:start" }));
+
+    speech.setPaused(true);
+    press("Resume");
+    press("Cancel");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:start", "speech:start", "speech:discard" }));
+
+    calls.clear();
+    speech.startDownload = nullptr;
+    speech.fallbackDownload = [this] { calls.push_back("speech:fallback"); };
+    speech.setPaused(false);
+    speech.setPhase(SpeechModelStatus::Phase::failed("Network lost"));
+    press("Retry");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:fallback" })) << "the fallback when no start is set";
+
+    calls.clear();
+    speech.setPhase(SpeechModelStatus::Phase::working(0.5, "Downloading"));
+    press("Pause");
+    press("Cancel");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:pause", "speech:discard" }));
+    speech.setPhase(SpeechModelStatus::Phase::working(1.0, "Preparing"));
+    EXPECT_FALSE(button("Pause", page->findChild<ModelRow*>())->isEnabled());
+    EXPECT_TRUE(button("Cancel", page->findChild<ModelRow*>())->isEnabled());
+    EXPECT_EQ(button("Pause", page->findChild<ModelRow*>())->accessibleName(), "Pause download");
+}
+
 TEST_F(ModelsViewTest, ReportIssueDraftsAreExact)
 {
     state().bugReportDraft().setMessage("an older draft");
