@@ -1,4 +1,5 @@
 #include "App/EngineActions.h"
+#include "Components/DownloadBar.h"
 #include "Components/KitTestStage.h"
 #include "Components/KitTestState.h"
 #include "Delivery/SegmentedArtifactDownload.h"
@@ -12,6 +13,8 @@
 #include "support/TemporaryFolder.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -140,6 +143,49 @@ TEST_F(ModelsViewTest, OnlyPhaseChangesReloadAndDiff)
     EXPECT_EQ(sources.count("clearCache"), 4);
     EXPECT_EQ(sources.count("refreshDiff"), 4);
     EXPECT_EQ(sources.calls().back(), "refreshDiff") << "the cache is cleared before the diff";
+}
+
+TEST_F(ModelsViewTest, APressSurvivesProgressTicks)
+{
+    speech.pauseDownload = [this] { calls.push_back("speech:pause"); };
+    auto downloading = [](double progress, std::string caption) {
+        return ModelsPageSources::TierState { ViewTestPhase::of(ViewTestPhase::Kind::downloading), 0, 100,
+            progress, std::move(caption) };
+    };
+    sources.setState("qwen2b", downloading(0.2, "20 of 100 MB"));
+    speech.setPhase(SpeechModelStatus::Phase::working(0.1, "Downloading 10%"));
+    open();
+
+    QPointer<QAbstractButton> tierPause = button("Pause", row("qwen2b"));
+    ASSERT_TRUE(tierPause);
+    QTest::mousePress(tierPause, Qt::LeftButton);
+    sources.setState("qwen2b", downloading(0.5, "50 of 100 MB"));
+    ASSERT_TRUE(tierPause) << "a tick keeps the control";
+    QTest::mouseRelease(tierPause, Qt::LeftButton);
+    EXPECT_EQ(sources.count("cancel:qwen2b"), 1);
+    auto* bar = row("qwen2b")->findChild<DownloadBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->targetFraction(), 0.5);
+    EXPECT_EQ(bar->caption().text(), "50 of 100 MB");
+
+    QPointer<QAbstractButton> speechPause = button("Pause", page->findChild<ModelRow*>());
+    ASSERT_TRUE(speechPause);
+    QTest::mousePress(speechPause, Qt::LeftButton);
+    speech.setPhase(SpeechModelStatus::Phase::working(0.6, "Downloading 60%"));
+    ASSERT_TRUE(speechPause);
+    QTest::mouseRelease(speechPause, Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:pause" }));
+    EXPECT_EQ(page->findChild<ModelRow*>()->status(), "Downloading 60%");
+    EXPECT_EQ(page->findChild<ModelRow*>()->findChild<DownloadBar*>()->caption().text(), "Downloading 60%");
+
+    sources.setState("qwen2b", downloading(1, "Verifying"));
+    sources.setState(
+        "qwen2b", { ViewTestPhase::of(ViewTestPhase::Kind::verifying), 100, 100, 1, "Verifying" });
+    settle();
+    EXPECT_EQ(button("Pause", row("qwen2b")), nullptr) << "a new phase builds a new control";
+    EXPECT_NE(button("Cancel", row("qwen2b")), nullptr);
+    speech.setPhase(SpeechModelStatus::Phase::working(1, "Preparing"));
+    EXPECT_FALSE(button("Pause", page->findChild<ModelRow*>())->isEnabled());
 }
 
 TEST_F(ModelsViewTest, OpeningReadsTheManifestAndSettlesTheSpeechModel)
