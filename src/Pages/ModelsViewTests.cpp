@@ -2,11 +2,14 @@
 #include "Components/DownloadBar.h"
 #include "Components/KitTestStage.h"
 #include "Components/KitTestState.h"
+#include "Components/PageFactory.h"
 #include "Delivery/SegmentedArtifactDownload.h"
 #include "Delivery/SpeechModelStatus.h"
 #include "Maker/GateClient.h"
+#include "Maker/UpdateController.h"
 #include "Pages/FakeModelsPageSources.h"
 #include "Pages/ModelRow.h"
+#include "Pages/ModelsPages.h"
 #include "Pages/ModelsView.h"
 #include "Pages/TierDownloadStarter.h"
 #include "Pages/TierFailureText.h"
@@ -118,6 +121,18 @@ protected:
     ModelsView* page = nullptr;
     std::vector<std::string> calls;
 };
+
+TEST_F(ModelsViewTest, ThePageFactoryBuildsTheModelsPageOverTheGivenSources)
+{
+    PageFactory pages;
+    ModelsPages::install(pages, { speech, gate, segments, sources, [] { return true; }, false, build });
+    UpdateController updates;
+    auto built = pages.build(Pane::models, { state(), stage.clock, stage.ticker, updates, 0 });
+    auto* models = dynamic_cast<ModelsView*>(built.get());
+    ASSERT_NE(models, nullptr);
+    testing::pumpUntil([models] { return models->hasAppeared(); });
+    EXPECT_EQ(speech.phase().kind, SpeechModelStatus::Phase::Kind::ready) << "the given speech check ran";
+}
 
 TEST_F(ModelsViewTest, OnlyPhaseChangesReloadAndDiff)
 {
