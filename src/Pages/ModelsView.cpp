@@ -209,15 +209,14 @@ Async<void> ModelsView::appear()
     }
 }
 
-bool ModelsView::reactToStates()
+void ModelsView::reactToStates()
 {
     if (!watch_.receive(services_.sources.states())) {
-        return false;
+        return;
     }
     services_.sources.clearCachedLocalManifest();
     reloadManifest();
     services_.sources.refreshModelDiff();
-    return true;
 }
 
 void ModelsView::refresh()

@@ -54,8 +54,8 @@ public:
 
 private:
     Async<void> appear();
-    // Reloads the manifest and refreshes the diff when the tiers' phases changed; true then.
-    bool reactToStates();
+    // Reloads the manifest and refreshes the diff when the tiers' phases changed.
+    void reactToStates();
     void reloadManifest();
     // Moves the shown progress in place when only progress changed, else builds the cards anew: a control
     // under the pointer stays, so a press on Pause or Cancel survives the download's ticks.
