@@ -232,9 +232,15 @@ void paintTierControls(QPainter& painter, QSize size)
         auto* control = new TierControl(KitGalleryStage::shared().ticker(), plan, tier.id, {});
         std::string status = c.state && c.state->phase.kind == Kind::paused ? c.state->phase.message
                                                                             : "Disk size \u22481.2 GB";
-        auto* card = new ToyCard(QMargins(18, 0, 18, 0), 0);
-        card->addContent(new ModelRow("", &WMIcon::sparkle(), c.deployed && c.active, "D1 Mini",
+        // The row keeps its own height at the top of a card as tall as its grid row, as in the cleanup card.
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new ModelRow("", &WMIcon::sparkle(), c.deployed && c.active, "D1 Mini",
             "Lighter and quicker.", QString::fromStdString(status), true, control));
+        column->addStretch(1);
+        auto* card = new ToyCard(QMargins(18, 0, 18, 0), 0);
+        card->addContent(content);
         grid->addWidget(modelsGalleryCaption(c.caption), index / 2, (index % 2) * 2, Qt::AlignTop);
         grid->addWidget(card, index / 2, (index % 2) * 2 + 1);
     }
@@ -281,8 +287,8 @@ void ModelsGallery::addItems(Gallery& gallery)
     gallery.add({ "models-tags", { 520, 150 }, [](QPainter& painter) {
                      paintModelTags(painter, { 520, 150 });
                  } });
-    gallery.add({ "models-tier-controls", { 1000, 1080 }, [](QPainter& painter) {
-                     paintTierControls(painter, { 1000, 1080 });
+    gallery.add({ "models-tier-controls", { 1000, 1200 }, [](QPainter& painter) {
+                     paintTierControls(painter, { 1000, 1200 });
                  } });
     const std::vector<std::tuple<std::string, SP, bool, bool>> speech {
         { "absent", SP::absent(), false, true },

@@ -31,6 +31,12 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
+    void setText(const QString& text)
+    {
+        text_ = text;
+        updateGeometry();
+        update();
+    }
     QString shown() const
     {
         return QFontMetricsF(modelRowStatusFont()).elidedText(text_, Qt::ElideMiddle, width());
@@ -91,6 +97,12 @@ ModelRow::ModelRow(QString initial, const WMIcon* icon, bool active, QString nam
         bottom->addWidget(trailing_, 0, Qt::AlignVCenter);
     }
     column->addLayout(bottom);
+}
+
+void ModelRow::setStatus(QString status)
+{
+    status_ = std::move(status);
+    static_cast<ModelRowStatusLine*>(statusLine_)->setText(status_);
 }
 
 QString ModelRow::shownStatus() const

@@ -23,6 +23,7 @@ public:
 
     const MBadge& badge() const { return *badge_; }
     const QString& status() const { return status_; }
+    void setStatus(QString status);
     // The status as drawn at the current width.
     QString shownStatus() const;
     bool isLast() const { return isLast_; }

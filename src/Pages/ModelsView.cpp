@@ -136,13 +136,13 @@ ModelsView::ModelsView(FrameTicker& ticker, AppState& state, ModelsPageServices 
     connect(&state_, &AppState::polishTiersChanged, this, redraw);
     connect(&state_, &AppState::polishEnabledChanged, this, redraw);
     connect(&state_, &AppState::activatingTierIDChanged, this, redraw);
-    connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, redraw);
+    connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, [this] { refresh(); });
     connect(&services_.speech, &SpeechModelStatus::isPausedChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::modelSetsChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::remoteManifestChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::statesChanged, this, [this] {
         reactToStates();
-        rebuild();
+        refresh();
     });
     rebuild();
 
@@ -219,6 +219,23 @@ void ModelsView::reactToStates()
     services_.sources.refreshModelDiff();
 }
 
+void ModelsView::refresh()
+{
+    if (!followProgress()) {
+        rebuild();
+    }
+}
+
+bool ModelsView::followProgress()
+{
+    for (const auto& follow : followers_) {
+        if (!follow()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ModelsView::reloadManifest()
 {
     QPointer<ModelsView> self(this);
@@ -242,6 +259,7 @@ void ModelsView::rebuild()
         std::erase_if(retired_, [](const QPointer<QWidget>& widget) { return widget.isNull(); });
         retired_.emplace_back(content_);
     }
+    followers_.clear();
     content_ = new QWidget;
     auto* column = new QVBoxLayout(content_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -295,18 +313,42 @@ QWidget* ModelsView::speechCard()
     modelsCardHeader(column)->addWidget(new CardTitle("Speech model"));
     column->addWidget(new CardNote("Turns your speech into raw text. The cleanup model refines it next."));
     column->addSpacing(static_cast<int>(Theme::s4));
-    SpeechModelStatus& speech = services_.speech;
-    bool ready = speech.phase().kind == SpeechModelStatus::Phase::Kind::ready;
-    SpeechCardPlan plan = SpeechCardPlan::of({ speech.phase(), speech.isPaused(),
-        bool(speech.startDownload) || bool(speech.fallbackDownload), &services_.sources.lastRemoteManifest(),
-        services_.useGGUFPrototype, [this] { return services_.segments.partialBytes("parakeet"); } });
-    column->addWidget(new ModelRow("T", nullptr, ready, "Parakeet v3", "Transcription", modelsQ(plan.status),
-        true, speechControl(plan)));
+    SpeechCardPlan plan = speechPlan();
+    DownloadBar* bar = nullptr;
+    auto* row = new ModelRow("T", nullptr, plan.badgeActive, "Parakeet v3", "Transcription",
+        modelsQ(plan.status), true, speechControl(plan, bar));
+    column->addWidget(row);
     column->addStretch(1);
+    followers_.push_back(
+        [this, shown = plan, row = QPointer<ModelRow>(row), bar = QPointer<DownloadBar>(bar)]() mutable {
+            SpeechCardPlan now = speechPlan();
+            SpeechCardPlan moved = shown;
+            moved.status = now.status;
+            moved.fraction = now.fraction;
+            moved.caption = now.caption;
+            if (moved != now || !row) {
+                return false;
+            }
+            shown = now;
+            row->setStatus(modelsQ(now.status));
+            if (bar) {
+                bar->setFraction(now.fraction);
+                bar->setCaption(modelsQ(now.caption));
+            }
+            return true;
+        });
     return modelsTopCard(content);
 }
 
-QWidget* ModelsView::speechControl(const SpeechCardPlan& plan)
+SpeechCardPlan ModelsView::speechPlan() const
+{
+    const SpeechModelStatus& speech = services_.speech;
+    return SpeechCardPlan::of({ speech.phase(), speech.isPaused(),
+        bool(speech.startDownload) || bool(speech.fallbackDownload), &services_.sources.lastRemoteManifest(),
+        services_.useGGUFPrototype, [this] { return services_.segments.partialBytes("parakeet"); } });
+}
+
+QWidget* ModelsView::speechControl(const SpeechCardPlan& plan, DownloadBar*& bar)
 {
     SpeechModelStatus& speech = services_.speech;
     auto call = [&speech](std::function<void()> SpeechModelStatus::*member) {
@@ -327,9 +369,8 @@ QWidget* ModelsView::speechControl(const SpeechCardPlan& plan)
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        column->addWidget(
-            new DownloadBar(ticker_, plan.fraction, modelsQ(plan.caption), TierControl::barWidth), 0,
-            Qt::AlignRight);
+        bar = new DownloadBar(ticker_, plan.fraction, modelsQ(plan.caption), TierControl::barWidth);
+        column->addWidget(bar, 0, Qt::AlignRight);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(6);
         auto* pause = modelsCapsule("Pause", call(&SpeechModelStatus::pauseDownload));
@@ -436,16 +477,8 @@ QWidget* ModelsView::polishRow(const PolishTier& tier, bool isLast)
 QWidget* ModelsView::polishControl(
     const PolishTier& tier, bool deployed, bool updatable, const std::string& downloadTitle)
 {
-    const auto& states = services_.sources.states();
-    auto found = states.find(tier.id);
-    std::optional<ModelsPageSources::TierState> state;
-    if (found != states.end()) {
-        state = found->second;
-    }
+    auto plan = tierPlan(tier, deployed, updatable, downloadTitle);
     std::string id = tier.id;
-    auto plan = TierControlPlan::choose(
-        state, tier, deployed, updatable, state_.activatingTierID(),
-        [this, id] { return services_.segments.partialBytes(id); }, downloadTitle);
     ModelsPageSources& sources = services_.sources;
     AppState& app = state_;
     TierDownloadStarter starter = starter_;
@@ -459,7 +492,26 @@ QWidget* ModelsView::polishControl(
         },
         [&app, id] { app.actions().makePolishModelActive(id); },
     };
-    return new TierControl(ticker_, plan, tier.id, std::move(actions));
+    auto* control = new TierControl(ticker_, plan, tier.id, std::move(actions));
+    followers_.push_back(
+        [this, control = QPointer<TierControl>(control), tier, deployed, updatable, downloadTitle] {
+            return control && control->follow(tierPlan(tier, deployed, updatable, downloadTitle));
+        });
+    return control;
+}
+
+TierControlPlan ModelsView::tierPlan(
+    const PolishTier& tier, bool deployed, bool updatable, const std::string& downloadTitle) const
+{
+    const auto& states = services_.sources.states();
+    auto found = states.find(tier.id);
+    std::optional<ModelsPageSources::TierState> state;
+    if (found != states.end()) {
+        state = found->second;
+    }
+    return TierControlPlan::choose(
+        state, tier, deployed, updatable, state_.activatingTierID(),
+        [this, id = tier.id] { return services_.segments.partialBytes(id); }, downloadTitle);
 }
 
 QWidget* ModelsView::newModelCardFrame(

@@ -3,12 +3,14 @@
 #include "Components/KitContainer.h"
 #include "Delivery/TierManifest.h"
 #include "Pages/ModelsPageServices.h"
+#include "Pages/TierControlPlan.h"
 #include "Pages/TierDownloadStarter.h"
 #include "Pages/TierManifestReloads.h"
 #include "Pages/TierPhaseWatch.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +20,8 @@ class QVBoxLayout;
 namespace tessary {
 
 class AppState;
+class DownloadBar;
 class FrameTicker;
-struct PolishTier;
 struct SpeechCardPlan;
 
 // The Models page: the speech model card and the cleanup model card side by side, then a card for each
@@ -52,9 +54,13 @@ public:
 
 private:
     Async<void> appear();
+    // Reloads the manifest and refreshes the diff when the tiers' phases changed.
     void reactToStates();
     void reloadManifest();
-    void scheduleRebuild();
+    // Moves the shown progress in place when only progress changed, else builds the cards anew: a control
+    // under the pointer stays, so a press on Pause or Cancel survives the download's ticks.
+    void refresh();
+    bool followProgress();
     void rebuild();
 
     QWidget* speechCard();
@@ -66,7 +72,10 @@ private:
     QWidget* newModelPreviewCard();
     QWidget* newModelCardFrame(
         const QString& name, const QString& detail, const QString& size, bool preview, QWidget* control);
-    QWidget* speechControl(const SpeechCardPlan& plan);
+    SpeechCardPlan speechPlan() const;
+    TierControlPlan tierPlan(
+        const PolishTier& tier, bool deployed, bool updatable, const std::string& downloadTitle) const;
+    QWidget* speechControl(const SpeechCardPlan& plan, DownloadBar*& bar);
     void setPolishOn(bool on);
 
     FrameTicker& ticker_;
@@ -79,7 +88,8 @@ private:
     QWidget* content_ = nullptr;
     // Replaced cards waiting for their deletion; they refer to the page, so they go with it at the latest.
     std::vector<QPointer<QWidget>> retired_;
-    bool rebuildPending_ = false;
+    // One per shown progress: takes the current state in place, or answers false when the cards must change.
+    std::vector<std::function<bool()>> followers_;
     bool appeared_ = false;
 };
 

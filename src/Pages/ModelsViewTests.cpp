@@ -1,17 +1,23 @@
 #include "App/EngineActions.h"
+#include "Components/DownloadBar.h"
 #include "Components/KitTestStage.h"
 #include "Components/KitTestState.h"
+#include "Components/PageFactory.h"
 #include "Delivery/SegmentedArtifactDownload.h"
 #include "Delivery/SpeechModelStatus.h"
 #include "Maker/GateClient.h"
+#include "Maker/UpdateController.h"
 #include "Pages/FakeModelsPageSources.h"
 #include "Pages/ModelRow.h"
+#include "Pages/ModelsPages.h"
 #include "Pages/ModelsView.h"
 #include "Pages/TierDownloadStarter.h"
 #include "Pages/TierFailureText.h"
 #include "support/TemporaryFolder.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -116,6 +122,18 @@ protected:
     std::vector<std::string> calls;
 };
 
+TEST_F(ModelsViewTest, ThePageFactoryBuildsTheModelsPageOverTheGivenSources)
+{
+    PageFactory pages;
+    ModelsPages::install(pages, { speech, gate, segments, sources, [] { return true; }, false, build });
+    UpdateController updates;
+    auto built = pages.build(Pane::models, { state(), stage.clock, stage.ticker, updates, 0 });
+    auto* models = dynamic_cast<ModelsView*>(built.get());
+    ASSERT_NE(models, nullptr);
+    testing::pumpUntil([models] { return models->hasAppeared(); });
+    EXPECT_EQ(speech.phase().kind, SpeechModelStatus::Phase::Kind::ready) << "the given speech check ran";
+}
+
 TEST_F(ModelsViewTest, OnlyPhaseChangesReloadAndDiff)
 {
     open();
@@ -140,6 +158,49 @@ TEST_F(ModelsViewTest, OnlyPhaseChangesReloadAndDiff)
     EXPECT_EQ(sources.count("clearCache"), 4);
     EXPECT_EQ(sources.count("refreshDiff"), 4);
     EXPECT_EQ(sources.calls().back(), "refreshDiff") << "the cache is cleared before the diff";
+}
+
+TEST_F(ModelsViewTest, APressSurvivesProgressTicks)
+{
+    speech.pauseDownload = [this] { calls.push_back("speech:pause"); };
+    auto downloading = [](double progress, std::string caption) {
+        return ModelsPageSources::TierState { ViewTestPhase::of(ViewTestPhase::Kind::downloading), 0, 100,
+            progress, std::move(caption) };
+    };
+    sources.setState("qwen2b", downloading(0.2, "20 of 100 MB"));
+    speech.setPhase(SpeechModelStatus::Phase::working(0.1, "Downloading 10%"));
+    open();
+
+    QPointer<QAbstractButton> tierPause = button("Pause", row("qwen2b"));
+    ASSERT_TRUE(tierPause);
+    QTest::mousePress(tierPause, Qt::LeftButton);
+    sources.setState("qwen2b", downloading(0.5, "50 of 100 MB"));
+    ASSERT_TRUE(tierPause) << "a tick keeps the control";
+    QTest::mouseRelease(tierPause, Qt::LeftButton);
+    EXPECT_EQ(sources.count("cancel:qwen2b"), 1);
+    auto* bar = row("qwen2b")->findChild<DownloadBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->targetFraction(), 0.5);
+    EXPECT_EQ(bar->caption().text(), "50 of 100 MB");
+
+    QPointer<QAbstractButton> speechPause = button("Pause", page->findChild<ModelRow*>());
+    ASSERT_TRUE(speechPause);
+    QTest::mousePress(speechPause, Qt::LeftButton);
+    speech.setPhase(SpeechModelStatus::Phase::working(0.6, "Downloading 60%"));
+    ASSERT_TRUE(speechPause);
+    QTest::mouseRelease(speechPause, Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:pause" }));
+    EXPECT_EQ(page->findChild<ModelRow*>()->status(), "Downloading 60%");
+    EXPECT_EQ(page->findChild<ModelRow*>()->findChild<DownloadBar*>()->caption().text(), "Downloading 60%");
+
+    sources.setState("qwen2b", downloading(1, "Verifying"));
+    sources.setState(
+        "qwen2b", { ViewTestPhase::of(ViewTestPhase::Kind::verifying), 100, 100, 1, "Verifying" });
+    settle();
+    EXPECT_EQ(button("Pause", row("qwen2b")), nullptr) << "a new phase builds a new control";
+    EXPECT_NE(button("Cancel", row("qwen2b")), nullptr);
+    speech.setPhase(SpeechModelStatus::Phase::working(1, "Preparing"));
+    EXPECT_FALSE(button("Pause", page->findChild<ModelRow*>())->isEnabled());
 }
 
 TEST_F(ModelsViewTest, OpeningReadsTheManifestAndSettlesTheSpeechModel)
@@ -183,6 +244,45 @@ TEST_F(ModelsViewTest, SpeechPhaseOnOpening)
         EXPECT_EQ(speech.phase(), c.after) << c.name;
         EXPECT_EQ(speech.isPaused(), c.paused) << c.name;
     }
+}
+
+TEST_F(ModelsViewTest, SpeechButtonsCallTheRegisteredClosures)
+{
+    speech.pauseDownload = [this] { calls.push_back("speech:pause"); };
+    open();
+    auto press = [this](const QString& title) {
+        auto* pressed = button(title, page->findChild<ModelRow*>());
+        EXPECT_NE(pressed, nullptr) << title.toStdString();
+        if (pressed) {
+            pressed->click();
+        }
+        return pressed;
+    };
+    press("Download");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:start" }));
+
+    speech.setPaused(true);
+    press("Resume");
+    press("Cancel");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:start", "speech:start", "speech:discard" }));
+
+    calls.clear();
+    speech.startDownload = nullptr;
+    speech.fallbackDownload = [this] { calls.push_back("speech:fallback"); };
+    speech.setPaused(false);
+    speech.setPhase(SpeechModelStatus::Phase::failed("Network lost"));
+    press("Retry");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:fallback" })) << "the fallback when no start is set";
+
+    calls.clear();
+    speech.setPhase(SpeechModelStatus::Phase::working(0.5, "Downloading"));
+    press("Pause");
+    press("Cancel");
+    EXPECT_EQ(calls, std::vector<std::string>({ "speech:pause", "speech:discard" }));
+    speech.setPhase(SpeechModelStatus::Phase::working(1.0, "Preparing"));
+    EXPECT_FALSE(button("Pause", page->findChild<ModelRow*>())->isEnabled());
+    EXPECT_TRUE(button("Cancel", page->findChild<ModelRow*>())->isEnabled());
+    EXPECT_EQ(button("Pause", page->findChild<ModelRow*>())->accessibleName(), "Pause download");
 }
 
 TEST_F(ModelsViewTest, ReportIssueDraftsAreExact)

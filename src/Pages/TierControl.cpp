@@ -59,8 +59,8 @@ TierControl::TierControl(FrameTicker& ticker, const TierControlPlan& plan, const
         buildProgress(ticker, plan_.kind == TierControlPlan::Kind::downloading);
         break;
     case TierControlPlan::Kind::idleCaption:
-        tierControlColumn(this, 6)->addWidget(
-            new DownloadBar(ticker, 0, QString::fromStdString(plan_.caption), barWidth), 0, Qt::AlignRight);
+        bar_ = new DownloadBar(ticker, 0, QString::fromStdString(plan_.caption), barWidth);
+        tierControlColumn(this, 6)->addWidget(bar_, 0, Qt::AlignRight);
         break;
     case TierControlPlan::Kind::restingDeployed:
         buildResting(ticker);
@@ -69,6 +69,22 @@ TierControl::TierControl(FrameTicker& ticker, const TierControlPlan& plan, const
         buildRestingMissing(ticker);
         break;
     }
+}
+
+bool TierControl::follow(const TierControlPlan& plan)
+{
+    TierControlPlan moved = plan_;
+    moved.progress = plan.progress;
+    moved.caption = plan.caption;
+    if (moved != plan) {
+        return false;
+    }
+    plan_ = plan;
+    if (bar_) {
+        bar_->setFraction(plan_.progress);
+        bar_->setCaption(QString::fromStdString(plan_.caption));
+    }
+    return true;
 }
 
 QWidget* TierControl::capsule(const QString& title, const std::function<void()>& action)
@@ -106,9 +122,8 @@ void TierControl::buildPaused(const std::string& tierID)
 void TierControl::buildProgress(FrameTicker& ticker, bool pausable)
 {
     auto* column = tierControlColumn(this, 6);
-    column->addWidget(
-        new DownloadBar(ticker, plan_.progress, QString::fromStdString(plan_.caption), barWidth), 0,
-        Qt::AlignRight);
+    bar_ = new DownloadBar(ticker, plan_.progress, QString::fromStdString(plan_.caption), barWidth);
+    column->addWidget(bar_, 0, Qt::AlignRight);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     if (pausable) {

@@ -8,6 +8,7 @@
 
 namespace tessary {
 
+class DownloadBar;
 class FrameTicker;
 
 // The trailing control of a language-model tier, built from its plan: the failure row with Retry and
@@ -32,6 +33,9 @@ public:
         QWidget* parent = nullptr);
 
     const TierControlPlan& plan() const { return plan_; }
+    // Takes a plan that differs from the shown one in progress and caption at most, moving the bar in place;
+    // false, changing nothing, for any other plan, which needs a new control.
+    bool follow(const TierControlPlan& plan);
 
 private:
     void buildFailure(FrameTicker& ticker);
@@ -43,6 +47,7 @@ private:
 
     TierControlPlan plan_;
     Actions actions_;
+    DownloadBar* bar_ = nullptr;
 };
 
 } // namespace tessary
