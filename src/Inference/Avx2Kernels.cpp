@@ -1,4 +1,5 @@
 #include "Inference/HalfFloat.h"
+#include "Inference/Int8Activations.h"
 #include "Inference/KernelTable.h"
 #include "Inference/QuantScales.h"
 
@@ -110,33 +111,60 @@ template <int N> struct BF16Dots {
     }
 };
 
-TESSARY_AVX2 __m256 int8x8(const std::byte* p)
+// Runs `Kernel<N>` for the activation row count given at run time, for the kernels on int8 activations.
+template <template <int> typename Kernel>
+TESSARY_AVX2 void forInt8Count(
+    const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out)
 {
-    return _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    switch (n) {
+    case 1:
+        return Kernel<1>::run(w, row, x, first, out);
+    case 2:
+        return Kernel<2>::run(w, row, x, first, out);
+    case 3:
+        return Kernel<3>::run(w, row, x, first, out);
+    default:
+        return Kernel<4>::run(w, row, x, first, out);
+    }
 }
 
+// Eight partial sums of Σ u[k] · s[k] over 32 byte pairs, u unsigned and s signed. The pair sums of
+// maddubs stay below 2 · 128 · 127 < 2^15 for the codes given here, so they never saturate.
+TESSARY_AVX2 __m256 byteProducts(__m256i unsignedBytes, __m256i signedBytes)
+{
+    const __m256i pairs = _mm256_maddubs_epi16(unsignedBytes, signedBytes);
+    return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+}
+
+TESSARY_AVX2 __m256i loadBlock(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// Q8_0 rows: maddubs multiplies unsigned by signed bytes, so the weight codes give their magnitude and move
+// their sign onto the activation codes (|w| · (x · sign w) = w · x).
 template <int N> struct Q8Dots {
     TESSARY_AVX2 static void run(
-        const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
     {
         const std::byte* blocks = w.row(row);
-        const std::int64_t blockCount = w.cols() / q8BlockValues;
+        const std::int8_t* codes[N];
+        const float* scales[N];
         __m256 acc[N];
-        for (int j = 0; j < N; ++j)
+        for (int j = 0; j < N; ++j) {
+            codes[j] = x.codes(first + j);
+            scales[j] = x.scales(first + j);
             acc[j] = _mm256_setzero_ps();
-        for (std::int64_t b = 0; b < blockCount; ++b) {
+        }
+        for (std::int64_t b = 0; b < x.blocksPerRow(); ++b) {
             const std::byte* block = blocks + b * q8BlockBytes;
-            const __m256 scale = _mm256_set1_ps(_cvtsh_ss(loadU16(block)));
-            __m256 weights[4];
-            for (int part = 0; part < 4; ++part)
-                weights[part] = int8x8(block + 2 + 8 * part);
-            // The block's sum is scaled once; the accumulator then waits on one multiply-add per block.
+            const float weightScale = _cvtsh_ss(loadU16(block));
+            const __m256i quants = loadBlock(block + 2);
+            const __m256i magnitudes = _mm256_sign_epi8(quants, quants);
             for (int j = 0; j < N; ++j) {
-                const float* xj = x + j * xStride + b * q8BlockValues;
-                __m256 sum = _mm256_mul_ps(weights[0], _mm256_loadu_ps(xj));
-                for (int part = 1; part < 4; ++part)
-                    sum = _mm256_fmadd_ps(weights[part], _mm256_loadu_ps(xj + 8 * part), sum);
-                acc[j] = _mm256_fmadd_ps(sum, scale, acc[j]);
+                const __m256i activations = loadBlock(codes[j] + b * Int8Activations::blockValues);
+                const __m256 products = byteProducts(magnitudes, _mm256_sign_epi8(activations, quants));
+                acc[j] = _mm256_fmadd_ps(products, _mm256_set1_ps(weightScale * scales[j][b]), acc[j]);
             }
         }
         for (int j = 0; j < N; ++j)
@@ -144,60 +172,100 @@ template <int N> struct Q8Dots {
     }
 };
 
-// Eight values of one group from 32 bits of 4-bit codes or 64 bits of 8-bit codes.
-template <int Bits> TESSARY_AVX2 __m256 codes(const std::byte* p)
+// The 32 codes of a 16-byte block of 4-bit values in order: byte i holds value 2i in its low nibble and value
+// 2i + 1 in its high nibble.
+TESSARY_AVX2 __m256i nibbles(const std::byte* p)
 {
-    if constexpr (Bits == 4) {
-        std::uint32_t word;
-        std::memcpy(&word, p, sizeof word);
-        const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-        const __m256i nibbles = _mm256_and_si256(
-            _mm256_srlv_epi32(_mm256_set1_epi32(int(word)), shifts), _mm256_set1_epi32(0xf));
-        return _mm256_cvtepi32_ps(nibbles);
-    } else {
-        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-    }
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i mask = _mm_set1_epi8(0x0f);
+    const __m128i low = _mm_and_si128(bytes, mask);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask);
+    return _mm256_set_m128i(_mm_unpackhi_epi8(low, high), _mm_unpacklo_epi8(low, high));
 }
 
-template <int Bits> struct AffineDots {
-    template <int N> struct Of {
-        TESSARY_AVX2 static void run(
-            const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
-        {
-            constexpr std::int64_t bytesPerEight = Bits;
-            const AffineGroups& groups = w.groups();
-            const std::byte* codesRow = w.row(row);
-            __m256 acc[N];
-            __m256 odd[N];
-            for (int j = 0; j < N; ++j) {
-                acc[j] = _mm256_setzero_ps();
-                odd[j] = _mm256_setzero_ps();
-            }
-            for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
-                const __m256 scale = _mm256_set1_ps(groupValue(groups, groups.scales, row, g));
-                const __m256 bias = _mm256_set1_ps(groupValue(groups, groups.biases, row, g));
-                const std::int64_t first = g * groups.groupSize;
-                // Groups hold a multiple of 32 values: two chains of 8 values each halve the wait on the
-                // adds.
-                for (std::int64_t k = first; k < first + groups.groupSize; k += 16) {
-                    const __m256 low
-                        = _mm256_fmadd_ps(codes<Bits>(codesRow + k / 8 * bytesPerEight), scale, bias);
-                    const __m256 high
-                        = _mm256_fmadd_ps(codes<Bits>(codesRow + (k / 8 + 1) * bytesPerEight), scale, bias);
-                    for (int j = 0; j < N; ++j) {
-                        acc[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
-                        odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(x + j * xStride + k + 8), odd[j]);
-                    }
+// 4-bit affine rows: w = s · q + b per group, so Σ w · x = s · Σ q · x + b · Σ x; the codes are unsigned
+// already.
+template <int N> struct Affine4Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
+        const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+        const std::int8_t* codes[N];
+        const float* scales[N];
+        const float* sums[N];
+        __m256 acc[N];
+        float biasTerms[N];
+        for (int j = 0; j < N; ++j) {
+            codes[j] = x.codes(first + j);
+            scales[j] = x.scales(first + j);
+            sums[j] = x.sums(first + j);
+            acc[j] = _mm256_setzero_ps();
+            biasTerms[j] = 0.0f;
+        }
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const float scale = groupValue(groups, groups.scales, row, g);
+            const float bias = groupValue(groups, groups.biases, row, g);
+            const std::int64_t end = (g + 1) * blocksPerGroup;
+            for (std::int64_t b = g * blocksPerGroup; b < end; ++b) {
+                const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
+                for (int j = 0; j < N; ++j) {
+                    const __m256i activations = loadBlock(codes[j] + b * Int8Activations::blockValues);
+                    acc[j] = _mm256_fmadd_ps(
+                        byteProducts(quants, activations), _mm256_set1_ps(scale * scales[j][b]), acc[j]);
                 }
             }
-            for (int j = 0; j < N; ++j)
-                out[j] = horizontalSum(_mm256_add_ps(acc[j], odd[j]));
+            for (int j = 0; j < N; ++j) {
+                float activationSum = 0.0f;
+                for (std::int64_t b = g * blocksPerGroup; b < end; ++b)
+                    activationSum += sums[j][b];
+                biasTerms[j] += bias * activationSum;
+            }
         }
-    };
+        for (int j = 0; j < N; ++j)
+            out[j] = horizontalSum(acc[j]) + biasTerms[j];
+    }
 };
 
-template <int N> using Affine4Dots = AffineDots<4>::Of<N>;
-template <int N> using Affine8Dots = AffineDots<8>::Of<N>;
+// Eight 8-bit codes as floats.
+TESSARY_AVX2 __m256 bytesAsFloats(const std::byte* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+// 8-bit affine rows, decoded to f32 in registers: their codes reach 255, too large for the pair sums of
+// maddubs.
+template <int N> struct Affine8Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* codesRow = w.row(row);
+        __m256 acc[N];
+        __m256 odd[N];
+        for (int j = 0; j < N; ++j) {
+            acc[j] = _mm256_setzero_ps();
+            odd[j] = _mm256_setzero_ps();
+        }
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const __m256 scale = _mm256_set1_ps(groupValue(groups, groups.scales, row, g));
+            const __m256 bias = _mm256_set1_ps(groupValue(groups, groups.biases, row, g));
+            const std::int64_t first = g * groups.groupSize;
+            // Groups hold a multiple of 32 values: two chains of 8 values each halve the wait on the adds.
+            for (std::int64_t k = first; k < first + groups.groupSize; k += 16) {
+                const __m256 low = _mm256_fmadd_ps(bytesAsFloats(codesRow + k), scale, bias);
+                const __m256 high = _mm256_fmadd_ps(bytesAsFloats(codesRow + k + 8), scale, bias);
+                for (int j = 0; j < N; ++j) {
+                    acc[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
+                    odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(x + j * xStride + k + 8), odd[j]);
+                }
+            }
+        }
+        for (int j = 0; j < N; ++j)
+            out[j] = horizontalSum(_mm256_add_ps(acc[j], odd[j]));
+    }
+};
 
 TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 {
@@ -218,7 +286,7 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
-        forCount<Q8Dots>, forCount<Affine4Dots>, forCount<Affine8Dots>, dot };
+        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot };
     return table;
 }
 
