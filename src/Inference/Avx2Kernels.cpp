@@ -12,8 +12,9 @@ namespace {
 // Only these functions use AVX2: the inline helpers from the headers stay built for the baseline CPU, so the
 // linker can never pick an AVX2 copy of them for the portable path.
 #define TESSARY_AVX2 __attribute__((target("avx2,fma,f16c")))
+#define TESSARY_AVX2_INLINE __attribute__((target("avx2,fma,f16c"), always_inline)) inline
 
-TESSARY_AVX2 float horizontalSum(__m256 v)
+TESSARY_AVX2_INLINE float horizontalSum(__m256 v)
 {
     const __m128 quad = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
     const __m128 pair = _mm_add_ps(quad, _mm_movehl_ps(quad, quad));
@@ -130,16 +131,47 @@ TESSARY_AVX2 void forInt8Count(
 
 // Eight partial sums of Σ u[k] · s[k] over 32 byte pairs, u unsigned and s signed. The pair sums of
 // maddubs stay below 2 · 128 · 127 < 2^15 for the codes given here, so they never saturate.
-TESSARY_AVX2 __m256 byteProducts(__m256i unsignedBytes, __m256i signedBytes)
+TESSARY_AVX2_INLINE __m256 byteProducts(__m256i unsignedBytes, __m256i signedBytes)
 {
     const __m256i pairs = _mm256_maddubs_epi16(unsignedBytes, signedBytes);
     return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
 }
 
-TESSARY_AVX2 __m256i loadBlock(const void* p)
+TESSARY_AVX2_INLINE __m256i loadBlock(const void* p)
 {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
+
+// The activation rows `first` to `first + N - 1` one kernel call reads.
+template <int N> struct Int8Rows {
+    TESSARY_AVX2 Int8Rows(const Int8Activations& x, std::int64_t first)
+    {
+        for (int j = 0; j < N; ++j) {
+            codes[j] = x.codes(first + j);
+            scales[j] = x.scales(first + j);
+            sums[j] = x.sums(first + j);
+        }
+    }
+    TESSARY_AVX2 __m256i block(int j, std::int64_t b) const
+    {
+        return loadBlock(codes[j] + b * Int8Activations::blockValues);
+    }
+    const std::int8_t* codes[N];
+    const float* scales[N];
+    const float* sums[N];
+};
+
+// Two sets of accumulators, for even and odd blocks, so consecutive blocks do not wait on each other's adds.
+template <int N> struct Accumulators {
+    TESSARY_AVX2 Accumulators()
+    {
+        for (int j = 0; j < N; ++j)
+            even[j] = odd[j] = _mm256_setzero_ps();
+    }
+    TESSARY_AVX2 float sum(int j) const { return horizontalSum(_mm256_add_ps(even[j], odd[j])); }
+    __m256 even[N];
+    __m256 odd[N];
+};
 
 // Q8_0 rows: maddubs multiplies unsigned by signed bytes, so the weight codes give their magnitude and move
 // their sign onto the activation codes (|w| · (x · sign w) = w · x).
@@ -148,83 +180,152 @@ template <int N> struct Q8Dots {
         const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
     {
         const std::byte* blocks = w.row(row);
-        const std::int8_t* codes[N];
-        const float* scales[N];
-        __m256 acc[N];
-        for (int j = 0; j < N; ++j) {
-            codes[j] = x.codes(first + j);
-            scales[j] = x.scales(first + j);
-            acc[j] = _mm256_setzero_ps();
+        const Int8Rows<N> rows(x, first);
+        Accumulators<N> acc;
+        const std::int64_t count = x.blocksPerRow();
+        std::int64_t b = 0;
+        for (; b + 2 <= count; b += 2) {
+            addBlock(blocks, rows, b, acc.even);
+            addBlock(blocks, rows, b + 1, acc.odd);
         }
-        for (std::int64_t b = 0; b < x.blocksPerRow(); ++b) {
-            const std::byte* block = blocks + b * q8BlockBytes;
-            const float weightScale = _cvtsh_ss(loadU16(block));
-            const __m256i quants = loadBlock(block + 2);
-            const __m256i magnitudes = _mm256_sign_epi8(quants, quants);
-            for (int j = 0; j < N; ++j) {
-                const __m256i activations = loadBlock(codes[j] + b * Int8Activations::blockValues);
-                const __m256 products = byteProducts(magnitudes, _mm256_sign_epi8(activations, quants));
-                acc[j] = _mm256_fmadd_ps(products, _mm256_set1_ps(weightScale * scales[j][b]), acc[j]);
-            }
-        }
+        if (b < count)
+            addBlock(blocks, rows, b, acc.even);
         for (int j = 0; j < N; ++j)
-            out[j] = horizontalSum(acc[j]);
+            out[j] = acc.sum(j);
+    }
+    TESSARY_AVX2_INLINE static void addBlock(
+        const std::byte* blocks, const Int8Rows<N>& rows, std::int64_t b, __m256 (&acc)[N])
+    {
+        const std::byte* block = blocks + b * q8BlockBytes;
+        const float weightScale = _cvtsh_ss(loadU16(block));
+        const __m256i quants = loadBlock(block + 2);
+        const __m256i magnitudes = _mm256_sign_epi8(quants, quants);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = byteProducts(magnitudes, _mm256_sign_epi8(rows.block(j, b), quants));
+            acc[j] = _mm256_fmadd_ps(products, _mm256_set1_ps(weightScale * rows.scales[j][b]), acc[j]);
+        }
     }
 };
 
 // The 32 codes of a 16-byte block of 4-bit values in order: byte i holds value 2i in its low nibble and value
-// 2i + 1 in its high nibble.
-TESSARY_AVX2 __m256i nibbles(const std::byte* p)
+// 2i + 1 in its high nibble. Widened to 16 bits, byte i is 0x00HL; or-ing in a copy shifted by 4 and masking
+// gives 0x0H0L, the two codes as consecutive bytes.
+TESSARY_AVX2_INLINE __m256i nibbles(const std::byte* p)
 {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i mask = _mm_set1_epi8(0x0f);
-    const __m128i low = _mm_and_si128(bytes, mask);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask);
-    return _mm256_set_m128i(_mm_unpackhi_epi8(low, high), _mm_unpacklo_epi8(low, high));
+    const __m256i wide = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    return _mm256_and_si256(_mm256_or_si256(wide, _mm256_slli_epi16(wide, 4)), _mm256_set1_epi16(0x0f0f));
 }
 
-// 4-bit affine rows: w = s · q + b per group, so Σ w · x = s · Σ q · x + b · Σ x; the codes are unsigned
-// already.
-template <int N> struct Affine4Dots {
+// The scales and biases of affine groups in each of their types, read through a row's base pointer: one, or
+// eight from index i on.
+struct F16Scales {
+    static constexpr std::int64_t bytes = 2;
+    TESSARY_AVX2_INLINE static float at(const std::byte* p, std::int64_t i)
+    {
+        return _cvtsh_ss(loadU16(p + 2 * i));
+    }
+    TESSARY_AVX2_INLINE static __m256 eight(const std::byte* p, std::int64_t i)
+    {
+        return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)));
+    }
+};
+struct BF16Scales {
+    static constexpr std::int64_t bytes = 2;
+    TESSARY_AVX2_INLINE static float at(const std::byte* p, std::int64_t i)
+    {
+        return bf16ToFloat(loadU16(p + 2 * i));
+    }
+    TESSARY_AVX2_INLINE static __m256 eight(const std::byte* p, std::int64_t i)
+    {
+        const __m256i wide
+            = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)));
+        return _mm256_castsi256_ps(_mm256_slli_epi32(wide, 16));
+    }
+};
+struct F32Scales {
+    static constexpr std::int64_t bytes = 4;
+    TESSARY_AVX2_INLINE static float at(const std::byte* p, std::int64_t i)
+    {
+        float value;
+        std::memcpy(&value, p + 4 * i, sizeof value);
+        return value;
+    }
+    TESSARY_AVX2_INLINE static __m256 eight(const std::byte* p, std::int64_t i)
+    {
+        return _mm256_loadu_ps(reinterpret_cast<const float*>(p + 4 * i));
+    }
+};
+
+// Σ_g b_g · sums[g] over the `count` groups of a row, eight groups at a time.
+template <typename Scales>
+TESSARY_AVX2_INLINE float biasTerm(const std::byte* biasRow, const float* sums, std::int64_t count)
+{
+    __m256 acc = _mm256_setzero_ps();
+    std::int64_t g = 0;
+    for (; g + 8 <= count; g += 8)
+        acc = _mm256_fmadd_ps(Scales::eight(biasRow, g), _mm256_loadu_ps(sums + g), acc);
+    float total = horizontalSum(acc);
+    for (; g < count; ++g)
+        total += Scales::at(biasRow, g) * sums[g];
+    return total;
+}
+
+// 4-bit affine rows: w = s · q + b per group, so Σ w · x̂ = Σ_groups (s · Σ_blocks d · Σ q · c + b · Σ x̂),
+// with c the activation codes and d their block scale. The codes are unsigned already; the blocks of a group
+// are summed first and scaled by s once, and the bias terms come from the group sums of Int8Activations.
+template <typename Scales, int N> struct Affine4Row {
     TESSARY_AVX2 static void run(
         const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
     {
         const AffineGroups& groups = w.groups();
         const std::byte* packed = w.row(row);
+        const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
         const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
-        const std::int8_t* codes[N];
-        const float* scales[N];
-        const float* sums[N];
+        const Int8Rows<N> rows(x, first);
         __m256 acc[N];
-        float biasTerms[N];
-        for (int j = 0; j < N; ++j) {
-            codes[j] = x.codes(first + j);
-            scales[j] = x.scales(first + j);
-            sums[j] = x.sums(first + j);
-            acc[j] = _mm256_setzero_ps();
-            biasTerms[j] = 0.0f;
-        }
-        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
-            const float scale = groupValue(groups, groups.scales, row, g);
-            const float bias = groupValue(groups, groups.biases, row, g);
-            const std::int64_t end = (g + 1) * blocksPerGroup;
-            for (std::int64_t b = g * blocksPerGroup; b < end; ++b) {
-                const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
-                for (int j = 0; j < N; ++j) {
-                    const __m256i activations = loadBlock(codes[j] + b * Int8Activations::blockValues);
-                    acc[j] = _mm256_fmadd_ps(
-                        byteProducts(quants, activations), _mm256_set1_ps(scale * scales[j][b]), acc[j]);
-                }
-            }
-            for (int j = 0; j < N; ++j) {
-                float activationSum = 0.0f;
-                for (std::int64_t b = g * blocksPerGroup; b < end; ++b)
-                    activationSum += sums[j][b];
-                biasTerms[j] += bias * activationSum;
-            }
-        }
         for (int j = 0; j < N; ++j)
-            out[j] = horizontalSum(acc[j]) + biasTerms[j];
+            acc[j] = _mm256_setzero_ps();
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const std::int64_t end = (g + 1) * blocksPerGroup;
+            Accumulators<N> group;
+            std::int64_t b = g * blocksPerGroup;
+            for (; b + 2 <= end; b += 2) {
+                addBlock(packed, rows, b, group.even);
+                addBlock(packed, rows, b + 1, group.odd);
+            }
+            if (b < end)
+                addBlock(packed, rows, b, group.even);
+            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, g));
+            for (int j = 0; j < N; ++j)
+                acc[j] = _mm256_fmadd_ps(_mm256_add_ps(group.even[j], group.odd[j]), scale, acc[j]);
+        }
+        const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
+        for (int j = 0; j < N; ++j)
+            out[j] = horizontalSum(acc[j]) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
+    }
+    TESSARY_AVX2_INLINE static void addBlock(
+        const std::byte* packed, const Int8Rows<N>& rows, std::int64_t b, __m256 (&acc)[N])
+    {
+        const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = byteProducts(quants, rows.block(j, b));
+            acc[j] = _mm256_fmadd_ps(products, _mm256_broadcast_ss(rows.scales[j] + b), acc[j]);
+        }
+    }
+};
+
+template <int N> struct Affine4Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4Row<F16Scales, N>::run(w, row, x, first, out);
+        case ElementType::BF16:
+            return Affine4Row<BF16Scales, N>::run(w, row, x, first, out);
+        default:
+            return Affine4Row<F32Scales, N>::run(w, row, x, first, out);
+        }
     }
 };
 
@@ -279,6 +380,7 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
     return sum;
 }
 
+#undef TESSARY_AVX2_INLINE
 #undef TESSARY_AVX2
 
 } // namespace

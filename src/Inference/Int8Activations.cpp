@@ -19,18 +19,20 @@ float roundToNearest(float v)
 
 } // namespace
 
-Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols)
+Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues)
     : m_blocksPerRow(cols / blockValues)
+    , m_sumsPerRow(cols / sumValues)
     , m_codes(std::size_t(rows * cols))
     , m_scales(std::size_t(rows * m_blocksPerRow))
-    , m_sums(std::size_t(rows * m_blocksPerRow))
+    , m_sums(std::size_t(rows * m_sumsPerRow))
 {
-    assert(cols % blockValues == 0);
+    assert(sumValues % blockValues == 0 && cols % sumValues == 0);
+    const std::int64_t blocksPerSum = sumValues / blockValues;
     for (std::int64_t block = 0; block < rows * m_blocksPerRow; ++block)
-        quantizeBlock(x + block * blockValues, block);
+        m_sums[std::size_t(block / blocksPerSum)] += quantizeBlock(x + block * blockValues, block);
 }
 
-void Int8Activations::quantizeBlock(const float* values, std::int64_t block)
+float Int8Activations::quantizeBlock(const float* values, std::int64_t block)
 {
     float largest = 0.0f;
     bool finite = true;
@@ -45,8 +47,7 @@ void Int8Activations::quantizeBlock(const float* values, std::int64_t block)
     // counts as zero, and so does a block with a NaN scale.
     if (!(scale >= std::numeric_limits<float>::min())) {
         std::fill(codes, codes + blockValues, std::int8_t(0));
-        m_sums[std::size_t(block)] = scale * 0.0f;
-        return;
+        return scale * 0.0f;
     }
     const float inverse = 1.0f / scale;
     std::int32_t codeSum = 0;
@@ -55,7 +56,7 @@ void Int8Activations::quantizeBlock(const float* values, std::int64_t block)
         codes[k] = std::int8_t(roundToNearest(values[k] * inverse));
         codeSum += codes[k];
     }
-    m_sums[std::size_t(block)] = scale * float(codeSum);
+    return scale * float(codeSum);
 }
 
 } // namespace tessary::inference

@@ -14,7 +14,7 @@ using RowDots
 
 // The same for Q8_0 and 4-bit affine weights against the activation rows `first` to `first + n - 1` of `x`,
 // rounded to int8: integer dot products per 32-value block, scaled by the weight's and the activations' block
-// scales (plus, for affine groups, the group bias times the rounded activations' block sums). The integer
+// scales (plus, for affine groups, the group bias times the rounded activations' group sums). The integer
 // sums are exact, so the implementations differ from one another only by the rounding of the f32 sums of
 // blocks.
 using Int8RowDots = void (*)(

@@ -84,7 +84,9 @@ void matMul(
         return;
     }
     if (const Int8RowDots dots = int8DotsFor(kernels, w.type())) {
-        const Int8Activations activations(x, n, cols);
+        const std::int64_t sumValues
+            = w.type() == ElementType::Affine4 ? w.groups().groupSize : Int8Activations::blockValues;
+        const Int8Activations activations(x, n, cols, sumValues);
         forRowsAndGroups(rows, n, y, pool, [&](std::int64_t row, std::int64_t first, int count, float* out) {
             dots(w, row, activations, first, count, out);
         });

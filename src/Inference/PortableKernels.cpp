@@ -84,15 +84,13 @@ void affine4Dots(
         float biasTerm = 0.0f;
         for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
             const float scale = groupValue(groups, groups.scales, row, g);
-            float activationSum = 0.0f;
             for (std::int64_t b = g * blocksPerGroup; b < (g + 1) * blocksPerGroup; ++b) {
                 const std::uint8_t* block = nibbles + b * Int8Activations::blockValues / 2;
                 const std::int32_t product = blockDot(codes + b * Int8Activations::blockValues,
                     [block](std::int64_t k) { return (block[k / 2] >> (k % 2 * 4)) & 0xf; });
                 sum += scale * scales[b] * float(product);
-                activationSum += sums[b];
             }
-            biasTerm += groupValue(groups, groups.biases, row, g) * activationSum;
+            biasTerm += groupValue(groups, groups.biases, row, g) * sums[g];
         }
         out[j] = sum + biasTerm;
     }

@@ -37,6 +37,8 @@ struct MatrixCase {
     const char* name;
     ElementType type;
     std::int64_t cols;
+    std::int64_t groupSize = 64;
+    ElementType scaleType = ElementType::F16;
 };
 
 const MatrixCase matrixCases[] = {
@@ -48,7 +50,10 @@ const MatrixCase matrixCases[] = {
     { "bf16", ElementType::BF16, 100 },
     { "q8_0", ElementType::Q8_0, 256 },
     { "affine4", ElementType::Affine4, 256 },
-    { "affine8", ElementType::Affine8, 256 },
+    { "affine4_g32_bf16", ElementType::Affine4, 352, 32, ElementType::BF16 },
+    { "affine4_g32_f32", ElementType::Affine4, 352, 32, ElementType::F32 },
+    { "affine4_g128_f16", ElementType::Affine4, 384, 128, ElementType::F16 },
+    { "affine8", ElementType::Affine8, 256, 64, ElementType::BF16 },
 };
 
 Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays)
@@ -58,16 +63,15 @@ Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, Refere
     if (matrix.type != ElementType::Affine4 && matrix.type != ElementType::Affine8)
         return Tensor(
             matrix.type, { rows, matrix.cols }, reinterpret_cast<const std::byte*>(weight.bytes.data()));
-    const bool four = matrix.type == ElementType::Affine4;
-    const ElementType scaleType = four ? ElementType::F16 : ElementType::BF16;
-    const std::int64_t groups = matrix.cols / 64;
+    const std::int64_t groups = matrix.cols / matrix.groupSize;
     const Tensor packed(ElementType::U32, { rows, weight.shape[1] / 4 },
         reinterpret_cast<const std::byte*>(weight.bytes.data()));
-    const Tensor scales(
-        scaleType, { rows, groups }, reinterpret_cast<const std::byte*>(arrays.at("scales").bytes.data()));
-    const Tensor biases(
-        scaleType, { rows, groups }, reinterpret_cast<const std::byte*>(arrays.at("biases").bytes.data()));
-    return Tensor::affine(packed, scales, biases, four ? 4 : 8, 64);
+    const Tensor scales(matrix.scaleType, { rows, groups },
+        reinterpret_cast<const std::byte*>(arrays.at("scales").bytes.data()));
+    const Tensor biases(matrix.scaleType, { rows, groups },
+        reinterpret_cast<const std::byte*>(arrays.at("biases").bytes.data()));
+    return Tensor::affine(
+        packed, scales, biases, matrix.type == ElementType::Affine4 ? 4 : 8, matrix.groupSize);
 }
 
 // The tolerance of result i: a tiny fraction of Σ|w||x|, the size of the terms summed, for the rounding of
@@ -280,10 +284,12 @@ TEST(KernelDispatch, Avx2AndPortableInt8ProductsAgreeUpToF32Rounding)
 {
     if (!cpuHasAvx2())
         GTEST_SKIP() << "this CPU has no AVX2, FMA and F16C";
-    for (const MatrixCase& matrix : { q8Matrix, affine4Matrix }) {
+    for (const MatrixCase& matrix : matrixCases) {
+        if (matrix.type != ElementType::Q8_0 && matrix.type != ElementType::Affine4)
+            continue;
         for (const char* n : { "1", "2", "7" }) {
-            const auto arrays
-                = ReferenceCases::instance().load("matmul_" + std::string(matrix.name) + "_256_" + n);
+            const auto arrays = ReferenceCases::instance().load(
+                "matmul_" + std::string(matrix.name) + "_" + std::to_string(matrix.cols) + "_" + n);
             SCOPED_TRACE(std::string(matrix.name) + " by " + n);
             const auto portable = product(matrix, arrays, portableKernels());
             const auto avx2 = product(matrix, arrays, avx2Kernels());

@@ -70,6 +70,10 @@ def encode_affine(w, bits, group, scale_dtype):
         scale_stored, low_stored = scale.astype(np.float16), low.astype(np.float16)
         scale_bytes, bias_bytes = scale_stored.view(np.uint8), low_stored.view(np.uint8)
         scale_value, bias_value = scale_stored.astype(np.float64), low_stored.astype(np.float64)
+    elif scale_dtype == "f32":
+        scale_stored, low_stored = scale.astype(np.float32), low.astype(np.float32)
+        scale_bytes, bias_bytes = scale_stored.view(np.uint8), low_stored.view(np.uint8)
+        scale_value, bias_value = scale_stored.astype(np.float64), low_stored.astype(np.float64)
     else:
         scale_bytes, scale_value = encode_bf16(scale.reshape(rows, -1).astype(np.float32))
         bias_bytes, bias_value = encode_bf16(low.reshape(rows, -1).astype(np.float32))
@@ -120,6 +124,15 @@ def matrix_cases(folder):
             write_case(folder, f"matmul_affine{bits}_256_{n}", weight=packed, scales=scales, biases=biases,
                        x=x, expected=x.astype(np.float64) @ decoded.T,
                        magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, **bound)
+    # 4-bit groups of other sizes and scale types; 11 groups of 32 leave three after the kernels' runs of eight.
+    for group, scale_dtype, cols in ((32, "bf16", 352), (32, "f32", 352), (128, "f16", 384)):
+        w = f32(40, cols)
+        packed, scales, biases, decoded = encode_affine(w, 4, group, scale_dtype)
+        for n in (1, 2, 7):
+            x = f32(n, cols)
+            write_case(folder, f"matmul_affine4_g{group}_{scale_dtype}_{cols}_{n}", weight=packed, scales=scales,
+                       biases=biases, x=x, expected=x.astype(np.float64) @ decoded.T,
+                       magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, bound=rounding_bound(x, decoded))
 
 
 def rounding_cases(folder):
