@@ -1,12 +1,12 @@
 // Inference kernels against the machine's own limits, measured in the same run and in the same way: quantised
 // matrix × vector against the bandwidth of a plain streaming read (decoding cannot beat reading the weights
-// once), and the f32 matrix product against OpenBLAS called directly. The limits are benchmarks of their own,
-// run first; each kernel then reports "of_limit", its rate as a fraction of its limit's.
+// once), and the f32 matrix product against OpenBLAS called directly. Every iteration runs the kernel and
+// then its limit, each timed on its own, so that both meet the same load of a shared machine; "rate" is the
+// kernel's, "limit" the limit's, "of_limit" their ratio, each the mean over the iterations.
 //
 // Fair to the streaming read: the read and the quantised kernels go over the same bytes (one buffer of four
-// times the last-level cache, at least 256 MiB, viewed as a Q8_0 matrix and as the codes of a 4-bit matrix),
-// split into chunks the same way by the same pool, and every rate is the mean over the benchmark's
-// iterations.
+// times the last-level cache, at least 256 MiB, viewed as a Q8_0 matrix and as the codes of a 4-bit matrix)
+// and are split into chunks the same way by the same pool of one thread per core.
 #include "Inference/HalfFloat.h"
 #include "Inference/KernelTable.h"
 #include "Inference/MatrixProducts.h"
@@ -117,23 +117,30 @@ void streamOnce(const std::vector<std::byte>& bytes, std::int64_t pieces, Thread
     benchmark::DoNotOptimize(sums.data());
 }
 
-// Runs `body` for the benchmark's iterations and reports its rate of `work` units per second; with a limit
-// also that rate's fraction of it.
-double measure(benchmark::State& state, double work, double limit, const std::function<void()>& body)
+// Runs `body` and then `limit` in every iteration, each timed on its own, so both see the same load on a
+// shared machine; reports the rate of `work` units per second of each and their ratio "of_limit". The
+// benchmark's time is that of `body` alone.
+void measureAgainst(benchmark::State& state, double work, const std::function<void()>& body, double limitWork,
+    const std::function<void()>& limit)
 {
     double seconds = 0.0;
+    double limitSeconds = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
         body();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const auto middle = Clock::now();
+        limit();
+        const double bodySeconds = std::chrono::duration<double>(middle - start).count();
+        seconds += bodySeconds;
+        limitSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
+        state.SetIterationTime(bodySeconds);
     }
-    const double rate = work * double(state.iterations()) / seconds;
+    const double iterations = double(state.iterations());
+    const double rate = work * iterations / seconds;
+    const double limitRate = limitWork * iterations / limitSeconds;
     state.counters["rate"] = rate;
-    if (limit > 0.0) {
-        state.counters["limit"] = limit;
-        state.counters["of_limit"] = rate / limit;
-    }
-    return rate;
+    state.counters["limit"] = limitRate;
+    state.counters["of_limit"] = rate / limitRate;
 }
 
 } // namespace
@@ -148,8 +155,6 @@ int main(int argc, char** argv)
         dispatchedKernels().name, pool.size(), double(weights.bytes.size()) / (1 << 20),
         double(sysconf(_SC_LEVEL3_CACHE_SIZE)) / (1 << 20));
 
-    static double streamLimit = 0.0;
-    static double blasLimit = 0.0;
     static const std::vector<float> x = randomFloats(matrixCols);
     static std::vector<float> y(std::size_t(std::max(weights.q8Rows, weights.affineRows) * 16));
     static const std::vector<float> batch = randomFloats(16 * matrixCols);
@@ -157,35 +162,37 @@ int main(int argc, char** argv)
     static const auto gemmB = randomFloats(std::size_t(gemmK * gemmN));
     static const auto gemmWeights = randomFloats(std::size_t(gemmN * gemmK));
     static std::vector<float> gemmC(std::size_t(gemmM * gemmN));
+    static const double streamBytes = double(weights.bytes.size());
+    const auto stream = [] { streamOnce(weights.bytes, weights.q8Rows, ThreadPool::shared()); };
+    const auto blas = [] {
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(gemmM), int(gemmN), int(gemmK), 1.0f,
+            gemmA.data(), int(gemmK), gemmB.data(), int(gemmN), 0.0f, gemmC.data(), int(gemmN));
+    };
 
-    benchmark::RegisterBenchmark("Limit/StreamingRead", [](benchmark::State& state) {
-        streamLimit = measure(state, double(weights.bytes.size()), 0.0,
-            [] { streamOnce(weights.bytes, weights.q8Rows, ThreadPool::shared()); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("Limit/OpenBLAS/1024x4096x256", [](benchmark::State& state) {
-        blasLimit = measure(state, 2.0 * gemmM * gemmN * gemmK, 0.0, [] {
-            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(gemmM), int(gemmN), int(gemmK), 1.0f,
-                gemmA.data(), int(gemmK), gemmB.data(), int(gemmN), 0.0f, gemmC.data(), int(gemmN));
-        });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatVec/Q8_0/4096cols", [](benchmark::State& state) {
-        measure(state, double(weights.bytes.size()), streamLimit,
-            [] { matVec(weights.q8, x.data(), y.data(), ThreadPool::shared()); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatVec/Affine4/4096cols", [](benchmark::State& state) {
-        measure(state, double(weights.affineBytes()), streamLimit,
-            [] { matVec(weights.affine4, x.data(), y.data(), ThreadPool::shared()); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatMul/Q8_0/4096cols/16rows", [](benchmark::State& state) {
-        measure(state, double(weights.bytes.size()), streamLimit,
-            [] { matMul(weights.q8, batch.data(), 16, y.data(), ThreadPool::shared()); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatMul/F32/1024x4096x256", [](benchmark::State& state) {
+    benchmark::RegisterBenchmark("MatVec/Q8_0/4096cols", [=](benchmark::State& state) {
+        measureAgainst(
+            state, double(weights.bytes.size()),
+            [] { matVec(weights.q8, x.data(), y.data(), ThreadPool::shared()); }, streamBytes, stream);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("MatVec/Affine4/4096cols", [=](benchmark::State& state) {
+        measureAgainst(
+            state, double(weights.affineBytes()),
+            [] { matVec(weights.affine4, x.data(), y.data(), ThreadPool::shared()); }, streamBytes, stream);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("MatMul/Q8_0/4096cols/16rows", [=](benchmark::State& state) {
+        measureAgainst(
+            state, double(weights.bytes.size()),
+            [] { matMul(weights.q8, batch.data(), 16, y.data(), ThreadPool::shared()); }, streamBytes,
+            stream);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("MatMul/F32/1024x4096x256", [=](benchmark::State& state) {
         const Tensor w(
             ElementType::F32, { gemmN, gemmK }, reinterpret_cast<const std::byte*>(gemmWeights.data()));
-        measure(state, 2.0 * gemmM * gemmN * gemmK, blasLimit,
-            [&] { matMul(w, gemmA.data(), gemmM, gemmC.data(), ThreadPool::shared()); });
-    })->UseRealTime();
+        const double flops = 2.0 * gemmM * gemmN * gemmK;
+        measureAgainst(
+            state, flops, [&] { matMul(w, gemmA.data(), gemmM, gemmC.data(), ThreadPool::shared()); }, flops,
+            blas);
+    })->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }
