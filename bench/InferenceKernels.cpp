@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <immintrin.h>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -98,7 +99,8 @@ struct WeightBytes {
 };
 
 // Reads every byte once over the pool, in as many pieces as the Q8_0 view has rows, so the pool splits the
-// read into the same chunks as the matrix kernels. Four independent sums keep the loads in flight.
+// read into the same chunks as the matrix kernels. Four independent sums keep the loads in flight, and like
+// the kernels the read asks for the line one 4 KiB page ahead, where the hardware prefetcher stops.
 void streamOnce(const std::vector<std::byte>& bytes, std::int64_t pieces, ThreadPool& pool)
 {
     const std::int64_t words = std::int64_t(bytes.size() / 8) / pieces;
@@ -108,9 +110,11 @@ void streamOnce(const std::vector<std::byte>& bytes, std::int64_t pieces, Thread
         for (std::int64_t p = begin; p < end; ++p) {
             const std::uint64_t* piece = data + p * words;
             std::uint64_t sum[4] = {};
-            for (std::int64_t i = 0; i + 4 <= words; i += 4)
-                for (int lane = 0; lane < 4; ++lane)
-                    sum[lane] += piece[i + lane];
+            for (std::int64_t i = 0; i + 8 <= words; i += 8) {
+                _mm_prefetch(reinterpret_cast<const char*>(piece + i + 512), _MM_HINT_T0);
+                for (int lane = 0; lane < 8; ++lane)
+                    sum[lane % 4] += piece[i + lane];
+            }
             sums[std::size_t(p)] = sum[0] + sum[1] + sum[2] + sum[3];
         }
     });

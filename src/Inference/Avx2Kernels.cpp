@@ -142,6 +142,14 @@ TESSARY_AVX2_INLINE __m256i loadBlock(const void* p)
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
+// Weights are read once, row after row; the hardware prefetcher stops at each 4 KiB page, so the kernels ask
+// for the line one page ahead (about 64 bytes per call).
+TESSARY_AVX2_INLINE void prefetchAhead(const std::byte* p)
+{
+    constexpr std::int64_t distance = 4096;
+    _mm_prefetch(reinterpret_cast<const char*>(p + distance), _MM_HINT_T0);
+}
+
 // The activation rows `first` to `first + N - 1` one kernel call reads.
 template <int N> struct Int8Rows {
     TESSARY_AVX2 Int8Rows(const Int8Activations& x, std::int64_t first)
@@ -185,6 +193,7 @@ template <int N> struct Q8Dots {
         const std::int64_t count = x.blocksPerRow();
         std::int64_t b = 0;
         for (; b + 2 <= count; b += 2) {
+            prefetchAhead(blocks + b * q8BlockBytes);
             addBlock(blocks, rows, b, acc.even);
             addBlock(blocks, rows, b + 1, acc.odd);
         }
@@ -270,9 +279,16 @@ TESSARY_AVX2_INLINE float biasTerm(const std::byte* biasRow, const float* sums, 
     return total;
 }
 
+// The activation scales of blocks b and b + 1, each in one 128-bit half.
+TESSARY_AVX2_INLINE __m256 blockScalePair(const float* scales)
+{
+    const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(scales)));
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+}
+
 // 4-bit affine rows: w = s · q + b per group, so Σ w · x̂ = Σ_groups (s · Σ_blocks d · Σ q · c + b · Σ x̂),
-// with c the activation codes and d their block scale. The codes are unsigned already; the blocks of a group
-// are summed first and scaled by s once, and the bias terms come from the group sums of Int8Activations.
+// with c the activation codes and d their block scale. The codes are unsigned already; the bias terms come
+// from the group sums of Int8Activations.
 template <typename Scales, int N> struct Affine4Row {
     TESSARY_AVX2 static void run(
         const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
@@ -282,34 +298,55 @@ template <typename Scales, int N> struct Affine4Row {
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
         const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
         const Int8Rows<N> rows(x, first);
-        __m256 acc[N];
-        for (int j = 0; j < N; ++j)
-            acc[j] = _mm256_setzero_ps();
+        Accumulators<N> acc;
         for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, g));
             const std::int64_t end = (g + 1) * blocksPerGroup;
-            Accumulators<N> group;
             std::int64_t b = g * blocksPerGroup;
             for (; b + 2 <= end; b += 2) {
-                addBlock(packed, rows, b, group.even);
-                addBlock(packed, rows, b + 1, group.odd);
+                prefetchAhead(packed + b * Int8Activations::blockValues / 2);
+                addPair(packed, rows, scale, b, acc.even);
             }
             if (b < end)
-                addBlock(packed, rows, b, group.even);
-            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, g));
-            for (int j = 0; j < N; ++j)
-                acc[j] = _mm256_fmadd_ps(_mm256_add_ps(group.even[j], group.odd[j]), scale, acc[j]);
+                addBlock(packed, rows, scale, b, acc.odd);
         }
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
-            out[j] = horizontalSum(acc[j]) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
+            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
     }
+    // Blocks b and b + 1 of one group from one 32-byte load. Low and high nibbles interleaved per 128-bit
+    // half give values 0-15 and 32-47 in one register and 16-31 and 48-63 in the other; the activation codes
+    // are brought into the same order, so each half of the products belongs to one block.
+    TESSARY_AVX2_INLINE static void addPair(
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
+    {
+        const __m256i bytes = loadBlock(packed + b * Int8Activations::blockValues / 2);
+        const __m256i mask = _mm256_set1_epi8(0x0f);
+        const __m256i low = _mm256_and_si256(bytes, mask);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+        const __m256i firstHalves = _mm256_unpacklo_epi8(low, high);
+        const __m256i secondHalves = _mm256_unpackhi_epi8(low, high);
+        for (int j = 0; j < N; ++j) {
+            const __m256i block0 = rows.block(j, b);
+            const __m256i block1 = rows.block(j, b + 1);
+            // Each 16-bit sum holds at most 4 · 15 · 128 < 2^15.
+            const __m256i pairs = _mm256_add_epi16(
+                _mm256_maddubs_epi16(firstHalves, _mm256_permute2x128_si256(block0, block1, 0x20)),
+                _mm256_maddubs_epi16(secondHalves, _mm256_permute2x128_si256(block0, block1, 0x31)));
+            const __m256 products = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+            acc[j]
+                = _mm256_fmadd_ps(products, _mm256_mul_ps(blockScalePair(rows.scales[j] + b), scale), acc[j]);
+        }
+    }
+    // A block left alone in its group (groups of an odd number of blocks).
     TESSARY_AVX2_INLINE static void addBlock(
-        const std::byte* packed, const Int8Rows<N>& rows, std::int64_t b, __m256 (&acc)[N])
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
     {
         const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
         for (int j = 0; j < N; ++j) {
             const __m256 products = byteProducts(quants, rows.block(j, b));
-            acc[j] = _mm256_fmadd_ps(products, _mm256_broadcast_ss(rows.scales[j] + b), acc[j]);
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_broadcast_ss(rows.scales[j] + b), scale), acc[j]);
         }
     }
 };
