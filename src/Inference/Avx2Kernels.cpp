@@ -169,7 +169,8 @@ template <int N> struct Int8Rows {
     const float* sums[N];
 };
 
-// Two sets of accumulators, for even and odd blocks, so consecutive blocks do not wait on each other's adds.
+// Two sets of accumulators, so consecutive steps (even and odd blocks of Q8_0; block pairs and lone blocks of
+// 4-bit groups) do not wait on each other's adds.
 template <int N> struct Accumulators {
     TESSARY_AVX2 Accumulators()
     {
