@@ -1,7 +1,12 @@
-// Inference kernels against the machine's own limits, measured in the same run: quantised matrix × vector
-// against the bandwidth of a plain streaming read (decoding cannot beat reading the weights once), and the
-// f32 matrix product against OpenBLAS called directly. Each kernel reports "of_limit", its fraction of the
-// limit.
+// Inference kernels against the machine's own limits, measured in the same run and in the same way: quantised
+// matrix × vector against the bandwidth of a plain streaming read (decoding cannot beat reading the weights
+// once), and the f32 matrix product against OpenBLAS called directly. Every iteration runs the kernel and
+// then its limit, each timed on its own, so that both meet the same load of a shared machine; "rate" is the
+// kernel's, "limit" the limit's, "of_limit" their ratio, each the mean over the iterations.
+//
+// Fair to the streaming read: the read and the quantised kernels go over the same bytes (one buffer of four
+// times the last-level cache, at least 256 MiB, viewed as a Q8_0 matrix and as the codes of a 4-bit matrix)
+// and are split into chunks the same way by the same pool of one thread per core.
 #include "Inference/HalfFloat.h"
 #include "Inference/KernelTable.h"
 #include "Inference/MatrixProducts.h"
@@ -14,7 +19,11 @@
 #include <cblas.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <immintrin.h>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 using namespace tessary::inference;
@@ -26,6 +35,15 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t gemmM = 1024;
 constexpr std::int64_t gemmK = 4096;
 constexpr std::int64_t gemmN = 256;
+constexpr std::int64_t matrixCols = 4096;
+constexpr std::int64_t affineGroup = 64;
+constexpr std::int64_t rowGrain = 16;
+
+std::int64_t workingSetBytes()
+{
+    const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    return std::max<std::int64_t>(std::int64_t(256) << 20, 4 * std::int64_t(std::max(0L, cache)));
+}
 
 std::vector<std::byte> randomBytes(std::size_t size)
 {
@@ -48,103 +66,85 @@ std::vector<float> randomFloats(std::size_t count)
     return values;
 }
 
-// A Q8_0 matrix of random codes with one valid f16 scale per block.
-struct Q8Matrix {
-    Q8Matrix(std::int64_t rows, std::int64_t cols)
-        : bytes(randomBytes(std::size_t(rows * cols / q8BlockValues * q8BlockBytes)))
-        , tensor(ElementType::Q8_0, { rows, cols }, bytes.data())
+// The bytes every bandwidth figure reads: random codes, with one valid f16 scale at the head of each Q8_0
+// block (the 4-bit view takes those two bytes as codes like any others).
+struct WeightBytes {
+    explicit WeightBytes(std::int64_t size)
+        : q8Rows(size / (matrixCols / q8BlockValues * q8BlockBytes))
+        , bytes(randomBytes(std::size_t(q8Rows * matrixCols / q8BlockValues * q8BlockBytes)))
+        , affineRows(std::int64_t(bytes.size()) / (matrixCols / 2))
+        , scales(std::size_t(affineRows * matrixCols / affineGroup), floatToHalf(0.01f))
+        , biases(scales.size(), floatToHalf(-0.08f))
+        , q8(ElementType::Q8_0, { q8Rows, matrixCols }, bytes.data())
+        , affine4(Tensor::affine(Tensor(ElementType::U32, { affineRows, matrixCols / 8 }, bytes.data()),
+              Tensor(ElementType::F16, { affineRows, matrixCols / affineGroup },
+                  reinterpret_cast<const std::byte*>(scales.data())),
+              Tensor(ElementType::F16, { affineRows, matrixCols / affineGroup },
+                  reinterpret_cast<const std::byte*>(biases.data())),
+              4, affineGroup))
     {
         const std::uint16_t scale = floatToHalf(0.01f);
         for (std::size_t b = 0; b < bytes.size(); b += q8BlockBytes)
             std::memcpy(bytes.data() + b, &scale, 2);
     }
-    std::vector<std::byte> bytes;
-    Tensor tensor;
-};
+    std::int64_t affineBytes() const { return affineRows * matrixCols / 2 + std::int64_t(4 * scales.size()); }
 
-// A 4-bit affine matrix (groups of 64, f16 scales and biases).
-struct Affine4Matrix {
-    Affine4Matrix(std::int64_t rows, std::int64_t cols)
-        : codes(randomBytes(std::size_t(rows * cols / 2)))
-        , scales(std::size_t(rows * cols / 64), floatToHalf(0.01f))
-        , biases(std::size_t(rows * cols / 64), floatToHalf(-0.08f))
-        , tensor(Tensor::affine(Tensor(ElementType::U32, { rows, cols / 8 }, codes.data()),
-              Tensor(
-                  ElementType::F16, { rows, cols / 64 }, reinterpret_cast<const std::byte*>(scales.data())),
-              Tensor(
-                  ElementType::F16, { rows, cols / 64 }, reinterpret_cast<const std::byte*>(biases.data())),
-              4, 64))
-    {
-    }
-    std::int64_t bytes() const { return std::int64_t(codes.size() + 2 * scales.size() * 2); }
-    std::vector<std::byte> codes;
+    std::int64_t q8Rows;
+    std::vector<std::byte> bytes;
+    std::int64_t affineRows;
     std::vector<std::uint16_t> scales;
     std::vector<std::uint16_t> biases;
-    Tensor tensor;
+    Tensor q8;
+    Tensor affine4;
 };
 
-// Reads `bytes` once over the pool, the way the matrix kernels split their rows; returns bytes per second.
-double streamOnce(const std::vector<float>& buffer, ThreadPool& pool)
+// Reads every byte once over the pool, in as many pieces as the Q8_0 view has rows, so the pool splits the
+// read into the same chunks as the matrix kernels. Four independent sums keep the loads in flight, and like
+// the kernels the read asks for the line one 4 KiB page ahead, where the hardware prefetcher stops.
+void streamOnce(const std::vector<std::byte>& bytes, std::int64_t pieces, ThreadPool& pool)
 {
-    const std::int64_t rows = 4096;
-    const std::int64_t perRow = std::int64_t(buffer.size()) / rows;
-    std::vector<float> sums(rows);
-    const auto start = Clock::now();
-    pool.parallelFor(rows, 16, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t r = begin; r < end; ++r) {
-            const float* row = buffer.data() + r * perRow;
-            sums[std::size_t(r)] = dispatchedKernels().dot(row, row, perRow);
+    const std::int64_t words = std::int64_t(bytes.size() / 8) / pieces;
+    const auto* data = reinterpret_cast<const std::uint64_t*>(bytes.data());
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(pieces));
+    pool.parallelFor(pieces, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t p = begin; p < end; ++p) {
+            const std::uint64_t* piece = data + p * words;
+            std::uint64_t sum[4] = {};
+            for (std::int64_t i = 0; i + 8 <= words; i += 8) {
+                _mm_prefetch(reinterpret_cast<const char*>(piece + i + 512), _MM_HINT_T0);
+                for (int lane = 0; lane < 8; ++lane)
+                    sum[lane % 4] += piece[i + lane];
+            }
+            sums[std::size_t(p)] = sum[0] + sum[1] + sum[2] + sum[3];
         }
     });
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     benchmark::DoNotOptimize(sums.data());
-    return double(buffer.size() * sizeof(float)) / seconds;
 }
 
-double bestOf(int runs, const std::function<double()>& measure)
-{
-    double best = 0.0;
-    for (int i = 0; i < runs; ++i)
-        best = std::max(best, measure());
-    return best;
-}
-
-struct Limits {
-    double streamBytesPerSecond = 0.0;
-    double blasFlopsPerSecond = 0.0;
-};
-
-Limits measureLimits(ThreadPool& pool)
-{
-    Limits limits;
-    const std::vector<float> buffer = randomFloats(std::size_t(64) << 20);
-    limits.streamBytesPerSecond = bestOf(10, [&] { return streamOnce(buffer, pool); });
-    const auto a = randomFloats(std::size_t(gemmM * gemmK));
-    const auto b = randomFloats(std::size_t(gemmK * gemmN));
-    std::vector<float> c(std::size_t(gemmM * gemmN));
-    limits.blasFlopsPerSecond = bestOf(10, [&] {
-        const auto start = Clock::now();
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(gemmM), int(gemmN), int(gemmK), 1.0f,
-            a.data(), int(gemmK), b.data(), int(gemmN), 0.0f, c.data(), int(gemmN));
-        return 2.0 * gemmM * gemmN * gemmK / std::chrono::duration<double>(Clock::now() - start).count();
-    });
-    return limits;
-}
-
-// Runs `body` for the benchmark's iterations and reports its rate of `work` units and that rate's fraction
-// of `limit`.
-void measureAgainst(benchmark::State& state, double work, double limit, const std::function<void()>& body)
+// Runs `body` and then `limit` in every iteration, each timed on its own, so both see the same load on a
+// shared machine; reports the rate of `work` units per second of each and their ratio "of_limit". The
+// benchmark's time is that of `body` alone.
+void measureAgainst(benchmark::State& state, double work, const std::function<void()>& body, double limitWork,
+    const std::function<void()>& limit)
 {
     double seconds = 0.0;
+    double limitSeconds = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
         body();
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const auto middle = Clock::now();
+        limit();
+        const double bodySeconds = std::chrono::duration<double>(middle - start).count();
+        seconds += bodySeconds;
+        limitSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
+        state.SetIterationTime(bodySeconds);
     }
-    const double rate = work * double(state.iterations()) / seconds;
+    const double iterations = double(state.iterations());
+    const double rate = work * iterations / seconds;
+    const double limitRate = limitWork * iterations / limitSeconds;
     state.counters["rate"] = rate;
-    state.counters["limit"] = limit;
-    state.counters["of_limit"] = rate / limit;
+    state.counters["limit"] = limitRate;
+    state.counters["of_limit"] = rate / limitRate;
 }
 
 } // namespace
@@ -153,44 +153,50 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     ThreadPool& pool = ThreadPool::shared();
-    const Limits limits = measureLimits(pool);
-    std::printf("kernels: %s, threads: %u\n", dispatchedKernels().name, pool.size());
-    std::printf("limit: streaming read %.2f GB/s; OpenBLAS sgemm %lldx%lld by %lldx%lld %.1f GFLOP/s\n",
-        limits.streamBytesPerSecond / 1e9, (long long)gemmM, (long long)gemmK, (long long)gemmK,
-        (long long)gemmN, limits.blasFlopsPerSecond / 1e9);
+    static const WeightBytes weights(workingSetBytes());
+    std::printf(
+        "kernels: %s, threads: %u (pool and OpenBLAS), working set %.0f MiB (last-level cache %.0f MiB)\n",
+        dispatchedKernels().name, pool.size(), double(weights.bytes.size()) / (1 << 20),
+        double(sysconf(_SC_LEVEL3_CACHE_SIZE)) / (1 << 20));
 
-    static const Q8Matrix q8(8192, 8192);
-    static const Affine4Matrix affine4(8192, 16384);
-    static const std::vector<float> x = randomFloats(16384);
-    static std::vector<float> y(8192 * 16);
-    static const std::vector<float> batch = randomFloats(16 * 8192);
+    static const std::vector<float> x = randomFloats(matrixCols);
+    static std::vector<float> y(std::size_t(std::max(weights.q8Rows, weights.affineRows) * 16));
+    static const std::vector<float> batch = randomFloats(16 * matrixCols);
+    static const auto gemmA = randomFloats(std::size_t(gemmM * gemmK));
+    static const auto gemmB = randomFloats(std::size_t(gemmK * gemmN));
+    static const auto gemmWeights = randomFloats(std::size_t(gemmN * gemmK));
+    static std::vector<float> gemmC(std::size_t(gemmM * gemmN));
+    static const double streamBytes = double(weights.bytes.size());
+    const auto stream = [] { streamOnce(weights.bytes, weights.q8Rows, ThreadPool::shared()); };
+    const auto blas = [] {
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(gemmM), int(gemmN), int(gemmK), 1.0f,
+            gemmA.data(), int(gemmK), gemmB.data(), int(gemmN), 0.0f, gemmC.data(), int(gemmN));
+    };
 
-    benchmark::RegisterBenchmark("StreamingRead/64MiB", [&](benchmark::State& state) {
-        static const std::vector<float> buffer = randomFloats(std::size_t(16) << 20);
-        measureAgainst(state, double(buffer.size() * 4), limits.streamBytesPerSecond,
-            [&] { benchmark::DoNotOptimize(streamOnce(buffer, pool)); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatVec/Q8_0/8192x8192", [&](benchmark::State& state) {
-        measureAgainst(state, double(q8.bytes.size()), limits.streamBytesPerSecond,
-            [&] { matVec(q8.tensor, x.data(), y.data(), pool); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatVec/Affine4/8192x16384", [&](benchmark::State& state) {
-        measureAgainst(state, double(affine4.bytes()), limits.streamBytesPerSecond,
-            [&] { matVec(affine4.tensor, x.data(), y.data(), pool); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatMul/Q8_0/8192x8192/16rows", [&](benchmark::State& state) {
-        measureAgainst(state, double(q8.bytes.size()), limits.streamBytesPerSecond,
-            [&] { matMul(q8.tensor, batch.data(), 16, y.data(), pool); });
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("MatMul/F32/1024x4096x256", [&](benchmark::State& state) {
-        static const auto activations = randomFloats(std::size_t(gemmM * gemmK));
-        static const auto weights = randomFloats(std::size_t(gemmN * gemmK));
-        static std::vector<float> out(std::size_t(gemmM * gemmN));
+    benchmark::RegisterBenchmark("MatVec/Q8_0/4096cols", [=](benchmark::State& state) {
+        measureAgainst(
+            state, double(weights.bytes.size()),
+            [] { matVec(weights.q8, x.data(), y.data(), ThreadPool::shared()); }, streamBytes, stream);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("MatVec/Affine4/4096cols", [=](benchmark::State& state) {
+        measureAgainst(
+            state, double(weights.affineBytes()),
+            [] { matVec(weights.affine4, x.data(), y.data(), ThreadPool::shared()); }, streamBytes, stream);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("MatMul/Q8_0/4096cols/16rows", [=](benchmark::State& state) {
+        measureAgainst(
+            state, double(weights.bytes.size()),
+            [] { matMul(weights.q8, batch.data(), 16, y.data(), ThreadPool::shared()); }, streamBytes,
+            stream);
+    })->UseManualTime();
+    benchmark::RegisterBenchmark("MatMul/F32/1024x4096x256", [=](benchmark::State& state) {
         const Tensor w(
-            ElementType::F32, { gemmN, gemmK }, reinterpret_cast<const std::byte*>(weights.data()));
-        measureAgainst(state, 2.0 * gemmM * gemmN * gemmK, limits.blasFlopsPerSecond,
-            [&] { matMul(w, activations.data(), gemmM, out.data(), pool); });
-    })->UseRealTime();
+            ElementType::F32, { gemmN, gemmK }, reinterpret_cast<const std::byte*>(gemmWeights.data()));
+        const double flops = 2.0 * gemmM * gemmN * gemmK;
+        measureAgainst(
+            state, flops, [&] { matMul(w, gemmA.data(), gemmM, gemmC.data(), ThreadPool::shared()); }, flops,
+            blas);
+    })->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

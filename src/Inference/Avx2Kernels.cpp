@@ -1,4 +1,5 @@
 #include "Inference/HalfFloat.h"
+#include "Inference/Int8Activations.h"
 #include "Inference/KernelTable.h"
 #include "Inference/QuantScales.h"
 
@@ -11,8 +12,9 @@ namespace {
 // Only these functions use AVX2: the inline helpers from the headers stay built for the baseline CPU, so the
 // linker can never pick an AVX2 copy of them for the portable path.
 #define TESSARY_AVX2 __attribute__((target("avx2,fma,f16c")))
+#define TESSARY_AVX2_INLINE __attribute__((target("avx2,fma,f16c"), always_inline)) inline
 
-TESSARY_AVX2 float horizontalSum(__m256 v)
+TESSARY_AVX2_INLINE float horizontalSum(__m256 v)
 {
     const __m128 quad = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
     const __m128 pair = _mm_add_ps(quad, _mm_movehl_ps(quad, quad));
@@ -110,94 +112,299 @@ template <int N> struct BF16Dots {
     }
 };
 
-TESSARY_AVX2 __m256 int8x8(const std::byte* p)
+// Runs `Kernel<N>` for the activation row count given at run time, for the kernels on int8 activations.
+template <template <int> typename Kernel>
+TESSARY_AVX2 void forInt8Count(
+    const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out)
 {
-    return _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    switch (n) {
+    case 1:
+        return Kernel<1>::run(w, row, x, first, out);
+    case 2:
+        return Kernel<2>::run(w, row, x, first, out);
+    case 3:
+        return Kernel<3>::run(w, row, x, first, out);
+    default:
+        return Kernel<4>::run(w, row, x, first, out);
+    }
 }
 
+// Eight partial sums of Σ u[k] · s[k] over 32 byte pairs, u unsigned and s signed. The pair sums of
+// maddubs stay below 2 · 128 · 127 < 2^15 for the codes given here, so they never saturate.
+TESSARY_AVX2_INLINE __m256 byteProducts(__m256i unsignedBytes, __m256i signedBytes)
+{
+    const __m256i pairs = _mm256_maddubs_epi16(unsignedBytes, signedBytes);
+    return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+}
+
+TESSARY_AVX2_INLINE __m256i loadBlock(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// Weights are read once, row after row; the hardware prefetcher stops at each 4 KiB page, so the kernels ask
+// for the line one page ahead (about 64 bytes per call).
+TESSARY_AVX2_INLINE void prefetchAhead(const std::byte* p)
+{
+    constexpr std::int64_t distance = 4096;
+    _mm_prefetch(reinterpret_cast<const char*>(p + distance), _MM_HINT_T0);
+}
+
+// The activation rows `first` to `first + N - 1` one kernel call reads.
+template <int N> struct Int8Rows {
+    TESSARY_AVX2 Int8Rows(const Int8Activations& x, std::int64_t first)
+    {
+        for (int j = 0; j < N; ++j) {
+            codes[j] = x.codes(first + j);
+            scales[j] = x.scales(first + j);
+            sums[j] = x.sums(first + j);
+        }
+    }
+    TESSARY_AVX2 __m256i block(int j, std::int64_t b) const
+    {
+        return loadBlock(codes[j] + b * Int8Activations::blockValues);
+    }
+    const std::int8_t* codes[N];
+    const float* scales[N];
+    const float* sums[N];
+};
+
+// Two sets of accumulators, so consecutive steps (even and odd blocks of Q8_0; block pairs and lone blocks of
+// 4-bit groups) do not wait on each other's adds.
+template <int N> struct Accumulators {
+    TESSARY_AVX2 Accumulators()
+    {
+        for (int j = 0; j < N; ++j)
+            even[j] = odd[j] = _mm256_setzero_ps();
+    }
+    TESSARY_AVX2 float sum(int j) const { return horizontalSum(_mm256_add_ps(even[j], odd[j])); }
+    __m256 even[N];
+    __m256 odd[N];
+};
+
+// Q8_0 rows: maddubs multiplies unsigned by signed bytes, so the weight codes give their magnitude and move
+// their sign onto the activation codes (|w| · (x · sign w) = w · x).
 template <int N> struct Q8Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        const std::byte* blocks = w.row(row);
+        const Int8Rows<N> rows(x, first);
+        Accumulators<N> acc;
+        const std::int64_t count = x.blocksPerRow();
+        std::int64_t b = 0;
+        for (; b + 2 <= count; b += 2) {
+            prefetchAhead(blocks + b * q8BlockBytes);
+            addBlock(blocks, rows, b, acc.even);
+            addBlock(blocks, rows, b + 1, acc.odd);
+        }
+        if (b < count)
+            addBlock(blocks, rows, b, acc.even);
+        for (int j = 0; j < N; ++j)
+            out[j] = acc.sum(j);
+    }
+    TESSARY_AVX2_INLINE static void addBlock(
+        const std::byte* blocks, const Int8Rows<N>& rows, std::int64_t b, __m256 (&acc)[N])
+    {
+        const std::byte* block = blocks + b * q8BlockBytes;
+        const float weightScale = _cvtsh_ss(loadU16(block));
+        const __m256i quants = loadBlock(block + 2);
+        const __m256i magnitudes = _mm256_sign_epi8(quants, quants);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = byteProducts(magnitudes, _mm256_sign_epi8(rows.block(j, b), quants));
+            acc[j] = _mm256_fmadd_ps(products, _mm256_set1_ps(weightScale * rows.scales[j][b]), acc[j]);
+        }
+    }
+};
+
+// The 32 codes of a 16-byte block of 4-bit values in order: byte i holds value 2i in its low nibble and value
+// 2i + 1 in its high nibble. Widened to 16 bits, byte i is 0x00HL; or-ing in a copy shifted by 4 and masking
+// gives 0x0H0L, the two codes as consecutive bytes.
+TESSARY_AVX2_INLINE __m256i nibbles(const std::byte* p)
+{
+    const __m256i wide = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    return _mm256_and_si256(_mm256_or_si256(wide, _mm256_slli_epi16(wide, 4)), _mm256_set1_epi16(0x0f0f));
+}
+
+// The scales and biases of affine groups in each of their types, read through a row's base pointer: one, or
+// eight from index i on.
+struct F16Scales {
+    static constexpr std::int64_t bytes = 2;
+    TESSARY_AVX2_INLINE static float at(const std::byte* p, std::int64_t i)
+    {
+        return _cvtsh_ss(loadU16(p + 2 * i));
+    }
+    TESSARY_AVX2_INLINE static __m256 eight(const std::byte* p, std::int64_t i)
+    {
+        return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)));
+    }
+};
+struct BF16Scales {
+    static constexpr std::int64_t bytes = 2;
+    TESSARY_AVX2_INLINE static float at(const std::byte* p, std::int64_t i)
+    {
+        return bf16ToFloat(loadU16(p + 2 * i));
+    }
+    TESSARY_AVX2_INLINE static __m256 eight(const std::byte* p, std::int64_t i)
+    {
+        const __m256i wide
+            = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)));
+        return _mm256_castsi256_ps(_mm256_slli_epi32(wide, 16));
+    }
+};
+struct F32Scales {
+    static constexpr std::int64_t bytes = 4;
+    TESSARY_AVX2_INLINE static float at(const std::byte* p, std::int64_t i)
+    {
+        float value;
+        std::memcpy(&value, p + 4 * i, sizeof value);
+        return value;
+    }
+    TESSARY_AVX2_INLINE static __m256 eight(const std::byte* p, std::int64_t i)
+    {
+        return _mm256_loadu_ps(reinterpret_cast<const float*>(p + 4 * i));
+    }
+};
+
+// Σ_g b_g · sums[g] over the `count` groups of a row, eight groups at a time.
+template <typename Scales>
+TESSARY_AVX2_INLINE float biasTerm(const std::byte* biasRow, const float* sums, std::int64_t count)
+{
+    __m256 acc = _mm256_setzero_ps();
+    std::int64_t g = 0;
+    for (; g + 8 <= count; g += 8)
+        acc = _mm256_fmadd_ps(Scales::eight(biasRow, g), _mm256_loadu_ps(sums + g), acc);
+    float total = horizontalSum(acc);
+    for (; g < count; ++g)
+        total += Scales::at(biasRow, g) * sums[g];
+    return total;
+}
+
+// The activation scales of blocks b and b + 1, each in one 128-bit half.
+TESSARY_AVX2_INLINE __m256 blockScalePair(const float* scales)
+{
+    const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(scales)));
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+}
+
+// 4-bit affine rows: w = s · q + b per group, so Σ w · x̂ = Σ_groups (s · Σ_blocks d · Σ q · c + b · Σ x̂),
+// with c the activation codes and d their block scale. The codes are unsigned already; the bias terms come
+// from the group sums of Int8Activations.
+template <typename Scales, int N> struct Affine4Row {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
+        const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+        const Int8Rows<N> rows(x, first);
+        Accumulators<N> acc;
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, g));
+            const std::int64_t end = (g + 1) * blocksPerGroup;
+            std::int64_t b = g * blocksPerGroup;
+            for (; b + 2 <= end; b += 2) {
+                prefetchAhead(packed + b * Int8Activations::blockValues / 2);
+                addPair(packed, rows, scale, b, acc.even);
+            }
+            if (b < end)
+                addBlock(packed, rows, scale, b, acc.odd);
+        }
+        const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
+        for (int j = 0; j < N; ++j)
+            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
+    }
+    // Blocks b and b + 1 of one group from one 32-byte load. Low and high nibbles interleaved per 128-bit
+    // half give values 0-15 and 32-47 in one register and 16-31 and 48-63 in the other; the activation codes
+    // are brought into the same order, so each half of the products belongs to one block.
+    TESSARY_AVX2_INLINE static void addPair(
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
+    {
+        const __m256i bytes = loadBlock(packed + b * Int8Activations::blockValues / 2);
+        const __m256i mask = _mm256_set1_epi8(0x0f);
+        const __m256i low = _mm256_and_si256(bytes, mask);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+        const __m256i firstHalves = _mm256_unpacklo_epi8(low, high);
+        const __m256i secondHalves = _mm256_unpackhi_epi8(low, high);
+        for (int j = 0; j < N; ++j) {
+            const __m256i block0 = rows.block(j, b);
+            const __m256i block1 = rows.block(j, b + 1);
+            // Each 16-bit sum holds at most 4 · 15 · 128 < 2^15.
+            const __m256i pairs = _mm256_add_epi16(
+                _mm256_maddubs_epi16(firstHalves, _mm256_permute2x128_si256(block0, block1, 0x20)),
+                _mm256_maddubs_epi16(secondHalves, _mm256_permute2x128_si256(block0, block1, 0x31)));
+            const __m256 products = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+            acc[j]
+                = _mm256_fmadd_ps(products, _mm256_mul_ps(blockScalePair(rows.scales[j] + b), scale), acc[j]);
+        }
+    }
+    // A block left alone in its group (groups of an odd number of blocks).
+    TESSARY_AVX2_INLINE static void addBlock(
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
+    {
+        const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = byteProducts(quants, rows.block(j, b));
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_broadcast_ss(rows.scales[j] + b), scale), acc[j]);
+        }
+    }
+};
+
+template <int N> struct Affine4Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4Row<F16Scales, N>::run(w, row, x, first, out);
+        case ElementType::BF16:
+            return Affine4Row<BF16Scales, N>::run(w, row, x, first, out);
+        default:
+            return Affine4Row<F32Scales, N>::run(w, row, x, first, out);
+        }
+    }
+};
+
+// Eight 8-bit codes as floats.
+TESSARY_AVX2 __m256 bytesAsFloats(const std::byte* p)
+{
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+// 8-bit affine rows, decoded to f32 in registers: their codes reach 255, too large for the pair sums of
+// maddubs.
+template <int N> struct Affine8Dots {
     TESSARY_AVX2 static void run(
         const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
     {
-        const std::byte* blocks = w.row(row);
-        const std::int64_t blockCount = w.cols() / q8BlockValues;
+        const AffineGroups& groups = w.groups();
+        const std::byte* codesRow = w.row(row);
         __m256 acc[N];
-        for (int j = 0; j < N; ++j)
+        __m256 odd[N];
+        for (int j = 0; j < N; ++j) {
             acc[j] = _mm256_setzero_ps();
-        for (std::int64_t b = 0; b < blockCount; ++b) {
-            const std::byte* block = blocks + b * q8BlockBytes;
-            const __m256 scale = _mm256_set1_ps(_cvtsh_ss(loadU16(block)));
-            __m256 weights[4];
-            for (int part = 0; part < 4; ++part)
-                weights[part] = int8x8(block + 2 + 8 * part);
-            // The block's sum is scaled once; the accumulator then waits on one multiply-add per block.
-            for (int j = 0; j < N; ++j) {
-                const float* xj = x + j * xStride + b * q8BlockValues;
-                __m256 sum = _mm256_mul_ps(weights[0], _mm256_loadu_ps(xj));
-                for (int part = 1; part < 4; ++part)
-                    sum = _mm256_fmadd_ps(weights[part], _mm256_loadu_ps(xj + 8 * part), sum);
-                acc[j] = _mm256_fmadd_ps(sum, scale, acc[j]);
-            }
+            odd[j] = _mm256_setzero_ps();
         }
-        for (int j = 0; j < N; ++j)
-            out[j] = horizontalSum(acc[j]);
-    }
-};
-
-// Eight values of one group from 32 bits of 4-bit codes or 64 bits of 8-bit codes.
-template <int Bits> TESSARY_AVX2 __m256 codes(const std::byte* p)
-{
-    if constexpr (Bits == 4) {
-        std::uint32_t word;
-        std::memcpy(&word, p, sizeof word);
-        const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-        const __m256i nibbles = _mm256_and_si256(
-            _mm256_srlv_epi32(_mm256_set1_epi32(int(word)), shifts), _mm256_set1_epi32(0xf));
-        return _mm256_cvtepi32_ps(nibbles);
-    } else {
-        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-    }
-}
-
-template <int Bits> struct AffineDots {
-    template <int N> struct Of {
-        TESSARY_AVX2 static void run(
-            const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
-        {
-            constexpr std::int64_t bytesPerEight = Bits;
-            const AffineGroups& groups = w.groups();
-            const std::byte* codesRow = w.row(row);
-            __m256 acc[N];
-            __m256 odd[N];
-            for (int j = 0; j < N; ++j) {
-                acc[j] = _mm256_setzero_ps();
-                odd[j] = _mm256_setzero_ps();
-            }
-            for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
-                const __m256 scale = _mm256_set1_ps(groupValue(groups, groups.scales, row, g));
-                const __m256 bias = _mm256_set1_ps(groupValue(groups, groups.biases, row, g));
-                const std::int64_t first = g * groups.groupSize;
-                // Groups hold a multiple of 32 values: two chains of 8 values each halve the wait on the
-                // adds.
-                for (std::int64_t k = first; k < first + groups.groupSize; k += 16) {
-                    const __m256 low
-                        = _mm256_fmadd_ps(codes<Bits>(codesRow + k / 8 * bytesPerEight), scale, bias);
-                    const __m256 high
-                        = _mm256_fmadd_ps(codes<Bits>(codesRow + (k / 8 + 1) * bytesPerEight), scale, bias);
-                    for (int j = 0; j < N; ++j) {
-                        acc[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
-                        odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(x + j * xStride + k + 8), odd[j]);
-                    }
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const __m256 scale = _mm256_set1_ps(groupValue(groups, groups.scales, row, g));
+            const __m256 bias = _mm256_set1_ps(groupValue(groups, groups.biases, row, g));
+            const std::int64_t first = g * groups.groupSize;
+            // Groups hold a multiple of 32 values: two chains of 8 values each halve the wait on the adds.
+            for (std::int64_t k = first; k < first + groups.groupSize; k += 16) {
+                const __m256 low = _mm256_fmadd_ps(bytesAsFloats(codesRow + k), scale, bias);
+                const __m256 high = _mm256_fmadd_ps(bytesAsFloats(codesRow + k + 8), scale, bias);
+                for (int j = 0; j < N; ++j) {
+                    acc[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
+                    odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(x + j * xStride + k + 8), odd[j]);
                 }
             }
-            for (int j = 0; j < N; ++j)
-                out[j] = horizontalSum(_mm256_add_ps(acc[j], odd[j]));
         }
-    };
+        for (int j = 0; j < N; ++j)
+            out[j] = horizontalSum(_mm256_add_ps(acc[j], odd[j]));
+    }
 };
-
-template <int N> using Affine4Dots = AffineDots<4>::Of<N>;
-template <int N> using Affine8Dots = AffineDots<8>::Of<N>;
 
 TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 {
@@ -211,6 +418,7 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
     return sum;
 }
 
+#undef TESSARY_AVX2_INLINE
 #undef TESSARY_AVX2
 
 } // namespace
@@ -218,7 +426,7 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
-        forCount<Q8Dots>, forCount<Affine4Dots>, forCount<Affine8Dots>, dot };
+        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot };
     return table;
 }
 

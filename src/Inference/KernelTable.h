@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Inference/Int8Activations.h"
 #include "Inference/Tensor.h"
 
 #include <cstdint>
@@ -11,14 +12,22 @@ namespace tessary::inference {
 using RowDots
     = void (*)(const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, int n, float* out);
 
+// The same for Q8_0 and 4-bit affine weights against the activation rows `first` to `first + n - 1` of `x`,
+// rounded to int8: integer dot products per 32-value block, scaled by the weight's and the activations' block
+// scales (plus, for affine groups, the group bias times the rounded activations' group sums). The integer
+// sums are exact, so the implementations differ from one another only by the rounding of the f32 sums of
+// blocks.
+using Int8RowDots = void (*)(
+    const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out);
+
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
     const char* name;
     RowDots f32;
     RowDots f16;
     RowDots bf16;
-    RowDots q8_0;
-    RowDots affine4;
+    Int8RowDots q8_0;
+    Int8RowDots affine4;
     RowDots affine8;
     float (*dot)(const float* a, const float* b, std::int64_t n);
 };

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cblas.h>
 #include <cstring>
+#include <functional>
 
 namespace tessary::inference {
 
@@ -24,10 +25,6 @@ RowDots dotsFor(const KernelTable& kernels, ElementType type)
         return kernels.f16;
     case ElementType::BF16:
         return kernels.bf16;
-    case ElementType::Q8_0:
-        return kernels.q8_0;
-    case ElementType::Affine4:
-        return kernels.affine4;
     case ElementType::Affine8:
         return kernels.affine8;
     default:
@@ -35,16 +32,45 @@ RowDots dotsFor(const KernelTable& kernels, ElementType type)
     }
 }
 
+Int8RowDots int8DotsFor(const KernelTable& kernels, ElementType type)
+{
+    switch (type) {
+    case ElementType::Q8_0:
+        return kernels.q8_0;
+    case ElementType::Affine4:
+        return kernels.affine4;
+    default:
+        return nullptr;
+    }
+}
+
+// Runs dots(row, first, count, out) for every weight row and every group of up to four activation rows. The
+// rows are split over the pool in chunks and walked in tiles of `rowGrain`: a tile's weights stay in cache
+// while every group of activation rows passes over them.
+void forRowsAndGroups(std::int64_t rows, std::int64_t n, float* y, ThreadPool& pool,
+    const std::function<void(std::int64_t row, std::int64_t first, int count, float* out)>& dots)
+{
+    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+        float out[maximumRowDots];
+        for (std::int64_t tile = begin; tile < end; tile += rowGrain) {
+            const std::int64_t tileEnd = std::min(end, tile + rowGrain);
+            for (std::int64_t first = 0; first < n; first += maximumRowDots) {
+                const int count = int(std::min<std::int64_t>(maximumRowDots, n - first));
+                for (std::int64_t r = tile; r < tileEnd; ++r) {
+                    dots(r, first, count, out);
+                    for (int t = 0; t < count; ++t)
+                        y[(first + t) * rows + r] = out[t];
+                }
+            }
+        }
+    });
+}
+
 } // namespace
 
 void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool, const KernelTable& kernels)
 {
-    const RowDots dots = dotsFor(kernels, w.type());
-    assert(dots);
-    pool.parallelFor(w.rows(), rowGrain, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t r = begin; r < end; ++r)
-            dots(w, r, x, 0, 1, y + r);
-    });
+    matMul(w, x, 1, y, pool, kernels);
 }
 
 void matMul(
@@ -57,18 +83,19 @@ void matMul(
             w.floats(), int(cols), 0.0f, y, int(rows));
         return;
     }
+    if (const Int8RowDots dots = int8DotsFor(kernels, w.type())) {
+        const std::int64_t sumValues
+            = w.type() == ElementType::Affine4 ? w.groups().groupSize : Int8Activations::blockValues;
+        const Int8Activations activations(x, n, cols, sumValues);
+        forRowsAndGroups(rows, n, y, pool, [&](std::int64_t row, std::int64_t first, int count, float* out) {
+            dots(w, row, activations, first, count, out);
+        });
+        return;
+    }
     const RowDots dots = dotsFor(kernels, w.type());
     assert(dots);
-    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
-        float out[maximumRowDots];
-        for (std::int64_t i = 0; i < n; i += maximumRowDots) {
-            const int count = int(std::min<std::int64_t>(maximumRowDots, n - i));
-            for (std::int64_t r = begin; r < end; ++r) {
-                dots(w, r, x + i * cols, cols, count, out);
-                for (int t = 0; t < count; ++t)
-                    y[(i + t) * rows + r] = out[t];
-            }
-        }
+    forRowsAndGroups(rows, n, y, pool, [&](std::int64_t row, std::int64_t first, int count, float* out) {
+        dots(w, row, x + first * cols, cols, count, out);
     });
 }
 

@@ -13,7 +13,10 @@ void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool,
     const KernelTable& kernels = dispatchedKernels());
 
 // y[i][r] = Σk x[i][k] · w[r][k] for `n` activation rows (y is n × rows). Quantised weights are decoded in
-// registers for every four activation rows; f32 weights with several rows go to OpenBLAS.
+// registers for every four activation rows; f32 weights with several rows go to OpenBLAS. For Q8_0 and 4-bit
+// affine weights the activation rows are first rounded to int8 blocks (Int8Activations): each activation
+// moves by at most half its block's scale d = max|x| / 127, so each result by at most Σk |w[r][k]| · d(k)
+// / 2.
 void matMul(const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool,
     const KernelTable& kernels = dispatchedKernels());
 

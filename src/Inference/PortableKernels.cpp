@@ -1,4 +1,5 @@
 #include "Inference/HalfFloat.h"
+#include "Inference/Int8Activations.h"
 #include "Inference/KernelTable.h"
 #include "Inference/QuantScales.h"
 
@@ -41,23 +42,57 @@ void bf16Dots(const Tensor& w, std::int64_t row, const float* x, std::int64_t xS
     plainRowDots(w, row, x, xStride, n, out, 2, [](const std::byte* p) { return bf16ToFloat(loadU16(p)); });
 }
 
-void q8Dots(const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, int n, float* out)
+std::int32_t blockDot(const std::int8_t* activations, auto weightCode)
+{
+    std::int32_t sum = 0;
+    for (std::int64_t k = 0; k < Int8Activations::blockValues; ++k)
+        sum += std::int32_t(weightCode(k)) * std::int32_t(activations[k]);
+    return sum;
+}
+
+void q8Dots(
+    const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out)
 {
     const std::byte* blocks = w.row(row);
-    const std::int64_t blockCount = w.cols() / q8BlockValues;
     for (int j = 0; j < n; ++j) {
-        const float* xj = x + j * xStride;
+        const std::int8_t* codes = x.codes(first + j);
+        const float* scales = x.scales(first + j);
         float sum = 0.0f;
-        for (std::int64_t b = 0; b < blockCount; ++b) {
+        for (std::int64_t b = 0; b < x.blocksPerRow(); ++b) {
             const std::byte* block = blocks + b * q8BlockBytes;
-            const float scale = halfToFloat(loadU16(block));
             const auto* quants = reinterpret_cast<const std::int8_t*>(block + 2);
-            float blockSum = 0.0f;
-            for (int k = 0; k < q8BlockValues; ++k)
-                blockSum += float(quants[k]) * xj[b * q8BlockValues + k];
-            sum += scale * blockSum;
+            const std::int32_t product = blockDot(
+                codes + b * Int8Activations::blockValues, [quants](std::int64_t k) { return quants[k]; });
+            sum += halfToFloat(loadU16(block)) * scales[b] * float(product);
         }
         out[j] = sum;
+    }
+}
+
+// Byte k / 2 of a 4-bit row holds value k in its low nibble when k is even, in its high nibble when odd.
+void affine4Dots(
+    const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out)
+{
+    const AffineGroups& groups = w.groups();
+    const auto* nibbles = reinterpret_cast<const std::uint8_t*>(w.row(row));
+    const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+    for (int j = 0; j < n; ++j) {
+        const std::int8_t* codes = x.codes(first + j);
+        const float* scales = x.scales(first + j);
+        const float* sums = x.sums(first + j);
+        float sum = 0.0f;
+        float biasTerm = 0.0f;
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const float scale = groupValue(groups, groups.scales, row, g);
+            for (std::int64_t b = g * blocksPerGroup; b < (g + 1) * blocksPerGroup; ++b) {
+                const std::uint8_t* block = nibbles + b * Int8Activations::blockValues / 2;
+                const std::int32_t product = blockDot(codes + b * Int8Activations::blockValues,
+                    [block](std::int64_t k) { return (block[k / 2] >> (k % 2 * 4)) & 0xf; });
+                sum += scale * scales[b] * float(product);
+            }
+            biasTerm += groupValue(groups, groups.biases, row, g) * sums[g];
+        }
+        out[j] = sum + biasTerm;
     }
 }
 
@@ -97,7 +132,7 @@ float dot(const float* a, const float* b, std::int64_t n)
 
 const KernelTable& portableKernels()
 {
-    static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affineDots<4>,
+    static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
         affineDots<8>, dot };
     return table;
 }

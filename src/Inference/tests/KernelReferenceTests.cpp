@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace tessary::inference {
 namespace {
 
@@ -33,6 +37,8 @@ struct MatrixCase {
     const char* name;
     ElementType type;
     std::int64_t cols;
+    std::int64_t groupSize = 64;
+    ElementType scaleType = ElementType::F16;
 };
 
 const MatrixCase matrixCases[] = {
@@ -44,7 +50,10 @@ const MatrixCase matrixCases[] = {
     { "bf16", ElementType::BF16, 100 },
     { "q8_0", ElementType::Q8_0, 256 },
     { "affine4", ElementType::Affine4, 256 },
-    { "affine8", ElementType::Affine8, 256 },
+    { "affine4_g32_bf16", ElementType::Affine4, 352, 32, ElementType::BF16 },
+    { "affine4_g32_f32", ElementType::Affine4, 352, 32, ElementType::F32 },
+    { "affine4_g128_f16", ElementType::Affine4, 384, 128, ElementType::F16 },
+    { "affine8", ElementType::Affine8, 256, 64, ElementType::BF16 },
 };
 
 Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays)
@@ -54,27 +63,58 @@ Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, Refere
     if (matrix.type != ElementType::Affine4 && matrix.type != ElementType::Affine8)
         return Tensor(
             matrix.type, { rows, matrix.cols }, reinterpret_cast<const std::byte*>(weight.bytes.data()));
-    const bool four = matrix.type == ElementType::Affine4;
-    const ElementType scaleType = four ? ElementType::F16 : ElementType::BF16;
-    const std::int64_t groups = matrix.cols / 64;
+    const std::int64_t groups = matrix.cols / matrix.groupSize;
     const Tensor packed(ElementType::U32, { rows, weight.shape[1] / 4 },
         reinterpret_cast<const std::byte*>(weight.bytes.data()));
-    const Tensor scales(
-        scaleType, { rows, groups }, reinterpret_cast<const std::byte*>(arrays.at("scales").bytes.data()));
-    const Tensor biases(
-        scaleType, { rows, groups }, reinterpret_cast<const std::byte*>(arrays.at("biases").bytes.data()));
-    return Tensor::affine(packed, scales, biases, four ? 4 : 8, 64);
+    const Tensor scales(matrix.scaleType, { rows, groups },
+        reinterpret_cast<const std::byte*>(arrays.at("scales").bytes.data()));
+    const Tensor biases(matrix.scaleType, { rows, groups },
+        reinterpret_cast<const std::byte*>(arrays.at("biases").bytes.data()));
+    return Tensor::affine(
+        packed, scales, biases, matrix.type == ElementType::Affine4 ? 4 : 8, matrix.groupSize);
 }
 
-// Each result within a tiny fraction of Σ|w||x|, the size of the terms summed: rounding of f32 sums only.
+// The tolerance of result i: a tiny fraction of Σ|w||x|, the size of the terms summed, for the rounding of
+// f32 sums; for Q8_0 and 4-bit weights, whose products round the activations to int8 blocks, also the bound
+// the reference computed for that: each activation moves by at most half its block's scale d = max|x| / 127,
+// so a result by at most Σ|w| · d / 2.
+float tolerance(const std::map<std::string, ReferenceArray>& arrays, std::size_t i)
+{
+    const auto bound = arrays.find("bound");
+    const float rounding = bound == arrays.end() ? 0.0f : bound->second.floats[i];
+    return rounding + 1e-5f * arrays.at("magnitude").floats[i] + 1e-6f;
+}
+
 void expectMatrixResult(const std::vector<float>& actual, const std::map<std::string, ReferenceArray>& arrays)
 {
     const auto& expected = arrays.at("expected").floats;
-    const auto& magnitude = arrays.at("magnitude").floats;
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
-        ASSERT_NEAR(actual[i], expected[i], 1e-5f * magnitude[i] + 1e-6f) << "at index " << i;
+        ASSERT_NEAR(actual[i], expected[i], tolerance(arrays, i)) << "at index " << i;
 }
+
+std::int64_t countOutsideTolerance(
+    const std::vector<float>& actual, const std::map<std::string, ReferenceArray>& arrays)
+{
+    const auto& expected = arrays.at("expected").floats;
+    std::int64_t outside = 0;
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        outside += !(std::fabs(actual[i] - expected[i]) <= tolerance(arrays, i));
+    return outside;
+}
+
+std::vector<float> product(
+    const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays, const KernelTable& kernels)
+{
+    const Tensor w = weightTensor(matrix, arrays);
+    const ReferenceArray& x = arrays.at("x");
+    std::vector<float> y(std::size_t(x.shape[0] * w.rows()));
+    matMul(w, x.floats.data(), x.shape[0], y.data(), testPool(), kernels);
+    return y;
+}
+
+const MatrixCase q8Matrix { "q8_0", ElementType::Q8_0, 256 };
+const MatrixCase affine4Matrix { "affine4", ElementType::Affine4, 256 };
 
 class KernelReference : public ::testing::TestWithParam<const KernelTable*> {
 protected:
@@ -103,6 +143,86 @@ TEST_P(KernelReference, MatrixProductsOfEveryWeightTypeMatchNumpy)
                 matVec(w, arrays.at("x").floats.data(), y.data(), testPool(), kernels());
                 expectMatrixResult(y, arrays);
             }
+        }
+    }
+}
+
+// Activations just short of a rounding midpoint and weights of one sign make every rounding error add up: the
+// result must stay within the bound and come close to it, so the bound is what int8 activations need.
+TEST_P(KernelReference, Int8ProductsReachButNeverExceedTheActivationRoundingBound)
+{
+    for (const auto& [name, matrix] :
+        { std::pair { "rounding_q8_0", q8Matrix }, { "rounding_affine4", affine4Matrix } }) {
+        SCOPED_TRACE(name);
+        const auto arrays = ReferenceCases::instance().load(name);
+        const auto y = product(matrix, arrays, kernels());
+        expectMatrixResult(y, arrays);
+        const auto& expected = arrays.at("expected").floats;
+        const auto& bound = arrays.at("bound").floats;
+        for (std::size_t i = 0; i < y.size(); ++i)
+            EXPECT_GT(std::fabs(y[i] - expected[i]), 0.9f * bound[i]) << "at index " << i;
+    }
+}
+
+// The bound must not hide real faults: a product on weights with the block scales of the neighbouring block,
+// or with the two nibbles of each byte swapped, falls outside the tolerance.
+TEST_P(KernelReference, AShiftedBlockScaleOrSwappedNibblesFallOutsideTheTolerance)
+{
+    using Corrupt = void (*)(std::map<std::string, ReferenceArray>&);
+    const struct {
+        const char* what;
+        const char* reference;
+        MatrixCase matrix;
+        Corrupt corrupt;
+    } faults[] = {
+        { "Q8_0 scales of the next block", "matmul_q8_0_256_7", q8Matrix,
+            [](auto& arrays) {
+                auto& bytes = arrays.at("weight").bytes;
+                const std::size_t rowBytes = 8 * q8BlockBytes;
+                for (std::size_t row = 0; row < bytes.size(); row += rowBytes)
+                    for (std::size_t b = 0; b + q8BlockBytes < rowBytes; b += q8BlockBytes)
+                        std::swap_ranges(
+                            &bytes[row + b], &bytes[row + b + 2], &bytes[row + b + q8BlockBytes]);
+            } },
+        { "4-bit scales of the next group", "matmul_affine4_256_7", affine4Matrix,
+            [](auto& arrays) {
+                auto& bytes = arrays.at("scales").bytes;
+                for (std::size_t row = 0; row < bytes.size(); row += 8)
+                    std::rotate(&bytes[row], &bytes[row + 2], &bytes[row + 8]);
+            } },
+        { "4-bit nibbles swapped", "matmul_affine4_256_7", affine4Matrix,
+            [](auto& arrays) {
+                for (auto& byte : arrays.at("weight").bytes)
+                    byte = std::uint8_t(byte << 4 | byte >> 4);
+            } },
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        auto arrays = ReferenceCases::instance().load(fault.reference);
+        ASSERT_EQ(countOutsideTolerance(product(fault.matrix, arrays, kernels()), arrays), 0);
+        fault.corrupt(arrays);
+        EXPECT_GT(countOutsideTolerance(product(fault.matrix, arrays, kernels()), arrays), 0);
+    }
+}
+
+// A NaN activation makes its row's results NaN, as in f32, and leaves the other rows alone; activations too
+// small for a normal int8 scale count as zero instead of overflowing the codes.
+TEST_P(KernelReference, Int8ProductsKeepNaNAndTolerateTinyActivations)
+{
+    for (const auto& [name, matrix] :
+        { std::pair { "matmul_q8_0_256_7", q8Matrix }, { "matmul_affine4_256_7", affine4Matrix } }) {
+        SCOPED_TRACE(name);
+        auto arrays = ReferenceCases::instance().load(name);
+        auto& x = arrays.at("x").floats;
+        x[40] = std::numeric_limits<float>::quiet_NaN();
+        std::fill(x.begin() + 256, x.begin() + 512, 1e-40f);
+        const auto y = product(matrix, arrays, kernels());
+        const std::size_t rows = y.size() / 7;
+        for (std::size_t r = 0; r < rows; ++r) {
+            EXPECT_TRUE(std::isnan(y[r])) << "row 0, result " << r;
+            EXPECT_LE(std::fabs(y[rows + r]), 1e-30f) << "row 1, result " << r;
+            EXPECT_NEAR(
+                y[2 * rows + r], arrays.at("expected").floats[2 * rows + r], tolerance(arrays, 2 * rows + r));
         }
     }
 }
@@ -157,6 +277,28 @@ TEST_P(KernelReference, RelativePositionAttentionMatchesNumpy)
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelReference,
     ::testing::Values(&portableKernels(), cpuHasAvx2() ? &avx2Kernels() : nullptr),
     [](const auto& info) { return info.index == 0 ? std::string("Portable") : std::string("Dispatched"); });
+
+// Both kernel tables compute the same integer dot products of the same int8 activations: they may differ only
+// by the rounding of f32 sums, far less than the activation rounding bound.
+TEST(KernelDispatch, Avx2AndPortableInt8ProductsAgreeUpToF32Rounding)
+{
+    if (!cpuHasAvx2())
+        GTEST_SKIP() << "this CPU has no AVX2, FMA and F16C";
+    for (const MatrixCase& matrix : matrixCases) {
+        if (matrix.type != ElementType::Q8_0 && matrix.type != ElementType::Affine4)
+            continue;
+        for (const char* n : { "1", "2", "7" }) {
+            const auto arrays = ReferenceCases::instance().load(
+                "matmul_" + std::string(matrix.name) + "_" + std::to_string(matrix.cols) + "_" + n);
+            SCOPED_TRACE(std::string(matrix.name) + " by " + n);
+            const auto portable = product(matrix, arrays, portableKernels());
+            const auto avx2 = product(matrix, arrays, avx2Kernels());
+            const auto& magnitude = arrays.at("magnitude").floats;
+            for (std::size_t i = 0; i < avx2.size(); ++i)
+                ASSERT_NEAR(avx2[i], portable[i], 1e-5f * magnitude[i]) << "at index " << i;
+        }
+    }
+}
 
 TEST(KernelDispatch, ChoosesAvx2ExactlyWhenTheCpuHasIt)
 {

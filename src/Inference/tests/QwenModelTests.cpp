@@ -53,6 +53,12 @@ std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVC
 
 class QwenModelReference : public ::testing::TestWithParam<const char*> { };
 
+// numpy runs the model on exact activations; ours rounds them to int8 blocks before every 4-bit product,
+// which moves each product by about 0.5 % (the rounding of a block is at most max|x| / 254 per value) and
+// compounds over a layer's seven products: the tiny models' logits come within 3.3 % of the largest, so the
+// bound is 5 %.
+constexpr float qwenLogitTolerance = 5e-2f;
+
 TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
 {
     const auto& fixtures = TinyQwenFixtures::instance();
@@ -69,7 +75,8 @@ TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
         for (float value : expected)
             largest = std::max(largest, std::fabs(value));
         for (std::int64_t i = 0; i < vocab; ++i)
-            ASSERT_NEAR(logits[std::size_t(t * vocab + i)], expected[std::size_t(i)], 1e-3f * largest)
+            ASSERT_NEAR(
+                logits[std::size_t(t * vocab + i)], expected[std::size_t(i)], qwenLogitTolerance * largest)
                 << "position " << t << " token " << i;
     }
     for (const auto& cache : caches)

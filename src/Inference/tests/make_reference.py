@@ -1,4 +1,4 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """Writes the inputs and numpy's expected outputs of every inference kernel and op, one file per case.
 
 Usage: make_reference.py OUTPUT_FOLDER
@@ -70,6 +70,10 @@ def encode_affine(w, bits, group, scale_dtype):
         scale_stored, low_stored = scale.astype(np.float16), low.astype(np.float16)
         scale_bytes, bias_bytes = scale_stored.view(np.uint8), low_stored.view(np.uint8)
         scale_value, bias_value = scale_stored.astype(np.float64), low_stored.astype(np.float64)
+    elif scale_dtype == "f32":
+        scale_stored, low_stored = scale.astype(np.float32), low.astype(np.float32)
+        scale_bytes, bias_bytes = scale_stored.view(np.uint8), low_stored.view(np.uint8)
+        scale_value, bias_value = scale_stored.astype(np.float64), low_stored.astype(np.float64)
     else:
         scale_bytes, scale_value = encode_bf16(scale.reshape(rows, -1).astype(np.float32))
         bias_bytes, bias_value = encode_bf16(low.reshape(rows, -1).astype(np.float32))
@@ -85,6 +89,15 @@ def encode_affine(w, bits, group, scale_dtype):
             np.ascontiguousarray(bias_bytes).reshape(rows, -1), decoded)
 
 
+def rounding_bound(x, w):
+    """How far rounding x to int8 blocks can move x @ w.T: each activation by at most half its block's scale
+    d = max|x| / 127, so each result by at most sum_k |w_k| d(k) / 2."""
+    n, cols = x.shape
+    blocks = np.abs(x.astype(np.float64)).reshape(n, cols // 32, 32)
+    half_steps = np.repeat(blocks.max(axis=2) / 127.0 / 2.0, 32, axis=1)
+    return half_steps @ np.abs(w).T
+
+
 def matrix_cases(folder):
     encoders = {
     "f32" : lambda w : (w.view(np.uint8).reshape(w.shape[0], -1), w.astype(np.float64)),
@@ -98,17 +111,45 @@ def matrix_cases(folder):
             weight_bytes, decoded = encode(w)
             for n in (1, 2, 7):
                 x = f32(n, cols)
+                bound = {"bound": rounding_bound(x, decoded)} if name == "q8_0" else {}
                 write_case(folder, f"matmul_{name}_{cols}_{n}", weight=weight_bytes, x=x,
                            expected=x.astype(np.float64) @ decoded.T,
-                           magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T)
+                           magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, **bound)
     for bits, scale_dtype in ((4, "f16"), (8, "bf16")):
         w = f32(72, 256)
         packed, scales, biases, decoded = encode_affine(w, bits, 64, scale_dtype)
         for n in (1, 2, 7):
             x = f32(n, 256)
+            bound = {"bound": rounding_bound(x, decoded)} if bits == 4 else {}
             write_case(folder, f"matmul_affine{bits}_256_{n}", weight=packed, scales=scales, biases=biases,
                        x=x, expected=x.astype(np.float64) @ decoded.T,
-                       magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T)
+                       magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, **bound)
+    # 4-bit groups of other sizes and scale types; 11 groups of 32 leave three after the kernels' runs of eight.
+    for group, scale_dtype, cols in ((32, "bf16", 352), (32, "f32", 352), (128, "f16", 384)):
+        w = f32(40, cols)
+        packed, scales, biases, decoded = encode_affine(w, 4, group, scale_dtype)
+        for n in (1, 2, 7):
+            x = f32(n, cols)
+            write_case(folder, f"matmul_affine4_g{group}_{scale_dtype}_{cols}_{n}", weight=packed, scales=scales,
+                       biases=biases, x=x, expected=x.astype(np.float64) @ decoded.T,
+                       magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, bound=rounding_bound(x, decoded))
+
+
+def rounding_cases(folder):
+    """Products whose activation rounding errors all add up: every activation but the block's largest (1.0,
+    so d = 1/127) sits 0.49 d above a code, and every weight is positive. The error comes within a few percent
+    of the bound."""
+    cols, rows, n = 256, 8, 2
+    x = (rng.integers(-120, 121, size=(n, cols)) + 0.49) / 127.0
+    x[:, ::32] = 1.0
+    x = x.astype(np.float32)
+    weight_bytes, decoded = encode_q8_0(np.abs(f32(rows, cols)))
+    write_case(folder, "rounding_q8_0", weight=weight_bytes, x=x, expected=x.astype(np.float64) @ decoded.T,
+               magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, bound=rounding_bound(x, decoded))
+    packed, scales, biases, decoded = encode_affine(np.abs(f32(rows, cols)) + 0.1, 4, 64, "f16")
+    write_case(folder, "rounding_affine4", weight=packed, scales=scales, biases=biases, x=x,
+               expected=x.astype(np.float64) @ decoded.T,
+               magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, bound=rounding_bound(x, decoded))
 
 
 def sigmoid(v):
@@ -271,6 +312,7 @@ def main():
     lstm_case(folder)
     rotary_cases(folder)
     attention_cases(folder)
+    rounding_cases(folder)
 
 
 if __name__ == "__main__":

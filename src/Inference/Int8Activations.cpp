@@ -1,0 +1,62 @@
+#include "Inference/Int8Activations.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace tessary::inference {
+
+namespace {
+
+// Rounds to the nearest integer, ties to even, for |v| < 2^22: adding 1.5 · 2^23 leaves no fraction bits.
+// Unlike std::nearbyint it compiles to two adds, without a library call.
+float roundToNearest(float v)
+{
+    constexpr float shift = 12582912.0f;
+    return (v + shift) - shift;
+}
+
+} // namespace
+
+Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues)
+    : m_blocksPerRow(cols / blockValues)
+    , m_sumsPerRow(cols / sumValues)
+    , m_codes(std::size_t(rows * cols))
+    , m_scales(std::size_t(rows * m_blocksPerRow))
+    , m_sums(std::size_t(rows * m_sumsPerRow))
+{
+    assert(sumValues % blockValues == 0 && cols % sumValues == 0);
+    const std::int64_t blocksPerSum = sumValues / blockValues;
+    for (std::int64_t block = 0; block < rows * m_blocksPerRow; ++block)
+        m_sums[std::size_t(block / blocksPerSum)] += quantizeBlock(x + block * blockValues, block);
+}
+
+float Int8Activations::quantizeBlock(const float* values, std::int64_t block)
+{
+    float largest = 0.0f;
+    bool finite = true;
+    for (std::int64_t k = 0; k < blockValues; ++k) {
+        largest = std::max(largest, std::fabs(values[k]));
+        finite = finite && std::isfinite(values[k]);
+    }
+    const float scale = finite ? largest / 127.0f : std::numeric_limits<float>::quiet_NaN();
+    m_scales[std::size_t(block)] = scale;
+    std::int8_t* codes = m_codes.data() + block * blockValues;
+    // A scale below the smallest normal float has no finite inverse: such a block (all values below 2e-36)
+    // counts as zero, and so does a block with a NaN scale.
+    if (!(scale >= std::numeric_limits<float>::min())) {
+        std::fill(codes, codes + blockValues, std::int8_t(0));
+        return scale * 0.0f;
+    }
+    const float inverse = 1.0f / scale;
+    std::int32_t codeSum = 0;
+    // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8.
+    for (std::int64_t k = 0; k < blockValues; ++k) {
+        codes[k] = std::int8_t(roundToNearest(values[k] * inverse));
+        codeSum += codes[k];
+    }
+    return scale * float(codeSum);
+}
+
+} // namespace tessary::inference

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tessary::inference {
+
+// Activation rows rounded once per matrix product for the integer dot products of quantised weights. Each
+// block of 32 values gets one f32 scale d = max|x| / 127 and the int8 codes round(x / d), so every value is
+// off by at most d / 2. The sums of the rounded values (d · Σ codes) over groups of `sumValues` go along for
+// the bias term of affine groups: with the rounded sums, w = s · q + b sees the same rounded activations as a
+// whole, and the error stays Σ w · (x̂ − x), small where b centres the codes, instead of Σ s · q · (x̂ − x). A
+// block holding NaN or infinity gets a NaN scale, so the products it enters come out NaN as they would in
+// f32.
+class Int8Activations {
+public:
+    static constexpr std::int64_t blockValues = 32;
+
+    // `rows` rows of `cols` values each, row after row; `cols` is a multiple of `sumValues`, and that of 32.
+    Int8Activations(
+        const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues = blockValues);
+
+    std::int64_t blocksPerRow() const { return m_blocksPerRow; }
+    const std::int8_t* codes(std::int64_t row) const
+    {
+        return m_codes.data() + row * m_blocksPerRow * blockValues;
+    }
+    const float* scales(std::int64_t row) const { return m_scales.data() + row * m_blocksPerRow; }
+    // One sum per `sumValues` values.
+    const float* sums(std::int64_t row) const { return m_sums.data() + row * m_sumsPerRow; }
+
+private:
+    // Rounds one block and returns the sum of its rounded values.
+    float quantizeBlock(const float* values, std::int64_t block);
+
+    std::int64_t m_blocksPerRow;
+    std::int64_t m_sumsPerRow;
+    std::vector<std::int8_t> m_codes;
+    std::vector<float> m_scales;
+    std::vector<float> m_sums;
+};
+
+} // namespace tessary::inference
