@@ -17,25 +17,25 @@ WMIconPath bezelStroke(std::string d)
     return WMIconPath { std::move(d), false, 1.7, WMIconPath::Cap::round, WMIconPath::Join::round, {} };
 }
 
-const WMIcon& bezelCloseIcon()
+} // namespace
+
+const WMIcon& TopBezel::closeIcon()
 {
     static const WMIcon icon("window.close", 16, { bezelStroke("M4 4l8 8M12 4l-8 8") });
     return icon;
 }
 
-const WMIcon& bezelMinimiseIcon()
+const WMIcon& TopBezel::minimiseIcon()
 {
     static const WMIcon icon("window.minimise", 16, { bezelStroke("M3.5 8h9") });
     return icon;
 }
 
-const WMIcon& bezelMaximiseIcon()
+const WMIcon& TopBezel::maximiseIcon()
 {
     static const WMIcon icon("window.maximise", 16, { bezelStroke(WMIcon::rect(3.5, 3.5, 9, 9, 1.5)) });
     return icon;
 }
-
-} // namespace
 
 TopBezel::TopBezel(FrameTicker& ticker, QWidget* parent)
     : WindowDragArea(parent)
@@ -45,11 +45,11 @@ TopBezel::TopBezel(FrameTicker& ticker, QWidget* parent)
     row_->setContentsMargins(14, 0, 16, 0);
     row_->setSpacing(8);
     close_ = new IconButton(
-        ticker, std::nullopt, [this] { window()->close(); }, &bezelCloseIcon(), this);
+        ticker, std::nullopt, [this] { window()->close(); }, &closeIcon(), this);
     minimise_ = new IconButton(
-        ticker, std::nullopt, [this] { window()->showMinimized(); }, &bezelMinimiseIcon(), this);
+        ticker, std::nullopt, [this] { window()->showMinimized(); }, &minimiseIcon(), this);
     maximise_ = new IconButton(
-        ticker, std::nullopt, [this] { toggleMaximised(*window()); }, &bezelMaximiseIcon(), this);
+        ticker, std::nullopt, [this] { toggleMaximised(*window()); }, &maximiseIcon(), this);
     close_->setToolTip("Close");
     close_->setAccessibleName("Close");
     minimise_->setToolTip("Minimise");

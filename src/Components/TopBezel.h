@@ -8,6 +8,7 @@ namespace tessary {
 
 class FrameTicker;
 class IconButton;
+class WMIcon;
 
 // The 64-pixel strip across the top of the main window; it lets the window's `alt` ground and the
 // decorations of its buttons, which the window paints, show through. A press
@@ -30,6 +31,11 @@ public:
     int chromeItemCount() const { return chromeItems_; }
 
     static void toggleMaximised(QWidget& window);
+
+    // The window buttons' symbols, for every frameless window of ours.
+    static const WMIcon& closeIcon();
+    static const WMIcon& minimiseIcon();
+    static const WMIcon& maximiseIcon();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
