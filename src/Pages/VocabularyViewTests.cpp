@@ -152,9 +152,11 @@ TEST_F(VocabularyViewTest, RemovingTheOnlyWordAfterConfirmationWritesAnEmptyList
     EXPECT_EQ(request->message, "You can always add it back later.");
     EXPECT_EQ(request->confirmLabel, "Remove");
     EXPECT_EQ(request->confirmKind, ToyButtonKind::danger);
-    auto action = request->action;
-    window.state().setConfirm(std::nullopt);
-    action();
+    ConfirmBox* box = dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleText().text(), QStringLiteral("Remove \u201CTessary\u201D?"));
+    box->confirmButton().click();
+    EXPECT_FALSE(window.state().confirm());
     EXPECT_TRUE(vocabulary.rows().empty());
     EXPECT_EQ(removed, std::vector<QUuid> { id });
     EXPECT_TRUE(goneAtRemove);
@@ -180,7 +182,10 @@ TEST_F(VocabularyViewTest, CancellingLeavesTheListAndTheFile)
         "Remove \u201C"
         "Ana"
         "\u201D?");
-    window.state().setConfirm(std::nullopt);
+    ConfirmBox* box = dialog();
+    ASSERT_NE(box, nullptr);
+    box->cancelButton().click();
+    EXPECT_FALSE(window.state().confirm());
     advance(1);
     EXPECT_EQ(words(), (std::vector<std::string> { "Tessary", "Ana" }));
     EXPECT_EQ(document("vocabulary.json"), before);
