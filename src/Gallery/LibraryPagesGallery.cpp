@@ -125,6 +125,10 @@ void libraryGalleryFill(AppState& state, LibraryGalleryWorld& world, bool filled
         words = { VocabRow { QUuid::createUuid(), "Tessary", std::nullopt, {} },
             VocabRow { QUuid::createUuid(), "Ana Lindqvist", now - std::chrono::hours(50), {} },
             VocabRow { QUuid::createUuid(), "Quarkus", now - std::chrono::minutes(7), {} },
+            VocabRow { QUuid::createUuid(),
+                "Bundesanstalt für Finanzdienstleistungsaufsicht und Verbraucherschutz im "
+                "europäischen Wirtschaftsraum, Referat für grenzüberschreitende Zahlungsdienste",
+                now - std::chrono::hours(24 * 40), {} },
             VocabRow { QUuid::createUuid(), "Café Noir", now - std::chrono::seconds(20), {} } };
         rules = { ReplacementRow { QUuid::createUuid(), "my site", "https://example.org", true },
             ReplacementRow { QUuid::createUuid(), "my signature",
