@@ -6,6 +6,7 @@
 #include "Pages/LibraryRowStack.h"
 #include "Pages/VocabRowView.h"
 #include "Pages/VocabularyView.h"
+#include "Theme/FittedText.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -210,6 +211,24 @@ TEST_F(VocabularyViewTest, NewRowsGrowInAndRemovedOnesFadeOutBeforeTheyGo)
     EXPECT_TRUE(view.rows().hasLeavingRows());
     window.advance(LibraryRowStack::removeDuration + 0.05);
     EXPECT_FALSE(view.rows().hasLeavingRows());
+}
+
+TEST_F(VocabularyViewTest, ALongWordIsCutAtItsEndAndLeavesItsAgeAndButtonWhole)
+{
+    std::string term = "Bundesanstalt für Finanzdienstleistungsaufsicht " + std::string(200, 'x') + " Ende";
+    seed({ term });
+    auto& view = page();
+    auto* row = static_cast<VocabRowView*>(view.rows().rows().front());
+    const KitText& word = row->wordText();
+    const KitText& age = row->ageText();
+    ASSERT_GT(row->width(), 0);
+    QString shown = FittedText::fit(word.text(), word.font(), word.width(), 1).text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Bundesanstalt")));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LT(word.geometry().right(), age.geometry().left());
+    EXPECT_GE(age.width(), age.sizeHint().width());
+    EXPECT_LE(age.geometry().right(), row->removeButton().geometry().left());
+    EXPECT_LE(row->removeButton().geometry().right(), row->width());
 }
 
 } // namespace
