@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -102,10 +103,16 @@ std::vector<DictationEntry> libraryGalleryHistory()
     };
 }
 
+// The window is tall enough for a filled list to show every day it holds, so the 7 days and All ranges
+// differ in the picture as they do on screen.
+constexpr QSize libraryGalleryWindow { 1060, 720 };
+constexpr QSize libraryGalleryTallWindow { 1060, 1060 };
+
 struct LibraryGalleryShot {
     Pane pane;
     bool filled;
     std::function<void(RootView& root)> arrange;
+    QSize size = libraryGalleryWindow;
 };
 
 void libraryGalleryFill(AppState& state, LibraryGalleryWorld& world, bool filled)
@@ -118,6 +125,10 @@ void libraryGalleryFill(AppState& state, LibraryGalleryWorld& world, bool filled
         words = { VocabRow { QUuid::createUuid(), "Tessary", std::nullopt, {} },
             VocabRow { QUuid::createUuid(), "Ana Lindqvist", now - std::chrono::hours(50), {} },
             VocabRow { QUuid::createUuid(), "Quarkus", now - std::chrono::minutes(7), {} },
+            VocabRow { QUuid::createUuid(),
+                "Bundesanstalt für Finanzdienstleistungsaufsicht und Verbraucherschutz im "
+                "europäischen Wirtschaftsraum, Referat für grenzüberschreitende Zahlungsdienste",
+                now - std::chrono::hours(24 * 40), {} },
             VocabRow { QUuid::createUuid(), "Café Noir", now - std::chrono::seconds(20), {} } };
         rules = { ReplacementRow { QUuid::createUuid(), "my site", "https://example.org", true },
             ReplacementRow { QUuid::createUuid(), "my signature",
@@ -141,7 +152,7 @@ void paintLibraryPage(QPainter& painter, const LibraryGalleryShot& shot)
     state.setPane(shot.pane);
     UpdateController updates;
     RootView root(stage.ticker(), state, updates, world.clock, world.pages);
-    root.resize(1060, 720);
+    root.resize(shot.size);
     root.show();
     QApplication::processEvents();
     stage.settle();
@@ -172,7 +183,7 @@ std::function<void(RootView&)> libraryGalleryOnPage(std::function<void(Page&)> a
 
 void addLibraryShot(Gallery& gallery, const char* name, LibraryGalleryShot shot)
 {
-    gallery.add({ name, { 1060, 720 }, [shot](QPainter& painter) { paintLibraryPage(painter, shot); } });
+    gallery.add({ name, shot.size, [shot](QPainter& painter) { paintLibraryPage(painter, shot); } });
 }
 
 } // namespace
@@ -182,11 +193,13 @@ void LibraryPagesGallery::addItems(Gallery& gallery)
     addLibraryShot(gallery, "home-empty", { Pane::home, false, {} });
     addLibraryShot(gallery, "home-today", { Pane::home, true, {} });
     addLibraryShot(gallery, "home-7-days",
-        { Pane::home, true, libraryGalleryOnPage<HomeView>([](HomeView& page) { page.setRangeIndex(1); }) });
+        { Pane::home, true, libraryGalleryOnPage<HomeView>([](HomeView& page) { page.setRangeIndex(1); }),
+            libraryGalleryTallWindow });
     addLibraryShot(gallery, "home-all",
-        { Pane::home, true, libraryGalleryOnPage<HomeView>([](HomeView& page) { page.setRangeIndex(2); }) });
+        { Pane::home, true, libraryGalleryOnPage<HomeView>([](HomeView& page) { page.setRangeIndex(2); }),
+            libraryGalleryTallWindow });
     addLibraryShot(gallery, "history-empty", { Pane::history, false, {} });
-    addLibraryShot(gallery, "history-filled", { Pane::history, true, {} });
+    addLibraryShot(gallery, "history-filled", { Pane::history, true, {}, libraryGalleryTallWindow });
     addLibraryShot(gallery, "history-search",
         { Pane::history, true, libraryGalleryOnPage<HistoryView>([](HistoryView& page) {
              page.setQuery(QStringLiteral("CAFÉ"));

@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 
 #include <algorithm>
+#include <map>
 
 namespace tessary {
 
@@ -49,31 +50,61 @@ std::vector<const DictationEntry*> HistoryFilter::matching(
         }
         return passing;
     }
-    // Entries deleted since the texts were folded leave their folds behind; drop them once they pile up.
-    if (localeName_ != locale.getName() || folds_.size() > 2 * entries.size() + 64) {
-        localeName_ = locale.getName();
-        folds_.clear();
-    }
+    refold(entries, locale);
     std::u16string needle = HistorySearchFold::fold(trimmedQuery, locale);
-    for (const DictationEntry& entry : entries) {
-        const Folded& texts = folded(entry, locale);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const Folded& texts = folds_[index];
         if (texts.foldedPolished.find(needle) != std::u16string::npos
             || texts.foldedRaw.find(needle) != std::u16string::npos) {
-            passing.push_back(&entry);
+            passing.push_back(&entries[index]);
         }
     }
     return passing;
 }
 
-const HistoryFilter::Folded& HistoryFilter::folded(const DictationEntry& entry, const icu::Locale& locale)
+void HistoryFilter::refold(const std::vector<DictationEntry>& entries, const icu::Locale& locale)
 {
-    auto found = folds_.find(entry.id);
-    if (found != folds_.end() && found->second.polished == entry.polished && found->second.raw == entry.raw) {
-        return found->second;
+    if (localeName_ != locale.getName()) {
+        localeName_ = locale.getName();
+        folds_.clear();
     }
-    Folded texts { entry.polished, entry.raw, HistorySearchFold::fold(entry.polished, locale),
-        HistorySearchFold::fold(entry.raw, locale) };
-    return folds_.insert_or_assign(entry.id, std::move(texts)).first->second;
+    bool sameOrder = folds_.size() == entries.size()
+        && std::equal(entries.begin(), entries.end(), folds_.begin(),
+            [](const DictationEntry& entry, const Folded& texts) { return entry.id == texts.id; });
+    if (!sameOrder) {
+        reorder(entries);
+    }
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const DictationEntry& entry = entries[index];
+        Folded& texts = folds_[index];
+        // A fold made from empty texts is the fold of empty texts, so a fresh slot needs no mark of its own.
+        if (texts.polished != entry.polished || texts.raw != entry.raw) {
+            texts = { entry.id, entry.polished, entry.raw, HistorySearchFold::fold(entry.polished, locale),
+                HistorySearchFold::fold(entry.raw, locale) };
+        }
+    }
+}
+
+void HistoryFilter::reorder(const std::vector<DictationEntry>& entries)
+{
+    std::unordered_map<QUuid, Folded, IdHash> kept;
+    kept.reserve(folds_.size());
+    for (Folded& texts : folds_) {
+        QUuid id = texts.id;
+        kept.emplace(id, std::move(texts));
+    }
+    std::vector<Folded> ordered;
+    ordered.reserve(entries.size());
+    for (const DictationEntry& entry : entries) {
+        auto found = kept.find(entry.id);
+        if (found == kept.end()) {
+            ordered.push_back(Folded { entry.id, {}, {}, {}, {} });
+            continue;
+        }
+        ordered.push_back(std::move(found->second));
+        kept.erase(found);
+    }
+    folds_ = std::move(ordered);
 }
 
 } // namespace tessary

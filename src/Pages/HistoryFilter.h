@@ -7,9 +7,10 @@
 #include <unicode/uversion.h>
 
 #include <chrono>
-#include <map>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 U_NAMESPACE_BEGIN
@@ -34,18 +35,27 @@ public:
 
 private:
     struct Folded {
+        QUuid id;
         std::string polished;
         std::string raw;
         std::u16string foldedPolished;
         std::u16string foldedRaw;
     };
 
+    struct IdHash {
+        std::size_t operator()(const QUuid& id) const noexcept { return qHash(id); }
+    };
+
     std::vector<const DictationEntry*> matching(
         const std::vector<DictationEntry>& entries, std::string_view query, const icu::Locale& locale);
-    const Folded& folded(const DictationEntry& entry, const icu::Locale& locale);
+    // Brings the kept folds in line with the entries, position by position, refolding only changed texts.
+    void refold(const std::vector<DictationEntry>& entries, const icu::Locale& locale);
+    // Puts the kept folds in the entries' order after the history changed (a new take, a deletion).
+    void reorder(const std::vector<DictationEntry>& entries);
 
     std::string localeName_;
-    std::map<QUuid, Folded> folds_;
+    // One per entry, in the order of the entries last searched, so a keystroke walks both side by side.
+    std::vector<Folded> folds_;
 };
 
 } // namespace tessary

@@ -181,5 +181,36 @@ TEST_F(HistoryFilterTest, KeptFoldsFollowChangedTextsAndEqualAFreshFilter)
         texts(filter.groups(entries, "resume", now)), std::vector<std::string> { "Resume, second try" });
 }
 
+TEST_F(HistoryFilterTest, KeptFoldsFollowNewTakesDeletionsAndTheLocale)
+{
+    std::vector<DictationEntry> entries { entry("Café at noon", "cafe at noon", now),
+        entry("Ilık su", "ılık su", now), entry("Plain words", "plain words", now) };
+    EXPECT_EQ(texts(filter.groups(entries, "cafe", now, icu::Locale("en_US"))).size(), 1U);
+    // A new take lands in front and an older one goes: every kept fold now sits one place further on.
+    entries.insert(entries.begin(), entry("Another cafe visit", "another café visit", now));
+    entries.erase(entries.begin() + 3);
+    struct Case {
+        const char* query;
+        const char* locale;
+    };
+    const std::vector<Case> cases {
+        { "CAFE", "en_US" },
+        { "plain", "en_US" },
+        { "ILIK", "tr_TR" },
+        { "ILIK", "en_US" },
+        { "ilik", "en_US" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.query) + " " + test.locale);
+        HistoryFilter fresh;
+        icu::Locale locale(test.locale);
+        EXPECT_EQ(texts(filter.groups(entries, test.query, now, locale)),
+            texts(fresh.groups(entries, test.query, now, locale)));
+    }
+    EXPECT_EQ(texts(filter.groups(entries, "cafe", now, icu::Locale("en_US"))),
+        (std::vector<std::string> { "Another cafe visit", "Café at noon" }));
+    EXPECT_TRUE(texts(filter.groups(entries, "plain", now, icu::Locale("en_US"))).empty());
+}
+
 } // namespace
 } // namespace tessary

@@ -139,7 +139,11 @@ TEST_F(HomeViewTest, TheFirstTickAfterMidnightMovesTodaysTakesOutOfToday)
     window.state().sessions().setEntries({ take("late", local(2026, 6, 10, 23, 30)) });
     auto& page = show<HomeView>(Pane::home);
     ASSERT_EQ(page.rowLists().size(), 1U);
+    EXPECT_TRUE(page.header().subtitleText().text().startsWith(QStringLiteral("Wednesday, June 10.")));
     tickFor(2);
+    EXPECT_EQ(page.header().subtitleText().text(),
+        QStringLiteral("Thursday, June 11. Everything you said stayed on this computer."));
+    EXPECT_EQ(page.header().titleText().text(), QStringLiteral("Good evening"));
     EXPECT_TRUE(page.rowLists().empty());
     ASSERT_NE(page.emptyRangeNote(), nullptr);
     EXPECT_EQ(page.emptyRangeNote()->text(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/ConfirmBox.h"
+#include "Components/ConfirmDialogView.h"
 #include "Components/FakeFileChooser.h"
 #include "Components/MainWindowTestStage.h"
 #include "Data/ReplacementStore.h"
@@ -85,6 +87,14 @@ protected:
         window.advance(seconds);
         environment.pendingWrites->waitUntilNone();
         drainMainLoop();
+    }
+
+    // The confirmation dialog the window shows for the state's request, or none.
+    ConfirmBox* dialog()
+    {
+        drainMainLoop();
+        ConfirmDialogView* shown = window.root->dialog();
+        return shown ? &shown->box() : nullptr;
     }
 
     nlohmann::json document(const char* file)

@@ -144,9 +144,11 @@ TEST_F(ReplacementsViewTest, RemovingTheOnlyRuleAfterConfirmationWritesAnEmptyLi
     ASSERT_TRUE(window.state().confirm());
     EXPECT_EQ(window.state().confirm()->title, "Remove \u201Csig\u201D?");
     EXPECT_EQ(window.state().confirm()->confirmKind, ToyButtonKind::danger);
-    auto action = window.state().confirm()->action;
-    window.state().setConfirm(std::nullopt);
-    action();
+    ConfirmBox* box = dialog();
+    ASSERT_NE(box, nullptr);
+    box->confirmButton().click();
+    EXPECT_FALSE(window.state().confirm());
+    EXPECT_TRUE(replacements.rows().empty());
     EXPECT_EQ(window.state().toast(), std::optional<std::string>("Removed"));
     advance(0.3);
     EXPECT_EQ(document("replacements.json").size(), 1U);
@@ -167,7 +169,11 @@ TEST_F(ReplacementsViewTest, CancellingLeavesTheListAndTheFile)
     auto& view = page();
     rowView(view, 1).removeButton().click();
     ASSERT_TRUE(window.state().confirm());
-    window.state().setConfirm(std::nullopt);
+    ConfirmBox* box = dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleText().text(), QStringLiteral("Remove \u201Csig\u201D?"));
+    box->cancelButton().click();
+    EXPECT_FALSE(window.state().confirm());
     advance(1);
     EXPECT_EQ(replacements.rows().size(), 2U);
     EXPECT_EQ(document("replacements.json"), before);

@@ -6,6 +6,7 @@
 #include "Pages/LibraryRowStack.h"
 #include "Pages/VocabRowView.h"
 #include "Pages/VocabularyView.h"
+#include "Theme/FittedText.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -152,9 +153,11 @@ TEST_F(VocabularyViewTest, RemovingTheOnlyWordAfterConfirmationWritesAnEmptyList
     EXPECT_EQ(request->message, "You can always add it back later.");
     EXPECT_EQ(request->confirmLabel, "Remove");
     EXPECT_EQ(request->confirmKind, ToyButtonKind::danger);
-    auto action = request->action;
-    window.state().setConfirm(std::nullopt);
-    action();
+    ConfirmBox* box = dialog();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->titleText().text(), QStringLiteral("Remove \u201CTessary\u201D?"));
+    box->confirmButton().click();
+    EXPECT_FALSE(window.state().confirm());
     EXPECT_TRUE(vocabulary.rows().empty());
     EXPECT_EQ(removed, std::vector<QUuid> { id });
     EXPECT_TRUE(goneAtRemove);
@@ -180,7 +183,10 @@ TEST_F(VocabularyViewTest, CancellingLeavesTheListAndTheFile)
         "Remove \u201C"
         "Ana"
         "\u201D?");
-    window.state().setConfirm(std::nullopt);
+    ConfirmBox* box = dialog();
+    ASSERT_NE(box, nullptr);
+    box->cancelButton().click();
+    EXPECT_FALSE(window.state().confirm());
     advance(1);
     EXPECT_EQ(words(), (std::vector<std::string> { "Tessary", "Ana" }));
     EXPECT_EQ(document("vocabulary.json"), before);
@@ -205,6 +211,24 @@ TEST_F(VocabularyViewTest, NewRowsGrowInAndRemovedOnesFadeOutBeforeTheyGo)
     EXPECT_TRUE(view.rows().hasLeavingRows());
     window.advance(LibraryRowStack::removeDuration + 0.05);
     EXPECT_FALSE(view.rows().hasLeavingRows());
+}
+
+TEST_F(VocabularyViewTest, ALongWordIsCutAtItsEndAndLeavesItsAgeAndButtonWhole)
+{
+    std::string term = "Bundesanstalt für Finanzdienstleistungsaufsicht " + std::string(200, 'x') + " Ende";
+    seed({ term });
+    auto& view = page();
+    auto* row = static_cast<VocabRowView*>(view.rows().rows().front());
+    const KitText& word = row->wordText();
+    const KitText& age = row->ageText();
+    ASSERT_GT(row->width(), 0);
+    QString shown = FittedText::fit(word.text(), word.font(), word.width(), 1).text;
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Bundesanstalt")));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LT(word.geometry().right(), age.geometry().left());
+    EXPECT_GE(age.width(), age.sizeHint().width());
+    EXPECT_LE(age.geometry().right(), row->removeButton().geometry().left());
+    EXPECT_LE(row->removeButton().geometry().right(), row->width());
 }
 
 } // namespace
