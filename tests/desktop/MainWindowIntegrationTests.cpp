@@ -22,6 +22,7 @@
 #include "support/MainLoop.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestStoreFiles.h"
+#include "support/XdotoolPointer.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -52,43 +53,6 @@ template <typename T> using MainDeskReply = std::unique_ptr<T, decltype(&std::fr
 xcb_connection_t* mainDeskConnection()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-std::string mainDeskTool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    EXPECT_TRUE(testing::pumpUntil([&] { return process.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput().trimmed().toStdString();
-}
-
-// A round trip of an outside client, then the events that follow it.
-void mainDeskSettle()
-{
-    mainDeskTool({ QStringLiteral("getmouselocation") });
-    testing::drainMainLoop();
-}
-
-void mainDeskPointer(QPoint global)
-{
-    mainDeskTool({ QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()) });
-    mainDeskSettle();
-}
-
-// Presses at `from`, moves by `by` in steps and lets go there.
-void mainDeskDrag(QPoint from, QPoint by)
-{
-    mainDeskPointer(from);
-    mainDeskTool({ QStringLiteral("mousedown"), QStringLiteral("1") });
-    mainDeskSettle();
-    constexpr int steps = 8;
-    for (int step = 1; step <= steps; ++step) {
-        mainDeskPointer(from + by * step / steps);
-    }
-    mainDeskTool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-    mainDeskSettle();
 }
 
 // The window's size as the X server has it.
@@ -197,7 +161,7 @@ protected:
         ASSERT_TRUE(root);
         ASSERT_TRUE(
             testing::pumpUntil([&] { return root->windowHandle() && root->windowHandle()->isExposed(); }));
-        mainDeskSettle();
+        testing::settleAfterXdotool();
     }
 
     QPoint windowPosition() const { return root->mapToGlobal(QPoint(0, 0)); }
@@ -209,15 +173,15 @@ protected:
         other.setGeometry(1400, 100, 300, 200);
         other.show();
         testing::pumpUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); });
-        mainDeskPointer(other.mapToGlobal(QPoint(150, 100)));
-        mainDeskTool({ QStringLiteral("click"), QStringLiteral("1") });
+        testing::movePointerTo(other.mapToGlobal(QPoint(150, 100)));
+        testing::runXdotool({ QStringLiteral("click"), QStringLiteral("1") });
         ASSERT_TRUE(testing::pumpUntil([&] { return QApplication::activeWindow() == &other; }));
     }
 
     void expectMovedBy(QPoint before, QPoint by)
     {
         ASSERT_TRUE(testing::pumpUntil([&] { return windowPosition() != before; }, std::chrono::seconds(5)));
-        mainDeskSettle();
+        testing::settleAfterXdotool();
         EXPECT_NEAR(windowPosition().x() - before.x(), by.x(), 4);
         EXPECT_NEAR(windowPosition().y() - before.y(), by.y(), 4);
     }
@@ -243,8 +207,9 @@ TEST_F(MainWindowOnDesktop, OpensAtTheDefaultSizeAndKeepsItsMinimum)
     open();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(mainDeskServerSize(*root), QSize(1060, 720));
-    mainDeskTool({ QStringLiteral("windowsize"), windowId(), QStringLiteral("600"), QStringLiteral("400") });
-    mainDeskSettle();
+    testing::runXdotool(
+        { QStringLiteral("windowsize"), windowId(), QStringLiteral("600"), QStringLiteral("400") });
+    testing::settleAfterXdotool();
     testing::pumpUntil([&] { return root->size() == mainDeskServerSize(*root); }, std::chrono::seconds(5));
     QSize size = mainDeskServerSize(*root);
     EXPECT_GE(size.width(), 980);
@@ -296,7 +261,7 @@ TEST_F(MainWindowOnDesktop, DragsOnTheStripTheSidebarAndBelowAShortPageMoveTheWi
         }
         QPoint before = windowPosition();
         QPoint by(120 * sign, 80 * sign);
-        mainDeskDrag(c.at(), by);
+        testing::dragPointer(c.at(), c.at() + by);
         expectMovedBy(before, by);
         sign = -sign;
     }
@@ -306,18 +271,20 @@ TEST_F(MainWindowOnDesktop, AnEdgeDragResizesTheWindow)
 {
     open();
     QSize before = root->size();
-    mainDeskDrag(global({ root->width() - 3, 300 }), { 100, 0 });
+    const QPoint edge = global({ root->width() - 3, 300 });
+    testing::dragPointer(edge, edge + QPoint(100, 0));
     ASSERT_TRUE(testing::pumpUntil([&] { return root->width() != before.width(); }, std::chrono::seconds(5)));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_NEAR(root->width() - before.width(), 100, 4);
     EXPECT_EQ(root->height(), before.height());
 
     // The corner band, inside the rounded corner that the window's shape leaves.
     before = root->size();
-    mainDeskDrag(global({ root->width() - 5, root->height() - 5 }), { 40, 60 });
+    const QPoint corner = global({ root->width() - 5, root->height() - 5 });
+    testing::dragPointer(corner, corner + QPoint(40, 60));
     ASSERT_TRUE(
         testing::pumpUntil([&] { return root->height() != before.height(); }, std::chrono::seconds(5)));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_NEAR(root->width() - before.width(), 40, 4);
     EXPECT_NEAR(root->height() - before.height(), 60, 4);
     EXPECT_EQ(mainDeskServerSize(*root), root->size());
@@ -330,10 +297,10 @@ TEST_F(MainWindowOnDesktop, CloseHidesTheWindowAndTheOpenerShowsTheSameOneAgain)
     QPointer<RootView> window = root.get();
     QPointer<QWidget> page = root->page();
     IconButton& close = root->bezel().closeButton();
-    mainDeskPointer(close.mapToGlobal(close.rect().center()));
-    mainDeskTool({ QStringLiteral("click"), QStringLiteral("1") });
+    testing::movePointerTo(close.mapToGlobal(close.rect().center()));
+    testing::runXdotool({ QStringLiteral("click"), QStringLiteral("1") });
     ASSERT_TRUE(testing::pumpUntil([&] { return !root->isVisible(); }, std::chrono::seconds(5)));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_FALSE(window.isNull());
     EXPECT_TRUE(opener.hasOpen());
 
@@ -354,7 +321,7 @@ TEST_F(MainWindowOnDesktop, WhileSetupShowsAnActivationHidesTheWindowUnlessFullS
     MainDeskOtherWindow other;
     activateOther(other);
     onboarding.setActive(true);
-    mainDeskTool({ QStringLiteral("windowactivate"), windowId() });
+    testing::runXdotool({ QStringLiteral("windowactivate"), windowId() });
     ASSERT_TRUE(testing::pumpUntil([&] { return !root->isVisible(); }, std::chrono::seconds(5)));
 
     onboarding.setActive(false);
@@ -364,9 +331,9 @@ TEST_F(MainWindowOnDesktop, WhileSetupShowsAnActivationHidesTheWindowUnlessFullS
         [&] { return root->isFullScreen() && root->windowHandle()->isExposed(); }, std::chrono::seconds(5)));
     activateOther(other);
     onboarding.setActive(true);
-    mainDeskTool({ QStringLiteral("windowactivate"), windowId() });
+    testing::runXdotool({ QStringLiteral("windowactivate"), windowId() });
     ASSERT_TRUE(testing::pumpUntil([&] { return QApplication::activeWindow() == root.get(); }));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_TRUE(root->isVisible());
 }
 
@@ -377,19 +344,19 @@ TEST_F(MainWindowOnDesktop, F11DropsTheBorderAndTheMaskAndLeavingFullScreenResto
     EXPECT_TRUE(root->isFramed());
     EXPECT_TRUE(mainDeskCornersCut(*root));
 
-    mainDeskTool({ QStringLiteral("key"), QStringLiteral("F11") });
+    testing::runXdotool({ QStringLiteral("key"), QStringLiteral("F11") });
     ASSERT_TRUE(testing::pumpUntil(
         [&] { return root->isFullScreen() && mainDeskServerSize(*root) == QSize(1280, 1024); },
         std::chrono::seconds(5)));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_FALSE(root->isFramed());
     EXPECT_TRUE(mainDeskShapeContains(*root, { 0, 0 }));
     EXPECT_TRUE(mainDeskShapeContains(*root, { 1279, 1023 }));
 
-    mainDeskTool({ QStringLiteral("key"), QStringLiteral("F11") });
+    testing::runXdotool({ QStringLiteral("key"), QStringLiteral("F11") });
     ASSERT_TRUE(testing::pumpUntil([&] { return !root->isFullScreen(); }, std::chrono::seconds(5)));
     testing::pumpUntil([&] { return root->size() == mainDeskServerSize(*root); }, std::chrono::seconds(5));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_TRUE(root->isFramed());
     EXPECT_TRUE(mainDeskCornersCut(*root));
 }
@@ -401,12 +368,12 @@ TEST_F(MainWindowOnDesktop, TheCornerMaskFollowsTheCompositor)
     {
         MainDeskCompositorOwner compositing;
         ASSERT_TRUE(testing::pumpUntil([&] { return compositor->isActive(); }, std::chrono::seconds(5)));
-        mainDeskSettle();
+        testing::settleAfterXdotool();
         EXPECT_TRUE(mainDeskShapeContains(*root, { 0, 0 }));
         EXPECT_TRUE(root->isFramed());
     }
     ASSERT_TRUE(testing::pumpUntil([&] { return !compositor->isActive(); }, std::chrono::seconds(5)));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_TRUE(mainDeskCornersCut(*root));
 }
 
@@ -489,7 +456,7 @@ TEST_F(ApplicationOnDesktop, OpensItsWindowAtTheDefaultSizeAndCloseOnlyHidesIt)
 {
     std::optional<xcb_window_t> window;
     ASSERT_TRUE(testing::pumpUntil([&] { return (window = shownWindow()).has_value(); }));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     QRect frame = serverGeometry(*window);
     EXPECT_EQ(frame.size(), QSize(1060, 720));
     EXPECT_NE(settings().find("AppleShowScrollBars=\"WhenScrolling\""), std::string::npos) << settings();
@@ -509,10 +476,10 @@ TEST_F(ApplicationOnDesktop, OpensItsWindowAtTheDefaultSizeAndCloseOnlyHidesIt)
     layout.layout()->activate();
     layout.bezel().layout()->activate();
     QPoint close = layout.bezel().closeButton().geometry().center();
-    mainDeskPointer(frame.topLeft() + close);
-    mainDeskTool({ QStringLiteral("click"), QStringLiteral("1") });
+    testing::movePointerTo(frame.topLeft() + close);
+    testing::runXdotool({ QStringLiteral("click"), QStringLiteral("1") });
     ASSERT_TRUE(testing::pumpUntil([&] { return !shownWindow(); }, std::chrono::seconds(10)));
-    mainDeskSettle();
+    testing::settleAfterXdotool();
     EXPECT_EQ(application.state(), QProcess::Running);
 }
 

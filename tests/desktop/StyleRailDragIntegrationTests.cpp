@@ -15,10 +15,10 @@
 #include "Theme/FrameTicker.h"
 #include "support/MainLoop.h"
 #include "support/TestStoreFiles.h"
+#include "support/XdotoolPointer.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -27,42 +27,6 @@
 
 namespace tessary {
 namespace {
-
-void styleDragTool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    EXPECT_TRUE(testing::pumpUntil([&] { return process.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(process.exitCode(), 0) << arguments.join(' ').toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-}
-
-// A round trip of an outside client, then the events that follow it.
-void styleDragSettle()
-{
-    styleDragTool({ QStringLiteral("getmouselocation") });
-    testing::drainMainLoop();
-}
-
-void styleDragPointer(QPoint global)
-{
-    styleDragTool({ QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()) });
-    styleDragSettle();
-}
-
-// Presses at `from`, moves to `to` in steps and lets go there.
-void styleDragAlong(QPoint from, QPoint to)
-{
-    styleDragPointer(from);
-    styleDragTool({ QStringLiteral("mousedown"), QStringLiteral("1") });
-    styleDragSettle();
-    constexpr int steps = 8;
-    for (int step = 1; step <= steps; ++step) {
-        styleDragPointer(from + (to - from) * step / steps);
-    }
-    styleDragTool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-    styleDragSettle();
-}
 
 // A plain window that takes the focus away from the main window.
 class StyleDragOtherWindow final : public QWidget {
@@ -82,7 +46,7 @@ protected:
         root->show();
         root->activateWindow();
         testing::pumpUntil([&] { return root->windowHandle() && root->windowHandle()->isExposed(); });
-        styleDragSettle();
+        testing::settleAfterXdotool();
         rail = root->findChild<StyleRail*>();
     }
 
@@ -114,15 +78,15 @@ TEST_F(StyleRailOnDesktop, DraggingTheRailMovesTheKnobAndNotTheWindow)
 {
     ASSERT_NE(rail, nullptr);
     QPoint before = windowPosition();
-    styleDragPointer(onStop(1));
-    styleDragTool({ QStringLiteral("mousedown"), QStringLiteral("1") });
-    styleDragSettle();
-    styleDragPointer(onStop(2));
-    styleDragPointer(onStop(3));
+    testing::movePointerTo(onStop(1));
+    testing::runXdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    testing::settleAfterXdotool();
+    testing::movePointerTo(onStop(2));
+    testing::movePointerTo(onStop(3));
     EXPECT_EQ(rail->previewStop(), 3);
     EXPECT_NEAR(rail->knobCentre(), rail->geometry().stopX(3), 1);
-    styleDragTool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-    styleDragSettle();
+    testing::runXdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    testing::settleAfterXdotool();
     EXPECT_EQ(state.defaultStyle(), WritingStyle::formal);
     EXPECT_EQ(rail->index(), 3);
     EXPECT_EQ(windowPosition(), before);
@@ -135,11 +99,11 @@ TEST_F(StyleRailOnDesktop, FirstDragIntoAnInactiveWindowReachesTheRail)
     other.setGeometry(1400, 100, 300, 200);
     other.show();
     testing::pumpUntil([&] { return other.windowHandle() && other.windowHandle()->isExposed(); });
-    styleDragPointer(other.mapToGlobal(QPoint(150, 100)));
-    styleDragTool({ QStringLiteral("click"), QStringLiteral("1") });
+    testing::movePointerTo(other.mapToGlobal(QPoint(150, 100)));
+    testing::runXdotool({ QStringLiteral("click"), QStringLiteral("1") });
     ASSERT_TRUE(testing::pumpUntil([&] { return QApplication::activeWindow() == &other; }));
     QPoint before = windowPosition();
-    styleDragAlong(onStop(1), onStop(0));
+    testing::dragPointer(onStop(1), onStop(0));
     EXPECT_FALSE(state.polishEnabled());
     EXPECT_EQ(rail->index(), 0);
     EXPECT_EQ(windowPosition(), before);
@@ -153,7 +117,7 @@ TEST_F(StyleRailOnDesktop, DraggingThePageBackgroundMovesTheWindow)
     auto* page = root->findChild<StyleView*>();
     ASSERT_NE(page, nullptr);
     QPoint background = page->mapToGlobal(QPoint(page->width() / 2, -12));
-    styleDragAlong(background, background + QPoint(120, 80));
+    testing::dragPointer(background, background + QPoint(120, 80));
     ASSERT_TRUE(testing::pumpUntil([&] { return windowPosition() != before; }, std::chrono::seconds(5)));
     EXPECT_NEAR(windowPosition().x() - before.x(), 120, 4);
     EXPECT_NEAR(windowPosition().y() - before.y(), 80, 4);
