@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -10,6 +11,21 @@ template <typename Dated> void sortNewestFirst(std::vector<Dated>& records)
 {
     std::stable_sort(records.begin(), records.end(),
         [](const Dated& left, const Dated& right) { return left.date > right.date; });
+}
+
+// Adds a record where placing it first and sorting newest first would put it, before every record that is not
+// newer; on a list already in that order it is one search and one insertion instead of a sort.
+template <typename Dated> void insertNewestFirst(std::vector<Dated>& records, Dated record)
+{
+    auto newer = [](const Dated& left, const Dated& right) { return left.date > right.date; };
+    if (!std::is_sorted(records.begin(), records.end(), newer)) {
+        records.insert(records.begin(), std::move(record));
+        sortNewestFirst(records);
+        return;
+    }
+    auto at = std::partition_point(
+        records.begin(), records.end(), [&](const Dated& existing) { return existing.date > record.date; });
+    records.insert(at, std::move(record));
 }
 
 } // namespace tessary

@@ -69,8 +69,7 @@ void SessionStore::setKeystrokesSaved(std::int64_t count)
 
 void SessionStore::add(DictationEntry entry)
 {
-    entries_.insert(entries_.begin(), std::move(entry));
-    sortNewestFirst(entries_);
+    insertNewestFirst(entries_, std::move(entry));
     Q_EMIT entriesChanged();
     scheduleSave();
 }

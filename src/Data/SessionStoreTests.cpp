@@ -126,6 +126,18 @@ TEST_F(SessionStoreTest, AddKeepsNewestFirstAndPutsANewEntryBeforeOneOfTheSameDa
     EXPECT_THAT(order, ::testing::ElementsAre("newest", "same second", "same first", "older"));
 }
 
+TEST_F(SessionStoreTest, AddToAListSetOutOfOrderSortsTheWholeList)
+{
+    auto store = makeStore();
+    store->setEntries({ take("older", 0), take("newest", 120) });
+    store->add(take("middle", 60));
+    std::vector<std::string> order;
+    for (const auto& entry : store->entries()) {
+        order.push_back(entry.polished);
+    }
+    EXPECT_THAT(order, ::testing::ElementsAre("newest", "middle", "older"));
+}
+
 TEST_F(SessionStoreTest, ChangesWithinTheDelayCoalesceIntoOneWriteOfTheLastState)
 {
     auto store = makeStore();
