@@ -53,11 +53,11 @@ std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVC
 
 class QwenModelReference : public ::testing::TestWithParam<const char*> { };
 
-// numpy runs the model on exact activations; ours rounds them to int8 blocks before every 4-bit product,
-// which moves each product by about 0.5 % (the rounding of a block is at most max|x| / 254 per value) and
-// compounds over a layer's seven products: the tiny models' logits come within 3.3 % of the largest, so the
-// bound is 5 %.
-constexpr float qwenLogitTolerance = 5e-2f;
+// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, so only f32 summation
+// order separates the two: most logits agree within 2e-5 of the largest. Where that order puts a value on the
+// other side of a rounding midpoint one int8 code differs by one step of its block, which moved one tiny
+// model's logits by 1.7e-3 of the largest; the bound is 5e-3.
+constexpr float qwenLogitTolerance = 5e-3f;
 
 TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
 {
