@@ -6,8 +6,9 @@ Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture, one folder
 
 Each fixture folder holds config.json, generation_config.json, one or more .safetensors files, tokenizer.json
 and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
-numpy forward pass below (activations in f32, rounded to int8 blocks before every 4-bit product and keys and
-values rounded to f16 as the runtime does), and the greedy continuation, whose top-two logit gaps are all wide enough to be stable under rounding.
+numpy forward pass below (activations in f32, rounded to int8 blocks before every 4-bit product, keys and
+values rounded to f16, as the runtime does), and the greedy continuation, whose top-two logit gaps are all wide
+enough to be stable under rounding.
 """
 
 import json
