@@ -6,8 +6,9 @@ Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture, one folder
 
 Each fixture folder holds config.json, generation_config.json, one or more .safetensors files, tokenizer.json
 and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
-numpy forward pass below (activations in f32, keys and values rounded to f16 as the runtime caches them), and
-the greedy continuation, whose top-two logit gaps are all wide enough to be stable under rounding.
+numpy forward pass below (activations in f32, rounded to int8 blocks before every 4-bit product, keys and
+values rounded to f16, as the runtime does), and the greedy continuation, whose top-two logit gaps are all wide
+enough to be stable under rounding.
 """
 
 import json
@@ -39,6 +40,18 @@ def bf16_bits(values):
 
 def bf16_values(bits):
     return (bits.astype(np.uint32) << 16).view(np.float32)
+
+
+def int8_blocks(x):
+    """x as the runtime rounds it for a 4-bit product: blocks of 32 values along the last axis, each with the f32
+    scale d = max|x| / 127 and codes rint(x · (1 / d)), ties to even; a block whose d is below the smallest
+    normal float counts as zero."""
+    blocks = np.asarray(x, dtype=np.float32).reshape(*np.shape(x)[:-1], -1, 32)
+    scale = (np.abs(blocks).max(axis=-1, keepdims=True) / np.float32(127)).astype(np.float32)
+    usable = scale >= np.finfo(np.float32).tiny
+    inverse = (np.float32(1) / np.where(usable, scale, np.float32(1))).astype(np.float32)
+    codes = np.where(usable, np.rint((blocks * inverse).astype(np.float32)), np.float32(0))
+    return (codes * scale).astype(np.float32).reshape(np.shape(x))
 
 
 # ---- safetensors ----------------------------------------------------------------------------------------------
@@ -77,6 +90,7 @@ class Weights:
     def __init__(self, rng, fixture, keep_values):
         self.rng, self.fixture, self.keep_values = rng, fixture, keep_values
         self.stored, self.values = {}, {}
+        self.int8_products = set()
 
     def quant_for(self, path):
         override = self.fixture["overrides"].get(path)
@@ -93,6 +107,8 @@ class Weights:
             self.dense(path + ".weight", w, self.fixture["dense_type"])
             return
         bits, group = fixture["bits"], fixture["group_size"]
+        if bits == 4:
+            self.int8_products.add(path)
         levels = (1 << bits) - 1
         groups = cols // group
         spread = np.float32(std * 3.4 / levels)
@@ -133,6 +149,11 @@ class Weights:
 
     def norm(self, path, size):
         self.dense(path + ".weight", 1 + self.rng.normal(0, 0.1, size=size), self.fixture["dense_type"])
+
+    def product(self, x, path):
+        """x @ w.T for the weights at `path`, on int8-rounded activations where the runtime rounds them."""
+        rows = int8_blocks(x) if path in self.int8_products else x
+        return (rows @ self.values[path].T).astype(np.float32)
 
 
 def make_weights(rng, fixture, keep_values):
@@ -180,7 +201,7 @@ def rope(x, theta):
 
 
 def forward(weights, config, ids):
-    c, v = config, weights.values
+    c, v, product = config, weights.values, weights.product
     heads, kv, hd, eps = c["num_attention_heads"], c["num_key_value_heads"], c["head_dim"], c["rms_norm_eps"]
     t = len(ids)
     x = v["model.embed_tokens"][ids].astype(np.float32)
@@ -188,9 +209,9 @@ def forward(weights, config, ids):
     for i in range(c["num_hidden_layers"]):
         p = f"model.layers.{i}"
         h = rms_norm(x, v[p + ".input_layernorm"], eps)
-        q = (h @ v[p + ".self_attn.q_proj"].T).reshape(t, heads, hd)
-        k = (h @ v[p + ".self_attn.k_proj"].T).reshape(t, kv, hd)
-        val = (h @ v[p + ".self_attn.v_proj"].T).reshape(t, kv, hd)
+        q = product(h, p + ".self_attn.q_proj").reshape(t, heads, hd)
+        k = product(h, p + ".self_attn.k_proj").reshape(t, kv, hd)
+        val = product(h, p + ".self_attn.v_proj").reshape(t, kv, hd)
         q = rope(rms_norm(q, v[p + ".self_attn.q_norm"], eps), c["rope_theta"])
         k = rope(rms_norm(k, v[p + ".self_attn.k_norm"], eps), c["rope_theta"])
         k = k.astype(np.float16).astype(np.float32)
@@ -201,14 +222,13 @@ def forward(weights, config, ids):
             scores = (q[:, head, :] @ k[:, g, :].T) * np.float32(hd**-0.5) + mask
             scores = np.exp(scores - scores.max(axis=-1, keepdims=True))
             out[:, head, :] = (scores / scores.sum(axis=-1, keepdims=True)) @ val[:, g, :]
-        x = x + out.reshape(t, heads * hd) @ v[p + ".self_attn.o_proj"].T
+        x = x + product(out.reshape(t, heads * hd), p + ".self_attn.o_proj")
         h = rms_norm(x, v[p + ".post_attention_layernorm"], eps)
-        gate = h @ v[p + ".mlp.gate_proj"].T
-        up = h @ v[p + ".mlp.up_proj"].T
-        x = x + ((gate / (1 + np.exp(-gate))) * up) @ v[p + ".mlp.down_proj"].T
+        gate = product(h, p + ".mlp.gate_proj")
+        up = product(h, p + ".mlp.up_proj")
+        x = x + product((gate / (1 + np.exp(-gate))) * up, p + ".mlp.down_proj")
     x = rms_norm(x, v["model.norm"], eps)
-    head = v["model.embed_tokens"] if c["tie_word_embeddings"] else v["lm_head"]
-    return (x @ head.T).astype(np.float32)
+    return product(x, "model.embed_tokens" if c["tie_word_embeddings"] else "lm_head")
 
 
 def greedy(weights, config, prompt, count):

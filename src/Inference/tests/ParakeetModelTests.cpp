@@ -87,14 +87,13 @@ TEST_P(ParakeetReference, FeaturesMatchNumpy)
     testing::expectNear(features, array("features").floats, 1e-3f, 1e-4f);
 }
 
-// numpy runs the model on exact activations; Q8_0 products of fewer than 16 rows (the joint and prediction
-// steps, short encoder windows) round theirs to int8 blocks first, which moves a product by about 0.5 %. The
-// tiny model's encoder output comes within 0.7 % of its largest value and its first logits within 1.1 %, so
-// those comparisons allow 1 % and 1.5 % of the largest value (about 3).
+// numpy rounds the activations of Q8_0 products of fewer than 16 rows (the joint and prediction steps, short
+// encoder windows) to int8 blocks as ours does, so only float rounding separates the two: the encoder output
+// and the first logits agree within 1e-6 (of values up to about 3), well inside the bounds below.
 TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
 {
     const auto encoded = model->encode(array("features").floats);
-    testing::expectNear(encoded, array("encoded").floats, 3e-2f, 1e-3f);
+    testing::expectNear(encoded, array("encoded").floats, 3e-3f, 1e-3f);
 }
 
 TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
@@ -106,7 +105,7 @@ TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
     const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
     std::vector<float> logits(std::size_t(model->joint().outputs()));
     model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
-    testing::expectNear(logits, array("first_logits").floats, 5e-2f, 1e-3f);
+    testing::expectNear(logits, array("first_logits").floats, 2e-3f, 1e-3f);
 }
 
 TEST_P(ParakeetReference, TokensAndTextAreNumpys)

@@ -53,11 +53,13 @@ std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVC
 
 class QwenModelReference : public ::testing::TestWithParam<const char*> { };
 
-// numpy runs the model on exact activations; ours rounds them to int8 blocks before every 4-bit product,
-// which moves each product by about 0.5 % (the rounding of a block is at most max|x| / 254 per value) and
-// compounds over a layer's seven products: the tiny models' logits come within 3.3 % of the largest, so the
-// bound is 5 %.
-constexpr float qwenLogitTolerance = 5e-2f;
+// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, and most logits agree
+// within 2e-5 of the largest. A value that lies within f32 rounding of a code midpoint, though, may round one
+// code the other way here (a different summation order, or an f16 key or value rounded the other way,
+// suffices), and one code is 1/127 of its block's largest value: such flips moved one tiny model's logits by
+// 1.7e-3 of the largest here, and by up to 2.2e-2 when numpy's activations were perturbed by 3e-7. The bound
+// is 3e-2.
+constexpr float qwenLogitTolerance = 3e-2f;
 
 TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
 {

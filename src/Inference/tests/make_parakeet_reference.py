@@ -309,10 +309,43 @@ def read_gguf(path):
             scales = blocks[:, :2].copy().view("<f2").astype(np.float64)
             values = (scales * blocks[:, 2:].copy().view(np.int8)).reshape(-1)
         tensors[name] = values.reshape(shape)
-    return metadata, tensors
+    return metadata, Weights(tensors, {name for name, _, kind, _ in infos if kind != 0})
 
 
 # --------------------------------------------------------------------------------------- the numpy model
+
+
+# Products of a Q8_0 weight with fewer rows than this round the activations to int8 blocks, as the runtime's
+# integer kernels do; more rows go to a float product of the decoded weights.
+INT8_ROWS_BELOW = 16
+
+
+class Weights(dict):
+    """The GGUF's tensors as float64, and the names of those stored as Q8_0."""
+
+    def __init__(self, tensors, quantized):
+        super().__init__(tensors)
+        self.quantized = quantized
+
+
+def int8_blocks(x):
+    """x as the runtime rounds it for a Q8_0 product: blocks of 32 values along the last axis, each with the f32
+    scale d = max|x| / 127 and codes rint(x · (1 / d)), ties to even; a block whose d is below the smallest
+    normal float counts as zero."""
+    blocks = np.asarray(x, np.float32).reshape(*np.shape(x)[:-1], -1, 32)
+    scale = (np.abs(blocks).max(axis=-1, keepdims=True) / np.float32(127)).astype(np.float32)
+    usable = scale >= np.finfo(np.float32).tiny
+    inverse = (np.float32(1) / np.where(usable, scale, np.float32(1))).astype(np.float32)
+    codes = np.where(usable, np.rint((blocks * inverse).astype(np.float32)), np.float32(0))
+    return (codes.astype(np.float64) * scale).reshape(np.shape(x))
+
+
+def product(x, w, name):
+    """x @ w[name].T, on int8-rounded activations where the runtime rounds them (a vector counts as one row)."""
+    rows = 1 if np.ndim(x) == 1 else len(x)
+    if name in w.quantized and rows < INT8_ROWS_BELOW:
+        x = int8_blocks(x)
+    return x @ w[name].T
 
 
 def features(samples, w):
@@ -352,7 +385,7 @@ def layer_norm(x, w, prefix):
 
 
 def linear(x, w, prefix):
-    y = x @ w[prefix + ".weight"].T
+    y = product(x, w, prefix + ".weight")
     return y + w[prefix + ".bias"] if prefix + ".bias" in w else y
 
 
@@ -379,7 +412,7 @@ def attention(x, w, pre, heads):
     q = split(linear(x, w, pre + "linear_q"))
     k = split(linear(x, w, pre + "linear_k"))
     v = split(linear(x, w, pre + "linear_v"))
-    p = split(pe @ w[pre + "linear_pos.weight"].T)
+    p = split(product(pe, w, pre + "linear_pos.weight"))
     ac = (q + w[pre + "pos_bias_u"][:, None]) @ k.transpose(0, 2, 1)
     bd = rel_shift((q + w[pre + "pos_bias_v"][:, None]) @ p.transpose(0, 2, 1))
     scores = (ac + bd) / np.sqrt(dk)
@@ -391,7 +424,7 @@ def attention(x, w, pre, heads):
 
 def convolution(x, w, pre):
     length, d = x.shape
-    a = x @ w[pre + "pointwise_conv1.weight"].T + w[pre + "pointwise_conv1.bias"]
+    a = product(x, w, pre + "pointwise_conv1.weight") + w[pre + "pointwise_conv1.bias"]
     g = a[:, :d] / (1.0 + np.exp(-a[:, d:]))
     kernel = w[pre + "depthwise_conv.weight"]
     pad = kernel.shape[1] // 2
@@ -400,7 +433,7 @@ def convolution(x, w, pre):
     y = y + w[pre + "depthwise_conv.bias"]
     y = (y - w[pre + "batch_norm.running_mean"]) / np.sqrt(w[pre + "batch_norm.running_var"] + 1e-5)
     y = y * w[pre + "batch_norm.weight"] + w[pre + "batch_norm.bias"]
-    return silu(y) @ w[pre + "pointwise_conv2.weight"].T + w[pre + "pointwise_conv2.bias"]
+    return product(silu(y), w, pre + "pointwise_conv2.weight") + w[pre + "pointwise_conv2.bias"]
 
 
 def feed_forward(x, w, pre):
@@ -461,8 +494,8 @@ class Prediction:
         x = np.zeros(size) if token == TINY["vocab"] else w["decoder.prediction.embed.weight"][token]
         for layer in range(2):
             pre = "decoder.prediction.dec_rnn.lstm."
-            gates = w[f"{pre}weight_ih_l{layer}"] @ x + w[f"{pre}bias_ih_l{layer}"]
-            gates += w[f"{pre}weight_hh_l{layer}"] @ self.h[layer] + w[f"{pre}bias_hh_l{layer}"]
+            gates = product(x, w, f"{pre}weight_ih_l{layer}") + w[f"{pre}bias_ih_l{layer}"]
+            gates += product(self.h[layer], w, f"{pre}weight_hh_l{layer}") + w[f"{pre}bias_hh_l{layer}"]
             i, f, g, o = np.split(gates, 4)
             sig = lambda v: 1.0 / (1.0 + np.exp(-v))  # noqa: E731
             self.c[layer] = sig(f) * self.c[layer] + sig(i) * np.tanh(g)
@@ -471,8 +504,9 @@ class Prediction:
         self.output = x
 
 
-def joint(encoded_step, prediction, w):
-    hidden = np.maximum(linear(encoded_step, w, "joint.enc") + linear(prediction, w, "joint.pred"), 0)
+def joint(projected_step, prediction, w):
+    """The joint's logits for one step of the encoder output as projected by joint.enc."""
+    hidden = np.maximum(projected_step + linear(prediction, w, "joint.pred"), 0)
     return linear(hidden, w, "joint.joint_net.2")
 
 
@@ -481,8 +515,10 @@ def decode(encoded, w):
     blank, tokens, margin = TINY["vocab"], [], np.inf
     prediction = Prediction(w)
     t, emitted = 0, 0
+    # The encoder output is projected once, all its steps together.
+    projected = linear(encoded, w, "joint.enc")
     while t < len(encoded):
-        logits = joint(encoded[t], prediction.output, w)
+        logits = joint(projected[t], prediction.output, w)
         token_logits, duration_logits = logits[: blank + 1], logits[blank + 1 :]
         for part in (token_logits, duration_logits):
             top = np.sort(part)[-2:]
@@ -560,7 +596,7 @@ def main(source, folder):
             encoded = encode(feats, w, windowing)
             tokens, margin = decode(encoded, w)
             smallest = min(smallest, margin)
-            first = joint(encoded[0], Prediction(w).output, w)
+            first = joint(linear(encoded[:1], w, "joint.enc")[0], Prediction(w).output, w)
             cases[name] = dict(samples=samples, features=feats, encoded=encoded, first_logits=first,
                                tokens=np.array(tokens, np.float32),
                                text=np.frombuffer(text(tokens, table).encode(), np.uint8))
