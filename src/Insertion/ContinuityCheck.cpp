@@ -23,7 +23,12 @@ ContinuityCheck::ContinuityCheck(platform::AccessibilityClient& accessibility, F
 
 TargetContinuity ContinuityCheck::continuity(const FocusSnapshot& snapshot)
 {
-    auto live = matcher_.matchingFocusedElement(snapshot);
+    return continuityOf(snapshot, matcher_.matchingFocusedElement(snapshot));
+}
+
+TargetContinuity ContinuityCheck::continuityOf(
+    const FocusSnapshot& snapshot, const std::optional<AccessibilityElement>& live)
+{
     if (!live) {
         insertionLog().info("insertion target rejected: focused AX element changed");
         return TargetContinuity::elementChanged;
@@ -99,16 +104,17 @@ TargetSafety ContinuityCheck::targetSafety(const std::optional<FocusSnapshot>& s
     if (!snapshot) {
         return TargetSafety::unclassifiable;
     }
-    const AccessibilityElement field = matcher_.matchingFocusedElement(*snapshot).value_or(snapshot->element);
-    const TargetSafety fieldSafety = classifier_.targetSafety(field);
+    // One read of the frontmost focus serves the field match, the secure check and the continuity.
+    const auto frontmost = locator_.copyFocusedElement(std::nullopt);
+    const auto live = matcher_.matchingElement(*snapshot, frontmost);
+    const TargetSafety fieldSafety = classifier_.targetSafety(live.value_or(snapshot->element));
     if (fieldSafety == TargetSafety::secure) {
         return TargetSafety::secure;
     }
-    auto frontmost = locator_.copyFocusedElement(std::nullopt);
     if (frontmost && classifier_.targetSafety(*frontmost) == TargetSafety::secure) {
         return TargetSafety::secure;
     }
-    const TargetContinuity now = continuity(*snapshot);
+    const TargetContinuity now = continuityOf(*snapshot, live);
     if (now == TargetContinuity::verified || now == TargetContinuity::unverifiable) {
         return fieldSafety == snapshot->capturedSafety ? fieldSafety : TargetSafety::unclassifiable;
     }

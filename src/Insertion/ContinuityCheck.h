@@ -24,6 +24,8 @@ public:
     TargetSafety targetSafety(const std::optional<FocusSnapshot>& snapshot);
 
 private:
+    TargetContinuity continuityOf(
+        const FocusSnapshot& snapshot, const std::optional<platform::AccessibilityElement>& live);
     TargetContinuity rangeContinuity(
         const FocusSnapshot& snapshot, const platform::AccessibilityElement& live);
     TargetContinuity markerContinuity(

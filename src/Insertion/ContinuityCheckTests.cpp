@@ -121,6 +121,21 @@ TEST_F(ContinuityCheckTest, ReportsTheSafetyAtDelivery)
     EXPECT_EQ(verifier.targetSafety(snapshot), TargetSafety::secure);
 }
 
+TEST_F(ContinuityCheckTest, ReadsTheFocusOnceForTheSafety)
+{
+    addFocusedField(textField("hello", { 5, 0 }));
+    FocusSnapshot snapshot = capture();
+    accessibility.applicationFocusRequests = 0;
+    EXPECT_EQ(verifier.targetSafety(snapshot), TargetSafety::safe);
+    EXPECT_EQ(accessibility.applicationFocusRequests, 1u);
+
+    addFocusedField(textField("other", { 0, 0 }, "other"));
+    accessibility.applicationFocusRequests = 0;
+    EXPECT_EQ(verifier.targetSafety(snapshot), TargetSafety::unclassifiable) << "another field has the focus";
+    EXPECT_EQ(accessibility.applicationFocusRequests, 1u);
+    EXPECT_EQ(log->count("insertion target rejected: focused AX element changed"), 1u);
+}
+
 TEST_F(ContinuityCheckTest, ReportsACapturedFieldThatTurnedSecure)
 {
     NodeID field = addFocusedField(textField("hello", { 5, 0 }));

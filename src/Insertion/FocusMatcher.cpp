@@ -27,7 +27,12 @@ FocusMatcher::FocusMatcher(platform::AccessibilityClient& accessibility, FocusLo
 
 std::optional<AccessibilityElement> FocusMatcher::matchingFocusedElement(const FocusSnapshot& snapshot)
 {
-    auto live = locator_.copyFocusedElement(std::nullopt);
+    return matchingElement(snapshot, locator_.copyFocusedElement(std::nullopt));
+}
+
+std::optional<AccessibilityElement> FocusMatcher::matchingElement(
+    const FocusSnapshot& snapshot, const std::optional<AccessibilityElement>& live)
+{
     if (!live || accessibility_.processID(*live) != snapshot.processID) {
         return std::nullopt;
     }

@@ -19,6 +19,9 @@ public:
     // The frontmost application's focused control when it is the captured control or a safe recreation
     // of it.
     std::optional<platform::AccessibilityElement> matchingFocusedElement(const FocusSnapshot& snapshot);
+    // The same for a focused control already read, so that one read serves several checks.
+    std::optional<platform::AccessibilityElement> matchingElement(
+        const FocusSnapshot& snapshot, const std::optional<platform::AccessibilityElement>& live);
     // The target process's focused control when it is the captured field, for reading a delivery back.
     // The control is not classified.
     std::optional<platform::AccessibilityElement> matchingDeliveryElement(const FocusSnapshot& snapshot);

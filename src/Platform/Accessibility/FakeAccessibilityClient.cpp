@@ -107,6 +107,7 @@ void FakeAccessibilityClient::requestTrust()
 AccessibilityQuery<AccessibilityElement> FakeAccessibilityClient::focusedElementOfApplication(
     std::int32_t processID)
 {
+    ++applicationFocusRequests;
     auto found = applications_.find(processID);
     if (found == applications_.end()) {
         return AccessibilityQuery<AccessibilityElement>::failed(AccessibilityError::invalidElement);

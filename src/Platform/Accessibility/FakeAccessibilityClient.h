@@ -82,6 +82,7 @@ public:
     // Requests seen, for tests that check what was asked.
     std::vector<std::chrono::milliseconds> timeoutsSet;
     std::vector<std::int32_t> manualAccessibilityRequests;
+    std::size_t applicationFocusRequests = 0;
     std::size_t systemWideFocusRequests = 0;
     std::size_t trustRequests = 0;
 
