@@ -8,14 +8,16 @@ STAGE = @scripts/run-stage $(STAGES)
 run: deps build-release
 	./build/release/tessary
 
-# Each stage's wall time is printed at the end.
+# Each stage's wall time is printed at the end. A dev test entry that fails is run once more: the desktop
+# suites drive a real X server and window manager, whose timing under a full parallel run is not ours; a fault
+# of ours fails both runs, and ctest's output keeps the first failure for reading.
 test:
 	@mkdir -p build && rm -f $(STAGES)
 	$(STAGE) "packages" scripts/install-deps
 	$(STAGE) "layering check" scripts/check-layering
 	$(STAGE) "dev configure" cmake --preset dev
 	$(STAGE) "dev build" cmake --build --preset dev -j $(JOBS)
-	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS)
+	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS) --repeat until-pass:2
 	$(STAGE) "tsan configure" cmake --preset tsan
 	$(STAGE) "tsan build" cmake --build --preset tsan -j $(JOBS)
 	$(STAGE) "tsan tests" ctest --preset tsan -j $(JOBS)

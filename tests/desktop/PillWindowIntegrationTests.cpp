@@ -21,6 +21,7 @@
 #include "support/MainLoop.h"
 #include "support/TestStoreFiles.h"
 #include "support/XclipOutput.h"
+#include "support/XdotoolPointer.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -447,6 +448,10 @@ TEST_F(PillWindowOnDesktop, TheWindowManagerKeepsItAboveOnEveryDesktopOutOfTaskb
     EXPECT_TRUE(isViewable(panelId()));
     EXPECT_GT(stackingIndex(panelId()), stackingIndex(static_cast<xcb_window_t>(raised.winId())));
     xdotool({ "set_desktop", "0" });
+    // The window manager switches back, and hands the focus on, after the call has returned: the next test
+    // must start on the first desktop with the focus settled.
+    EXPECT_TRUE(testing::pumpUntil([] { return testing::runXdotool({ "get_desktop" }) == "0"; }));
+    settleDesktop();
 }
 
 TEST_F(PillWindowOnDesktop, ThePanelTakesTheFocusOnlyForAnOfferAndGivesItBack)
