@@ -119,32 +119,6 @@ Binding<QString> kitFixedText(QString text)
     return { [text] { return text; }, [](QString) {}, {} };
 }
 
-template <typename Widget> Widget* kitHovered(Widget* widget)
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [pointer = QPointer<QWidget>(widget)] {
-            if (pointer) {
-                KitGalleryStage::hover(*pointer);
-            }
-        },
-        Qt::QueuedConnection);
-    return widget;
-}
-
-template <typename Widget> Widget* kitPressed(Widget* widget)
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [pointer = QPointer<QWidget>(widget)] {
-            if (pointer) {
-                KitGalleryStage::press(*pointer);
-            }
-        },
-        Qt::QueuedConnection);
-    return widget;
-}
-
 void paintToyButtons(QPainter& painter)
 {
     renderKitPage(painter, { 900, 330 }, [](KitGalleryPage& page) {
@@ -160,8 +134,8 @@ void paintToyButtons(QPainter& painter)
             auto [name, kind] = kinds[i];
             page.caption(name, i + 1, 0);
             page.cell(new ToyButton(kitTicker(), "Save", kind), i + 1, 1);
-            page.cell(kitHovered(new ToyButton(kitTicker(), "Save", kind)), i + 1, 2);
-            page.cell(kitPressed(new ToyButton(kitTicker(), "Save", kind)), i + 1, 3);
+            page.cell(KitGalleryStage::hoveredLater(new ToyButton(kitTicker(), "Save", kind)), i + 1, 2);
+            page.cell(KitGalleryStage::pressedLater(new ToyButton(kitTicker(), "Save", kind)), i + 1, 3);
             page.cell(new ToyButton(kitTicker(), "Erase every recording and transcript", kind), i + 1, 4);
             auto* withSymbol = new ToyButton(kitTicker(), "Install update", kind);
             withSymbol->setSymbol(Symbol::named("arrow.clockwise"));
@@ -187,16 +161,16 @@ void paintIconButtons(QPainter& painter)
         auto longText
             = [] { return new IconButton(kitTicker(), std::nullopt, {}, QStringLiteral("Show in folder")); };
         page.cell(glyph(), 1, 1);
-        page.cell(kitHovered(glyph()), 1, 2);
-        page.cell(kitPressed(glyph()), 1, 3);
+        page.cell(KitGalleryStage::hoveredLater(glyph()), 1, 2);
+        page.cell(KitGalleryStage::pressedLater(glyph()), 1, 3);
         page.cell(new IconButton(kitTicker(), 44.0, {}, &WMIcon::undo()), 1, 4);
         page.cell(text(), 2, 1);
-        page.cell(kitHovered(text()), 2, 2);
-        page.cell(kitPressed(text()), 2, 3);
+        page.cell(KitGalleryStage::hoveredLater(text()), 2, 2);
+        page.cell(KitGalleryStage::pressedLater(text()), 2, 3);
         page.cell(new IconButton(kitTicker(), 44.0, {}, QStringLiteral("Edit")), 2, 4);
         page.cell(longText(), 3, 1);
-        page.cell(kitHovered(longText()), 3, 2);
-        page.cell(kitPressed(longText()), 3, 3);
+        page.cell(KitGalleryStage::hoveredLater(longText()), 3, 2);
+        page.cell(KitGalleryStage::pressedLater(longText()), 3, 3);
         page.grid->setColumnStretch(5, 1);
         page.grid->setRowStretch(4, 1);
     });
@@ -231,7 +205,9 @@ void paintChips(QPainter& painter)
         page.caption("selection chip", 1, 0);
         page.cell(
             new SelChip({}, { new KbdChip("Right Ctrl"), SelChip::text("Change") }), 1, 1, Qt::AlignLeft);
-        page.cell(kitHovered(new SelChip({}, { SelChip::text("Hovered: no look of its own") })), 1, 2);
+        page.cell(
+            KitGalleryStage::hoveredLater(new SelChip({}, { SelChip::text("Hovered: no look of its own") })),
+            1, 2);
         page.caption("date chips", 2, 0);
         page.cell(new DateChip("TODAY"), 2, 1);
         page.cell(new DateChip("MONDAY, 14 DECEMBER"), 2, 2);
@@ -404,11 +380,11 @@ void paintMenu(QPainter& painter)
             { QUuid::createUuid(), {},
                 { item("Copy text", false), item("Show in folder", false), item("Delete", true) } },
             [] {});
-        kitHovered(hoveredMenu->rows()[1]);
+        KitGalleryStage::hoveredLater(hoveredMenu->rows()[1]);
         page.cell(hoveredMenu, 1, 1, Qt::AlignTop);
         auto* hoveredDelete = new MoreMenuView(kitTicker(),
             { QUuid::createUuid(), {}, { item("Copy text", false), item("Delete", true) } }, [] {});
-        kitHovered(hoveredDelete->rows()[1]);
+        KitGalleryStage::hoveredLater(hoveredDelete->rows()[1]);
         page.cell(hoveredDelete, 1, 2, Qt::AlignTop);
         page.cell(new MoreMenuView(kitTicker(), { QUuid::createUuid(), {}, {} }, [] {}), 1, 3, Qt::AlignTop);
         page.grid->setColumnStretch(4, 1);

@@ -77,32 +77,6 @@ void renderRowGalleryPage(QPainter& painter, QSize size, const std::function<voi
     page.render(&painter);
 }
 
-template <typename Widget> Widget* rowGalleryHovered(Widget* widget)
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [pointer = QPointer<QWidget>(widget)] {
-            if (pointer) {
-                KitGalleryStage::hover(*pointer);
-            }
-        },
-        Qt::QueuedConnection);
-    return widget;
-}
-
-template <typename Widget> Widget* rowGalleryPressed(Widget* widget)
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [pointer = QPointer<QWidget>(widget)] {
-            if (pointer) {
-                KitGalleryStage::press(*pointer);
-            }
-        },
-        Qt::QueuedConnection);
-    return widget;
-}
-
 void paintRowButtons(QPainter& painter)
 {
     renderRowGalleryPage(painter, { 560, 250 }, [](RowGalleryPage& page) {
@@ -131,8 +105,8 @@ void paintRowButtons(QPainter& painter)
             const auto& [name, make] = looks[i];
             page.caption(name, i + 1, 0);
             page.grid->addWidget(make(), i + 1, 1, Qt::AlignLeft);
-            page.grid->addWidget(rowGalleryHovered(make()), i + 1, 2, Qt::AlignLeft);
-            page.grid->addWidget(rowGalleryPressed(make()), i + 1, 3, Qt::AlignLeft);
+            page.grid->addWidget(KitGalleryStage::hoveredLater(make()), i + 1, 2, Qt::AlignLeft);
+            page.grid->addWidget(KitGalleryStage::pressedLater(make()), i + 1, 3, Qt::AlignLeft);
         }
         page.grid->setColumnStretch(4, 1);
         page.grid->setRowStretch(static_cast<int>(looks.size()) + 1, 1);

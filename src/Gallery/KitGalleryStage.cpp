@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -24,6 +25,18 @@ KitGalleryStage& KitGalleryStage::shared()
 void KitGalleryStage::settle()
 {
     clock_.advance(std::chrono::seconds(5));
+}
+
+void KitGalleryStage::later(QWidget* widget, void (*action)(QWidget&))
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [pointer = QPointer<QWidget>(widget), action] {
+            if (pointer) {
+                action(*pointer);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void KitGalleryStage::hover(QWidget& widget)

@@ -28,9 +28,21 @@ public:
 
     static void hover(QWidget& widget);
     static void press(QWidget& widget);
+    // The same once the main loop runs again, after the widget has been laid out; returns the widget.
+    template <typename Widget> static Widget* hoveredLater(Widget* widget)
+    {
+        later(widget, &KitGalleryStage::hover);
+        return widget;
+    }
+    template <typename Widget> static Widget* pressedLater(Widget* widget)
+    {
+        later(widget, &KitGalleryStage::press);
+        return widget;
+    }
 
 private:
     KitGalleryStage();
+    static void later(QWidget* widget, void (*action)(QWidget&));
 
     ManualClock clock_;
     FrameTicker ticker_ { clock_ };

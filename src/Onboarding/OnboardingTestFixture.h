@@ -4,6 +4,7 @@
 #include "Foundation/MemorySettingsStore.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPermissions.h"
+#include "Onboarding/OnboardingProbes.h"
 #include "Onboarding/ScriptedOnboardingEngine.h"
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Audio/FakeAudioPlatform.h"
@@ -13,12 +14,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
 namespace tessary::testing {
+
+// Permission probes that answer granted: the microphone authorised, input trusted, a request granted at once.
+inline OnboardingPermissions::Probes grantedPermissionProbes()
+{
+    OnboardingPermissions::Probes probes;
+    probes.microphoneStatus = [] { return platform::MicrophoneAuthorization::authorized; };
+    probes.accessibilityTrust = [] { return true; };
+    probes.requestMicrophoneAccess = [](std::function<void(bool)> done) { done(true); };
+    return probes;
+}
+
+// Disk probes of a roomy disk (100 GB free) on which no model is installed yet.
+inline OnboardingProbes roomyDiskWithNothingInstalled()
+{
+    OnboardingProbes probes;
+    probes.freeDiskBytes = [] { return std::optional<std::int64_t>(100'000'000'000); };
+    probes.speechInstalledOnDisk = [] { return false; };
+    probes.tierInstalledOnDisk = [](const std::string&) { return false; };
+    return probes;
+}
 
 // One presentation of the flow over a scripted engine, with permissions read from plain fields and disk
 // probes answered by the fixture.

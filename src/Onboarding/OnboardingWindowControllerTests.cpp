@@ -4,6 +4,7 @@
 #include "Foundation/MemorySettingsStore.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPermissions.h"
+#include "Onboarding/OnboardingTestFixture.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Onboarding/ScriptedOnboardingEngine.h"
@@ -66,22 +67,12 @@ protected:
         pill.pillRestHidden = [this] { return pillRestHidden; };
         OnboardingWindowController::Services services { status, defaults, clock, pill,
             [this] {
-                OnboardingPermissions::Probes probes;
-                probes.microphoneStatus = [] { return platform::MicrophoneAuthorization::authorized; };
-                probes.accessibilityTrust = [] { return true; };
-                probes.requestMicrophoneAccess = [](std::function<void(bool)> done) { done(true); };
                 return std::make_unique<OnboardingPermissions>(
                     OnboardingPermissions::Services {
                         audio, accessibility, desktopSettings, defaults, clock },
-                    std::nullopt, probes);
+                    std::nullopt, testing::grantedPermissionProbes());
             },
-            [] {
-                OnboardingProbes probes;
-                probes.freeDiskBytes = [] { return std::optional<std::int64_t>(100'000'000'000); };
-                probes.speechInstalledOnDisk = [] { return false; };
-                probes.tierInstalledOnDisk = [](const std::string&) { return false; };
-                return probes;
-            },
+            testing::roomyDiskWithNothingInstalled,
             [this](std::string text) { toasts.push_back(std::move(text)); }, build };
         controller = std::make_unique<OnboardingWindowController>(std::move(services));
         return *controller;

@@ -9,6 +9,7 @@
 #include "Foundation/Process.h"
 #include "Onboarding/OnboardingFlowView.h"
 #include "Onboarding/OnboardingPermissions.h"
+#include "Onboarding/OnboardingTestFixture.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Onboarding/OnboardingWindowButtons.h"
 #include "Onboarding/OnboardingWindowController.h"
@@ -121,23 +122,12 @@ protected:
         pill.pillRestHidden = [] { return false; };
         OnboardingWindowController::Services services { status, defaults, clock, pill,
             [this] {
-                OnboardingPermissions::Probes probes;
-                probes.microphoneStatus = [] { return platform::MicrophoneAuthorization::authorized; };
-                probes.accessibilityTrust = [] { return true; };
-                probes.requestMicrophoneAccess = [](std::function<void(bool)> done) { done(true); };
                 return std::make_unique<OnboardingPermissions>(
                     OnboardingPermissions::Services {
                         audio, accessibility, desktopSettings, defaults, clock },
-                    std::nullopt, probes);
+                    std::nullopt, testing::grantedPermissionProbes());
             },
-            [] {
-                OnboardingProbes probes;
-                probes.freeDiskBytes = [] { return std::optional<std::int64_t>(100'000'000'000); };
-                probes.speechInstalledOnDisk = [] { return false; };
-                probes.tierInstalledOnDisk = [](const std::string&) { return false; };
-                return probes;
-            },
-            [](std::string) {} };
+            testing::roomyDiskWithNothingInstalled, [](std::string) {} };
         controller = std::make_unique<OnboardingWindowController>(std::move(services));
     }
 
