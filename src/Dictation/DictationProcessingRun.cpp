@@ -4,6 +4,7 @@
 #include "Dictation/DictationCoordinator.h"
 #include "Dictation/TargetCategory.h"
 #include "Foundation/CancellationCheck.h"
+#include "Foundation/ExceptionText.h"
 #include "Foundation/MainExecutor.h"
 #include "Insertion/TextInsertionError.h"
 #include "WordmereEngine/BuiltInVocabulary.h"
@@ -55,17 +56,6 @@ InsertionFailureOutcome insertionFailureOutcome(const std::exception_ptr& error)
         return { {}, noPasteArea, {}, true };
     } catch (...) {
         return { {}, noPasteArea, {}, true };
-    }
-}
-
-std::string describedError(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
     }
 }
 
@@ -225,7 +215,7 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         co_return;
     }
     if (recognitionFailure) {
-        self->plog_.error("pipeline: transcription threw: {}", describedError(recognitionFailure));
+        self->plog_.error("pipeline: transcription threw: {}", exceptionText(recognitionFailure));
         self->fail("Transcription failed", "transcription failed");
         co_return;
     }
@@ -319,7 +309,7 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         co_return;
     }
     if (failure) {
-        self->plog_.error("pipeline: insert failed ({})", describedError(insertFailure));
+        self->plog_.error("pipeline: insert failed ({})", exceptionText(insertFailure));
         if (failure->toast && self->state_) {
             self->state_->showToast(*failure->toast);
         }

@@ -3,6 +3,7 @@
 
 #include "Dictation/DictationCoordinator.h"
 #include "Foundation/CancellationCheck.h"
+#include "Foundation/ExceptionText.h"
 #include "Foundation/MainExecutor.h"
 #include "Insertion/TextInsertionError.h"
 #include "WordmereEngine/BuiltInVocabulary.h"
@@ -43,17 +44,6 @@ std::string selectionRefusalNotice(const std::string& path)
         return "Model couldn't load \u00b7 retry";
     }
     return "Polish failed \u00b7 try again";
-}
-
-std::string selectionErrorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 bool isSensitiveFieldRefusal(const std::exception_ptr& error)
@@ -166,7 +156,7 @@ Async<void> DictationCoordinator::runSelectionPolish(
         }
         if (copyFailure) {
             if (!isCancellation(copyFailure) && co_await stillCurrent()) {
-                self->plog_.error("selection polish copy failed: {}", selectionErrorText(copyFailure));
+                self->plog_.error("selection polish copy failed: {}", exceptionText(copyFailure));
                 self->fail(std::nullopt, "Select the text again \u00b7 retry");
             }
             co_return;
@@ -292,7 +282,7 @@ Async<void> DictationCoordinator::pasteSelection(
         }
         co_return;
     }
-    self->plog_.error("selection polish delivery failed: {}", selectionErrorText(failure));
+    self->plog_.error("selection polish delivery failed: {}", exceptionText(failure));
     self->logSelectionOutcome(true, false, opaqueWindow);
     if (current) {
         self->addSelectionHistory(raw, final);

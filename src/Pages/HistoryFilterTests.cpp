@@ -1,4 +1,5 @@
 #include "Pages/HistoryFilter.h"
+#include "support/LocalWallTime.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
@@ -24,22 +25,7 @@ protected:
     // A local wall time in New York.
     static Time newYork(int year, int month, int day, int hour, int minute = 0)
     {
-        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-        std::tm fields {};
-        fields.tm_year = year - 1900;
-        fields.tm_mon = month - 1;
-        fields.tm_mday = day;
-        fields.tm_hour = hour;
-        fields.tm_min = minute;
-        auto utc = std::chrono::system_clock::from_time_t(timegm(&fields));
-        std::int32_t raw = 0;
-        std::int32_t dst = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        zone->getOffset(
-            static_cast<UDate>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(utc.time_since_epoch()).count()),
-            true, raw, dst, status);
-        return utc - std::chrono::milliseconds(raw + dst);
+        return testing::localWallTime(year, month, day, hour, minute);
     }
 
     static DictationEntry entry(std::string polished, std::string raw, Time date)

@@ -10,6 +10,7 @@
 #include "Data/VocabStore.h"
 #include "Pages/AudioExtractor.h"
 #include "Pages/LibraryPages.h"
+#include "support/LocalWallTime.h"
 #include "support/MainLoop.h"
 #include "support/TestStoreFiles.h"
 
@@ -53,22 +54,7 @@ protected:
     // A local wall time in the test's zone.
     static Time local(int year, int month, int day, int hour, int minute = 0, int second = 0)
     {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-        std::tm fields {};
-        fields.tm_year = year - 1900;
-        fields.tm_mon = month - 1;
-        fields.tm_mday = day;
-        fields.tm_hour = hour;
-        fields.tm_min = minute;
-        fields.tm_sec = second;
-        auto utc = std::chrono::system_clock::from_time_t(timegm(&fields));
-        auto millis = static_cast<UDate>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(utc.time_since_epoch()).count());
-        std::int32_t raw = 0;
-        std::int32_t dst = 0;
-        zone->getOffset(millis, true, raw, dst, status);
-        return utc - std::chrono::milliseconds(raw + dst);
+        return testing::localWallTime(year, month, day, hour, minute, second);
     }
 
     // Shows a pane and returns its page as the type it is.
