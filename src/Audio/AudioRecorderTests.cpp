@@ -130,13 +130,13 @@ protected:
         testing::pumpUntil([&] { return recorder->terminations().bufferedCount() > 0; });
     }
 
-    // Lets the pause before a rebuild pass once the recorder sleeps in it beside the startup check: the clock
-    // moves by exactly the pause, so no other wait comes due on the way.
+    // Lets the pause before a rebuild pass once the recorder sleeps in it: the clock moves by exactly the
+    // pause, so no other wait comes due on the way.
     void passRebuildPause(std::size_t changesLogged)
     {
         testing::pumpUntil(
             [&] { return logs->count("audio configuration changed mid-take") >= changesLogged; });
-        ASSERT_TRUE(clock.waitForSleepers(2));
+        ASSERT_TRUE(clock.waitForSleeperUntil(clock.now() + AudioRecorder::rebuildPause));
         clock.advance(AudioRecorder::rebuildPause);
     }
     void passRebuildPauseUntilObserved(std::size_t changesLogged)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,13 +13,28 @@
 
 namespace tessary {
 
+// A list of records as a save hands it on: each record shared, never changed again, so that a row that did
+// not change since the last save is neither copied nor compared.
+template <typename Record> using SharedRecords = std::vector<std::shared_ptr<const Record>>;
+
+template <typename Record> SharedRecords<Record> sharedEach(std::vector<Record> records)
+{
+    SharedRecords<Record> shared;
+    shared.reserve(records.size());
+    for (auto& record : records) {
+        shared.push_back(std::make_shared<const Record>(std::move(record)));
+    }
+    return shared;
+}
+
 // The text of a list of records exactly as `nlohmann::json(records).dump(2)` writes it, built from the
 // encoded text of each record kept from the previous call: a record equal to the one last encoded under its
-// identifier is not encoded again, so saving a long list after one change encodes one record. Two records
-// under one identifier share a slot, so the second of them is encoded on every call.
+// identifier is not encoded again, so saving a long list after one change encodes one record. The very
+// record handed again is known equal without comparing it. Two records under one identifier share a slot,
+// so the second of them is encoded on every call.
 template <typename Record> class EncodedRecordList {
 public:
-    std::string encode(std::vector<Record> records, std::size_t sizeHint = 0)
+    std::string encode(const SharedRecords<Record>& records, std::size_t sizeHint = 0)
     {
         ++generation_;
         if (records.empty()) {
@@ -30,7 +46,7 @@ public:
         text += "[\n";
         for (std::size_t index = 0; index < records.size(); ++index) {
             text += index == 0 ? "  " : ",\n  ";
-            text += pieceFor(std::move(records[index]));
+            text += pieceFor(records[index]);
         }
         text += "\n]";
         std::erase_if(pieces_, [this](const auto& entry) { return entry.second.generation != generation_; });
@@ -39,7 +55,7 @@ public:
 
 private:
     struct Piece {
-        Record record;
+        std::shared_ptr<const Record> record;
         std::string text;
         // The last call that used the piece; the others are dropped at the end of each call.
         std::uint64_t generation = 0;
@@ -48,14 +64,14 @@ private:
         std::size_t operator()(const QUuid& id) const { return qHash(id); }
     };
 
-    const std::string& pieceFor(Record record)
+    const std::string& pieceFor(const std::shared_ptr<const Record>& record)
     {
-        auto [found, added] = pieces_.try_emplace(record.id);
-        auto& piece = found->second;
-        if (added || !(piece.record == record)) {
-            piece.text = nestedOnce(nlohmann::json(record).dump(2));
-            piece.record = std::move(record);
+        // A slot left without a record by an encoding that threw is filled again.
+        auto& piece = pieces_[record->id];
+        if (!piece.record || (piece.record != record && !(*piece.record == *record))) {
+            piece.text = nestedOnce(nlohmann::json(*record).dump(2));
         }
+        piece.record = record;
         piece.generation = generation_;
         return piece.text;
     }

@@ -48,7 +48,7 @@ TEST_P(EncodedRecordListHistories, EncodesExactlyAsTheWholeDocumentDump)
 {
     auto records = variedRecords(GetParam());
     EncodedRecordList<SessionRecord> encoded;
-    EXPECT_EQ(encoded.encode(records), nlohmann::json(records).dump(2));
+    EXPECT_EQ(encoded.encode(sharedEach(records)), nlohmann::json(records).dump(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EncodedRecordListHistories, ::testing::Values(0, 1, 2, 10000));
@@ -57,15 +57,15 @@ TEST(EncodedRecordList, AfterChangesTheTextStillMatchesAFreshDump)
 {
     auto records = variedRecords(50);
     EncodedRecordList<SessionRecord> encoded;
-    encoded.encode(records);
+    encoded.encode(sharedEach(records));
     records[3].starred = !records[3].starred;
     records[10].polished = "changed in place";
     records.erase(records.begin() + 20);
     records.insert(records.begin(), variedRecords(1).front());
     records.push_back(records[5]);
-    EXPECT_EQ(encoded.encode(records), nlohmann::json(records).dump(2));
+    EXPECT_EQ(encoded.encode(sharedEach(records)), nlohmann::json(records).dump(2));
     EXPECT_EQ(encoded.encode({}), "[]");
-    EXPECT_EQ(encoded.encode(records), nlohmann::json(records).dump(2));
+    EXPECT_EQ(encoded.encode(sharedEach(records)), nlohmann::json(records).dump(2));
 }
 
 // A record that counts how often it is encoded.
@@ -88,13 +88,13 @@ TEST(EncodedRecordList, EncodesOnlyRecordsThatChangedOrAreNew)
     std::vector<CountedRecord> records(100);
     EncodedRecordList<CountedRecord> encoded;
     countedEncodings = 0;
-    encoded.encode(records);
+    encoded.encode(sharedEach(records));
     ASSERT_EQ(countedEncodings, 100);
 
     countedEncodings = 0;
     records[40].text = "edited";
     records.insert(records.begin(), CountedRecord { .text = "new" });
-    auto text = encoded.encode(records);
+    auto text = encoded.encode(sharedEach(records));
     EXPECT_EQ(countedEncodings, 2);
 
     EXPECT_EQ(text, nlohmann::json(records).dump(2));
@@ -102,9 +102,9 @@ TEST(EncodedRecordList, EncodesOnlyRecordsThatChangedOrAreNew)
     // A record removed and then added back is encoded again: only the last call's records are kept.
     auto removed = records.back();
     records.pop_back();
-    encoded.encode(records);
+    encoded.encode(sharedEach(records));
     records.push_back(removed);
-    encoded.encode(records);
+    encoded.encode(sharedEach(records));
     EXPECT_EQ(countedEncodings, 1);
 }
 
@@ -114,20 +114,59 @@ TEST(EncodedRecordList, TwoRecordsUnderOneIdentifierAreEachEncodedByContent)
     CountedRecord second { .id = first.id, .text = "second" };
     std::vector<CountedRecord> records { first, second };
     EncodedRecordList<CountedRecord> encoded;
-    encoded.encode(records);
+    encoded.encode(sharedEach(records));
     std::swap(records[0], records[1]);
-    EXPECT_EQ(encoded.encode(records), nlohmann::json(records).dump(2));
+    EXPECT_EQ(encoded.encode(sharedEach(records)), nlohmann::json(records).dump(2));
+}
+
+// A record that counts how often it is compared.
+struct ComparedRecord {
+    QUuid id = QUuid::createUuid();
+    std::string text;
+    friend bool operator==(const ComparedRecord& left, const ComparedRecord& right)
+    {
+        ++comparisons;
+        return left.id == right.id && left.text == right.text;
+    }
+    static inline int comparisons = 0;
+};
+
+void to_json(nlohmann::json& json, const ComparedRecord& record)
+{
+    json = { { "text", record.text } };
+}
+
+TEST(EncodedRecordList, TheSameSharedRecordHandedAgainIsNotCompared)
+{
+    auto records = sharedEach(std::vector<ComparedRecord>(3));
+    EncodedRecordList<ComparedRecord> encoded;
+    auto first = encoded.encode(records);
+    ComparedRecord::comparisons = 0;
+    EXPECT_EQ(encoded.encode(records), first);
+    EXPECT_EQ(ComparedRecord::comparisons, 0);
+
+    // An equal copy is compared once, and its text is kept.
+    records[1] = std::make_shared<const ComparedRecord>(*records[1]);
+    EXPECT_EQ(encoded.encode(records), first);
+    EXPECT_EQ(ComparedRecord::comparisons, 1);
 }
 
 TEST(EncodedRecordList, InvalidTextThrowsAndLeavesTheCacheUsable)
 {
     auto records = variedRecords(3);
     EncodedRecordList<SessionRecord> encoded;
-    encoded.encode(records);
+    encoded.encode(sharedEach(records));
     auto broken = records;
     broken[1].raw = "\xff\xfe not UTF-8";
-    EXPECT_THROW(encoded.encode(broken), nlohmann::json::type_error);
-    EXPECT_EQ(encoded.encode(records), nlohmann::json(records).dump(2));
+    EXPECT_THROW(encoded.encode(sharedEach(broken)), nlohmann::json::type_error);
+    EXPECT_EQ(encoded.encode(sharedEach(records)), nlohmann::json(records).dump(2));
+    // A new record whose encoding throws leaves an empty slot under its identifier, filled by the next call.
+    auto added = records;
+    added.push_back(variedRecords(1).front());
+    auto brokenNew = added;
+    brokenNew.back().raw = "\xff not UTF-8";
+    EXPECT_THROW(encoded.encode(sharedEach(brokenNew)), nlohmann::json::type_error);
+    EXPECT_EQ(encoded.encode(sharedEach(added)), nlohmann::json(added).dump(2));
 }
 
 } // namespace

@@ -28,15 +28,16 @@ namespace tessary {
 // when it reads, hands its records to the store to merge with what the store gathered meanwhile; the merged
 // records are what is written.
 //
-// Every rule is judged on the main thread when the save falls due, with a copy of the records; the encoding,
-// sealing and atomic write run on the store's own write queue, which keeps each record's encoded text so
-// that a save after one change encodes only that record.
+// Every rule is judged on the main thread when the save falls due, with the records shared as the store
+// handed them; the encoding, sealing and atomic write run on the store's own write queue, which keeps each
+// record's encoded text so that a save after one change encodes only that record.
 template <typename Record> class ListStoreFile {
 public:
     using Records = std::vector<Record>;
+    using Shared = SharedRecords<Record>;
     // Takes the records read from the file; merges them into the store's list and returns the store's
     // records.
-    using Merge = std::function<Records(Records stored)>;
+    using Merge = std::function<Shared(Records stored)>;
 
     ListStoreFile(const StoreEnvironment& environment, std::string storeName, std::filesystem::path file)
         : environment_(environment)
@@ -53,7 +54,7 @@ public:
 
     // The save of `records` runs 0.4 seconds after the last call; `allowEmpty` lets it write an empty list
     // over a populated file.
-    void scheduleSave(Records records, bool allowEmpty, Merge mergeUnread)
+    void scheduleSave(Shared records, bool allowEmpty, Merge mergeUnread)
     {
         saver_.schedule(
             [this, records = std::move(records), allowEmpty, mergeUnread = std::move(mergeUnread)]() mutable {
@@ -85,10 +86,10 @@ private:
         {
         }
 
-        void write(Records records)
+        void write(const Shared& records)
         {
             auto written = files.writeEncodedAtomically(
-                [&](std::size_t sizeHint) { return encoded.encode(std::move(records), sizeHint); }, file);
+                [&](std::size_t sizeHint) { return encoded.encode(records, sizeHint); }, file);
             if (!written) {
                 saveFailures.report(*written.error);
             }
@@ -100,7 +101,7 @@ private:
         EncodedRecordList<Record> encoded;
     };
 
-    void save(Records records, bool allowEmpty, const Merge& mergeUnread)
+    void save(Shared records, bool allowEmpty, const Merge& mergeUnread)
     {
         if (environment_.files.isAwaitingKey(file_)) {
             if (auto stored = load()) {
@@ -112,9 +113,7 @@ private:
                 file_.filename().string());
             return;
         }
-        writes_.submit([writer = writer_, records = std::move(records)]() mutable {
-            writer->write(std::move(records));
-        });
+        writes_.submit([writer = writer_, records = std::move(records)] { writer->write(records); });
     }
 
     // Judged on the file as the earlier saves leave it.
@@ -173,9 +172,9 @@ public:
     {
         publish(std::move(rows));
         auto allowEmpty = std::exchange(allowEmptySave_, false);
-        file_.scheduleSave(rows_, allowEmpty, [this](std::vector<Row> stored) {
+        file_.scheduleSave(sharedEach(rows_), allowEmpty, [this](std::vector<Row> stored) {
             publish(joinedByID(std::move(stored), rows_));
-            return rows_;
+            return sharedEach(rows_);
         });
     }
 

@@ -53,6 +53,7 @@ void SessionStore::load()
 void SessionStore::publish(std::vector<DictationEntry> entries)
 {
     entries_ = std::move(entries);
+    storedForms_.assign(entries_.size(), nullptr);
     Q_EMIT entriesChanged();
 }
 
@@ -69,7 +70,11 @@ void SessionStore::setKeystrokesSaved(std::int64_t count)
 
 void SessionStore::add(DictationEntry entry)
 {
-    insertNewestFirst(entries_, std::move(entry));
+    if (auto index = insertNewestFirst(entries_, std::move(entry))) {
+        storedForms_.insert(storedForms_.begin() + std::ptrdiff_t(*index), nullptr);
+    } else {
+        storedForms_.assign(entries_.size(), nullptr);
+    }
     Q_EMIT entriesChanged();
     scheduleSave();
 }
@@ -93,6 +98,7 @@ std::optional<bool> SessionStore::toggleStar(const QUuid& id)
     }
     entry->starred = !entry->starred;
     auto starred = entry->starred;
+    storedForms_[std::size_t(entry - entries_.data())] = nullptr;
     Q_EMIT entriesChanged();
     scheduleSave();
     return starred;
@@ -106,7 +112,12 @@ std::optional<DictationEntry> SessionStore::deleteEntry(const QUuid& id)
     }
     auto removed = *entry;
     allowEmptySave_ = true;
-    std::erase_if(entries_, [&](const auto& candidate) { return candidate.id == id; });
+    for (auto index = entries_.size(); index-- > 0;) {
+        if (entries_[index].id == id) {
+            entries_.erase(entries_.begin() + std::ptrdiff_t(index));
+            storedForms_.erase(storedForms_.begin() + std::ptrdiff_t(index));
+        }
+    }
     Q_EMIT entriesChanged();
     scheduleSave();
     return removed;
@@ -166,18 +177,18 @@ std::optional<std::int64_t> SessionStore::wpmAverage() const
     return std::int64_t(std::round(double(words) / minutes));
 }
 
-std::vector<SessionRecord> SessionStore::snapshot() const
+SharedRecords<SessionRecord> SessionStore::snapshot()
 {
-    std::vector<SessionRecord> records;
-    records.reserve(entries_.size());
-    for (const auto& entry : entries_) {
-        records.push_back(SessionRecord::of(entry));
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+        if (!storedForms_[index]) {
+            storedForms_[index] = std::make_shared<const SessionRecord>(SessionRecord::of(entries_[index]));
+        }
     }
-    return records;
+    return storedForms_;
 }
 
 // The history read late (once the key was back) joins the entries made meanwhile.
-std::vector<SessionRecord> SessionStore::mergeUnread(std::vector<SessionRecord> stored)
+SharedRecords<SessionRecord> SessionStore::mergeUnread(std::vector<SessionRecord> stored)
 {
     std::set<QUuid> present;
     for (const auto& entry : entries_) {

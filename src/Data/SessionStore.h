@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -79,8 +80,8 @@ private:
     void load();
     void publish(std::vector<DictationEntry> entries);
     void setKeystrokesSaved(std::int64_t count);
-    std::vector<SessionRecord> snapshot() const;
-    std::vector<SessionRecord> mergeUnread(std::vector<SessionRecord> stored);
+    SharedRecords<SessionRecord> snapshot();
+    SharedRecords<SessionRecord> mergeUnread(std::vector<SessionRecord> stored);
     void removeForErase(const std::filesystem::path& file);
     DictationEntry* find(const QUuid& id);
 
@@ -88,6 +89,10 @@ private:
     std::filesystem::path counterFile_;
     ListStoreFile<SessionRecord> history_;
     std::vector<DictationEntry> entries_;
+    // Beside each entry, its stored form as the last snapshot took it, shared with the saves in flight so
+    // that a save copies no unchanged entry; empty until taken, and emptied whenever the entry's stored
+    // fields change.
+    std::vector<std::shared_ptr<const SessionRecord>> storedForms_;
     std::int64_t keystrokesSaved_ = 0;
     bool allowEmptySave_ = false;
 };

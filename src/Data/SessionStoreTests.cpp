@@ -1,4 +1,5 @@
 #include "Data/ListStoreTestFixture.h"
+#include "Data/SessionRecord.h"
 #include "Data/SessionStore.h"
 
 #include <gmock/gmock.h>
@@ -7,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tessary {
 namespace {
@@ -156,6 +159,41 @@ TEST_F(SessionStoreTest, ChangesWithinTheDelayCoalesceIntoOneWriteOfTheLastState
     EXPECT_EQ(saved[1]["starred"], true);
     advance(10s);
     EXPECT_EQ(writes("sessions.json"), 1);
+}
+
+// Each save reuses the stored form of the entries that did not change; every change must still reach the
+// file, including those to an entry whose identifier another entry shares.
+TEST_F(SessionStoreTest, EverySaveHoldsTheEntriesAsTheyNowStand)
+{
+    auto store = makeStore();
+    auto first = take("first", 0);
+    auto second = take("second", 10);
+    auto twin = take("twin of first", 20);
+    twin.id = first.id;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        { "two added", [&] { store->add(first), store->add(second); } },
+        { "star toggled", [&] { store->toggleStar(second.id); } },
+        { "raw toggled and added again",
+            [&] { store->toggleRawPolish(first.id), store->add(take("third", 5)); } },
+        { "twin added", [&] { store->add(twin); } },
+        { "star of the first under the shared identifier", [&] { store->toggleStar(first.id); } },
+        { "second deleted", [&] { store->deleteEntry(second.id); } },
+        { "entries replaced",
+            [&] {
+                store->setEntries({ first, take("replacement", 40) });
+            } },
+        { "star after the replacement", [&] { store->toggleStar(first.id); } },
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        store->scheduleSave();
+        store->flushPendingSave();
+        std::vector<SessionRecord> expected;
+        for (const auto& entry : store->entries()) {
+            expected.push_back(SessionRecord::of(entry));
+        }
+        EXPECT_EQ(document(sessions()), nlohmann::json(expected)) << name;
+    }
 }
 
 TEST_F(SessionStoreTest, ToggleRawIsNeverWrittenAndToggleStarIs)

@@ -190,8 +190,8 @@ std::vector<TranscriptRecord> TranscriptStore::snapshot() const
 void TranscriptStore::scheduleSave()
 {
     auto allowEmpty = std::exchange(allowEmptySave_, false);
-    file_.scheduleSave(snapshot(), allowEmpty,
-        [this](std::vector<TranscriptRecord> stored) { return mergeUnread(std::move(stored)); });
+    file_.scheduleSave(sharedEach(snapshot()), allowEmpty,
+        [this](std::vector<TranscriptRecord> stored) { return sharedEach(mergeUnread(std::move(stored))); });
 }
 
 // The transcripts read late (once the key was back) join the jobs and transcripts of this run.

@@ -64,6 +64,15 @@ bool ManualClock::waitForSleepers(std::size_t count, std::chrono::milliseconds g
     return state_->sleepersChanged.wait_for(lock, guard, [&] { return state_->sleepers.size() >= count; });
 }
 
+bool ManualClock::waitForSleeperUntil(TimePoint deadline, std::chrono::milliseconds guard) const
+{
+    std::unique_lock lock(state_->mutex);
+    return state_->sleepersChanged.wait_for(lock, guard, [&] {
+        auto first = state_->sleepers.lower_bound({ deadline, 0 });
+        return first != state_->sleepers.end() && first->first.first == deadline;
+    });
+}
+
 void ManualClock::startWait(TimePoint deadline, WaitHandler handler)
 {
     std::unique_lock lock(state_->mutex);

@@ -30,6 +30,10 @@ public:
     // `count` tasks sleep on this clock. Returns false when that did not happen within `guard`, real time,
     // which only protects a broken test from hanging.
     bool waitForSleepers(std::size_t count, std::chrono::milliseconds guard = std::chrono::seconds(20)) const;
+    // Blocks like waitForSleepers() until a task sleeps until exactly `deadline`: a count alone can be met by
+    // a sleeper whose cancellation is still on its way.
+    bool waitForSleeperUntil(
+        TimePoint deadline, std::chrono::milliseconds guard = std::chrono::seconds(20)) const;
 
 protected:
     void startWait(TimePoint deadline, WaitHandler handler) override;

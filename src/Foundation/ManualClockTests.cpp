@@ -44,6 +44,29 @@ TEST(ManualClockTests, SleepersWakeInDeadlineOrderThenStartOrder)
     EXPECT_EQ(woke.back(), "late");
 }
 
+// A sleeper is found by its exact deadline, whatever else sleeps beside it.
+TEST(ManualClockTests, ASleeperIsFoundByItsExactDeadline)
+{
+    ManualClock clock;
+    std::vector<Task<void>> tasks;
+    for (auto duration : { 1s, 3s }) {
+        tasks.push_back(spawn(
+            mainExecutor(), [&clock, duration]() -> Async<void> { co_await clock.sleepFor(duration); }));
+    }
+    pumpUntil([&] { return clock.sleeperCount() == 2; });
+    auto start = clock.now();
+    // A zero guard only reads the sleepers once: nothing here waits for real.
+    EXPECT_FALSE(clock.waitForSleeperUntil(start + 2s, 0ms));
+    EXPECT_FALSE(clock.waitForSleeperUntil(start + 3s - 1ms, 0ms));
+    EXPECT_TRUE(clock.waitForSleeperUntil(start + 3s, 0ms));
+    EXPECT_TRUE(clock.waitForSleeperUntil(start + 1s, 0ms));
+    clock.advance(1s);
+    pumpUntil([&] { return clock.sleeperCount() == 1; });
+    EXPECT_FALSE(clock.waitForSleeperUntil(start + 1s, 0ms));
+    clock.advance(2s);
+    pumpUntil([&] { return clock.sleeperCount() == 0; });
+}
+
 TEST(ManualClockTests, NowAndWallTimeMoveTogether)
 {
     ManualClock clock;
