@@ -244,12 +244,21 @@ TEST_F(PolishServiceValidationTest, APromptFileWithoutCasualFailsBeforeTheCommit
 {
     ASSERT_TRUE(warm(std::string("general")));
     ASSERT_TRUE(warm(std::string("formal")));
+    RecordingInstallation recording(*service);
     auto staged = stage("qwen2b", false);
-    bool committed = false;
-    auto error = validate("qwen2b", staged, true, std::nullopt, [&] { committed = true; });
+    auto error = validate("qwen2b", staged, true, recording.runtime(), recording.commit());
 
     EXPECT_EQ(error, "Couldn't prepare the downloaded model prompt");
-    EXPECT_FALSE(committed);
+    const std::vector<std::string> head { "load qwen2b qwen2b 9", "prewarm general", "prewarm casual",
+        "unload", "load qwen4b qwen4b 1" };
+    ASSERT_EQ(recording.calls.size(), head.size() + 2);
+    EXPECT_EQ(
+        std::vector<std::string>(recording.calls.begin(), recording.calls.begin() + long(head.size())), head);
+    // The incumbent's modes are prepared again, in no particular order; nothing is committed.
+    auto restored
+        = std::vector<std::string>(recording.calls.begin() + long(head.size()), recording.calls.end());
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored, (std::vector<std::string> { "prewarm formal", "prewarm general" }));
     EXPECT_EQ(runtime->loads().back(), llm() / "qwen4b");
     EXPECT_FALSE(service->manifest()->tiers.contains("qwen2b"));
     expectIncumbentWarm();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,26 @@ TEST_F(PolishServiceScheduleTest, PassesOverAModeARunPrepared)
 
     EXPECT_EQ(preparedInLog(), (ScheduledModes { "formal", "casual", "selectionPolish" }));
     EXPECT_EQ(service->engineLock().grantCount(), grants + 3);
+}
+
+TEST_F(PolishServiceScheduleTest, PassesOverAModePreparedWhileItWarms)
+{
+    tokenizers->holdLoads();
+    service->prepareModesInBackground("casual", true);
+    pumpUntil([&] { return tokenizers->startedLoads() == 1; });
+    // A take's warm-up of "formal" queues behind the schedule's first step and runs before its second.
+    auto warmUp = spawn(mainExecutor(),
+        [self = service]() -> Async<bool> { co_return co_await self->warmActiveTier("formal", false); });
+    pumpUntil([&] { return service->engineLock().waiterCount() == 1; });
+    tokenizers->releaseLoads();
+    waitForScheduleEnd();
+    pumpUntil([&] { return warmUp.isFinished(); });
+
+    EXPECT_TRUE(warmUp.get());
+    EXPECT_EQ(preparedInLog(), (ScheduledModes { "casual", "formal", "general", "selectionPolish" }));
+    EXPECT_EQ(service->preparedModes(),
+        (std::set<std::string> { "casual", "general", "formal", "selectionPolish" }));
+    EXPECT_EQ(service->engineLock().grantCount(), 4u);
 }
 
 TEST_F(PolishServiceScheduleTest, WithoutDictationModesOnlyTheSelectionModeIsWarmed)

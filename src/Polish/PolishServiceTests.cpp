@@ -1,14 +1,10 @@
-#include "Foundation/Runtime.h"
 #include "Polish/PolishPath.h"
 #include "Polish/PolishServiceFixture.h"
 
-#include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,41 +152,57 @@ TEST_F(PolishServiceRunTest, TheGuardJudgesDictationsOnly)
 {
     installTier("qwen4b");
     makeService();
-    const std::string raw = "the deployment pipeline finished";
+    // The longest raw word, "successfully", has 12 characters.
+    const std::string raw = "the build finished successfully";
     const std::string runOn(40, 'x');
     runtime->enqueueRun({ { runOn } });
     auto dictation = process(raw, PolishPurpose::dictation);
-    EXPECT_EQ(dictation.path, PolishPath::modelRejectedStructural);
-    EXPECT_EQ(dictation.text, raw);
-    EXPECT_TRUE(dictation.modelRan);
-    EXPECT_EQ(dictation.genMs, 120);
+    EXPECT_EQ(dictation, (PolishResult { raw, true, "modelRejectedStructural", "qwen4b", true, 250, 120 }));
     EXPECT_EQ(
         logs->count("polish: rejecting structurally damaged output; serving raw transcript", LogLevel::error),
         1u);
 
     runtime->enqueueRun({ { runOn } });
     auto selection = process(raw, PolishPurpose::selection);
-    EXPECT_EQ(selection.path, PolishPath::modelRan);
-    EXPECT_EQ(selection.text, runOn);
-    EXPECT_TRUE(selection.modelRan);
+    EXPECT_EQ(selection, (PolishResult { runOn, true, "modelRan", "qwen4b", false, 0, 120 }));
+    EXPECT_EQ(logs->count("polish: rejecting structurally damaged output"), 1u);
 }
+
+struct LoadFailureCase {
+    const char* name;
+    // Makes the next load fail.
+    std::function<void(FakeLanguageModelRuntime&)> fail;
+    double loadMs;
+};
 
 TEST_F(PolishServiceRunTest, ALoadFailureServesTheRawTextAndClearsTheHint)
 {
+    const std::vector<LoadFailureCase> cases {
+        { "the weights, at once", [](auto& fake) { fake.failNextLoad("weights unreadable"); }, 0 },
+        { "the tokenizer, after its 250 ms",
+            [](auto& fake) { fake.tokenizerFacility().failNextLoad("tokenizer unreadable"); }, 250 },
+    };
     installTier("qwen4b");
-    makeService();
-    ASSERT_TRUE(warm(std::nullopt));
-    runOnMain([&]() -> Async<void> { co_await service->engine().unload(); });
-    runtime->failNextLoad("weights unreadable");
-    Stages stages;
-    auto result = process(rawTake, PolishPurpose::dictation, TextStyle::formal, &stages);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeService();
+        ASSERT_TRUE(warm(std::nullopt));
+        ASSERT_TRUE(service->activeTierResidentHint());
+        runOnMain([&]() -> Async<void> { co_await service->engine().unload(); });
+        c.fail(*runtime);
+        auto errors
+            = logs->count("polish: load FAILED tier=qwen4b: Cleanup model load failed: ", LogLevel::error);
+        Stages stages;
+        auto result = process(rawTake, PolishPurpose::dictation, TextStyle::formal, &stages);
 
-    EXPECT_EQ(result, (PolishResult { rawTake, false, "loadFailed", "qwen4b", true, 0, 0 }));
-    EXPECT_EQ(stages, (Stages { PolishStage::loading, PolishStage::idle }));
-    EXPECT_FALSE(service->activeTierResidentHint());
-    EXPECT_FALSE(service->engineLock().isBusy());
-    EXPECT_EQ(
-        logs->count("polish: load FAILED tier=qwen4b: Cleanup model load failed: ", LogLevel::error), 1u);
+        EXPECT_EQ(result, (PolishResult { rawTake, false, "loadFailed", "qwen4b", true, c.loadMs, 0 }));
+        EXPECT_EQ(stages, (Stages { PolishStage::loading, PolishStage::idle }));
+        EXPECT_FALSE(service->activeTierResidentHint());
+        EXPECT_FALSE(service->engineLock().isBusy());
+        EXPECT_EQ(
+            logs->count("polish: load FAILED tier=qwen4b: Cleanup model load failed: ", LogLevel::error),
+            errors + 1);
+    }
 }
 
 TEST_F(PolishServiceRunTest, AContextOverflowIsSilent)
@@ -245,85 +257,30 @@ TEST_F(PolishServiceRunTest, ACancellationDuringGenerationServesTheRawText)
     EXPECT_FALSE(service->engineLock().isBusy());
 }
 
-// An engine clock that, once the engine reads the time at the end of the first generation (the sixth
-// reading of a run of one chunk), cancels `target` and waits until the cancellation has reached it on the
-// main thread: the engine then returns its text to a caller that has given up. The main thread is then held
-// until the engine's context has taken the cancellation's hand-off, so the hand-off never outlives the
-// engine call it is meant for.
-class CancelAtGenerationEnd final : public Clock {
-public:
-    TimePoint now() const override
-    {
-        if (++readings_ == 6 && target) {
-            target->cancel();
-            std::mutex mutex;
-            std::condition_variable reachedMain;
-            bool reached = false;
-            boost::asio::post(mainExecutor(), [&, engine = engine] {
-                {
-                    std::lock_guard lock(mutex);
-                    reached = true;
-                    reachedMain.notify_one();
-                }
-                waitForEngineContext(*engine);
-            });
-            std::unique_lock lock(mutex);
-            reachedMain.wait(lock, [&] { return reached; });
-        }
-        return SteadyClock::shared().now();
-    }
-    WallTime wallNow() const override { return SteadyClock::shared().wallNow(); }
-
-    std::shared_ptr<Task<PolishResult>> target;
-    MLXPolishEngine* engine = nullptr;
-
-protected:
-    void startWait(TimePoint, WaitHandler handler) override
-    {
-        detail::complete(
-            std::move(handler), boost::system::error_code(boost::asio::error::operation_aborted));
-    }
-
-private:
-    // Blocks the calling thread until a call has passed through the engine's serial context.
-    static void waitForEngineContext(MLXPolishEngine& engine)
-    {
-        std::mutex mutex;
-        std::condition_variable passed;
-        bool done = false;
-        spawn(Runtime::shared().poolExecutor(), [&]() -> Async<void> {
-            co_await engine.isLoaded();
-            std::lock_guard lock(mutex);
-            done = true;
-            passed.notify_one();
-        });
-        std::unique_lock lock(mutex);
-        passed.wait(lock, [&] { return done; });
-    }
-
-    mutable std::atomic<int> readings_ { 0 };
-};
-
-// Disabled: the runtime hands a cancellation on to each nested engine call on that call's own executor, and
-// the hand-off can run after the nested call has ended and freed its signal (a use-after-free under
-// AddressSanitizer in about one run in ten). It passes whenever that race is not hit.
-TEST_F(PolishServiceRunTest, DISABLED_AnAnswerReturnedToACancelledCallerIsNotServed)
+TEST_F(PolishServiceRunTest, AnAnswerReturnedToACancelledCallerIsNotServed)
 {
     installTier("qwen4b");
-    auto cancelling = std::make_shared<CancelAtGenerationEnd>();
-    engineClock = cancelling;
     makeService();
-    ASSERT_TRUE(warm(std::string("general")));
+    // A warm-up holds the lock while the run's task is cancelled in the queue; the engine then answers a
+    // caller that has given up.
+    tokenizers->holdLoads();
+    auto warmUp = spawn(mainExecutor(),
+        [self = service]() -> Async<bool> { co_return co_await self->warmActiveTier("general", false); });
+    pumpUntil([&] { return tokenizers->startedLoads() == 1; });
     runtime->enqueueRun({ { "Unchecked words." } });
-    cancelling->engine = &service->engine();
-    cancelling->target = std::make_shared<Task<PolishResult>>();
-    *cancelling->target = startProcess(rawTake);
-    pumpUntil([&] { return cancelling->target->isFinished(); });
+    Stages stages;
+    auto run = startProcess(rawTake, &stages);
+    pumpUntil([&] { return service->engineLock().waiterCount() == 1; });
+    run.cancel();
+    drainMainLoop();
+    tokenizers->releaseLoads();
+    pumpUntil([&] { return warmUp.isFinished() && run.isFinished(); });
 
-    auto result = cancelling->target->get();
-    EXPECT_EQ(result, (PolishResult { rawTake, false, "generateFailed", "qwen4b", false, 0, 120 }));
+    EXPECT_EQ(run.get(), (PolishResult { rawTake, false, "generateFailed", "qwen4b", false, 0, 120 }));
     EXPECT_EQ(runtime->finishedGenerations(), 1);
-    EXPECT_EQ(logs->count("polish: generate end ran=false in 120ms"), 1u);
+    EXPECT_EQ(stages, Stages { PolishStage::generating });
+    EXPECT_EQ(logs->count("polish: generate end ran=false in 120ms", LogLevel::info), 1u);
+    EXPECT_EQ(logs->count("polish: rejecting structurally damaged output"), 0u);
     EXPECT_FALSE(service->engineLock().isBusy());
 }
 
