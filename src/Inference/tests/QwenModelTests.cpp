@@ -53,13 +53,11 @@ std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVC
 
 class QwenModelReference : public ::testing::TestWithParam<const char*> { };
 
-// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, and most logits agree
-// within 2e-5 of the largest. A value that lies within f32 rounding of a code midpoint, though, may round one
-// code the other way here (a different summation order, or an f16 key or value rounded the other way,
-// suffices), and one code is 1/127 of its block's largest value: such flips moved one tiny model's logits by
-// 1.7e-3 of the largest here, and by up to 2.2e-2 when numpy's activations were perturbed by 3e-7. The bound
-// is 3e-2.
-constexpr float qwenLogitTolerance = 3e-2f;
+// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, and the script keeps only
+// models whose activations all lie well away from a rounding midpoint, where f32 summation order could round
+// one code the other way: so only f32 rounding separates the two, and logits agree within 2e-5 of the
+// largest. A code rounded the other way, a mis-rounded key or a wrong rotation lies far outside the bound.
+constexpr float qwenLogitTolerance = 1e-3f;
 
 TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
 {
