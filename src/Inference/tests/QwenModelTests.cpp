@@ -2,6 +2,7 @@
 // logits, greedy continuations, the key-value cache and the checks on a tier folder's files.
 #include "Inference/ModelFileError.h"
 #include "Inference/QwenModel.h"
+#include "Inference/QwenTokenIterator.h"
 #include "Inference/tests/TinyQwenFixtures.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,49 @@ TEST(QwenModelCache, KeysAndValuesAreStoredAsHalfFloats)
     EXPECT_EQ(readKeys[1], -3.0f);
     EXPECT_EQ(readValues[0], 65504.0f);
     EXPECT_EQ(readValues[1], 0.0f);
+}
+
+// Overwrites row `to` of every tensor of module `path` (weight, scales, biases) in a single-file fixture with
+// row `from`: the two tokens then have one embedding and, the embeddings being tied, equal logits.
+void qwenTestCopyRow(
+    const std::filesystem::path& file, const std::string& path, std::int64_t from, std::int64_t to)
+{
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::uint64_t headerSize = 0;
+    stream.read(reinterpret_cast<char*>(&headerSize), 8);
+    std::string text(headerSize, '\0');
+    stream.read(text.data(), std::streamsize(headerSize));
+    const auto header = nlohmann::json::parse(text);
+    for (const char* part : { ".weight", ".scales", ".biases" }) {
+        const auto& entry = header.at(path + part);
+        const auto begin = entry.at("data_offsets")[0].get<std::int64_t>();
+        const auto size = entry.at("data_offsets")[1].get<std::int64_t>() - begin;
+        const auto rowBytes = size / entry.at("shape")[0].get<std::int64_t>();
+        std::string row(std::size_t(rowBytes), '\0');
+        stream.seekg(std::streamoff(8 + headerSize + begin + from * rowBytes));
+        stream.read(row.data(), rowBytes);
+        stream.seekp(std::streamoff(8 + headerSize + begin + to * rowBytes));
+        stream.write(row.data(), rowBytes);
+    }
+}
+
+TEST(QwenModelGreedy, EqualLogitsGoToTheLowestId)
+{
+    const auto reference = TinyQwenFixtures::instance().reference("tied4");
+    const std::int32_t best = reference.greedy.front();
+    // Two ids the prompt does not hold, one below the greedy token and one above it.
+    const auto unused = [&](std::int32_t id, int direction) {
+        while (std::count(reference.prompt.begin(), reference.prompt.end(), id))
+            id += direction;
+        return id;
+    };
+    for (const std::int32_t twin : { unused(best - 1, -1), unused(best + 1, 1) }) {
+        const auto folder = TinyQwenFixtures::instance().copy("tied4", "tie");
+        qwenTestCopyRow(folder / "model.safetensors", "model.embed_tokens", best, twin);
+        const auto model = QwenModel::load(folder);
+        QwenTokenIterator iterator(model, model->newCache(), reference.prompt, 512, 1);
+        EXPECT_EQ(iterator.next(), std::min(best, twin)) << "tie of " << best << " and " << twin;
+    }
 }
 
 TEST(QwenModelInput, ATokenOutsideTheVocabularyIsRefused)
