@@ -355,6 +355,16 @@ def write_model(folder, fixture, seed, reference=True):
         config["quantization_config"] = quantization
     rng = np.random.default_rng(seed)
     weights = make_weights(rng, fixture, reference)
+    if reference:
+        # A continuation that only repeats a token would hide a cache that is never read back; an activation
+        # next to an int8 rounding midpoint may round one code apart in the runtime, whose f32 sums run in
+        # another order. Such a model is refused before anything is written.
+        logits = forward(weights, config, PROMPT)
+        if weights.closest_midpoint <= MIDPOINT_MARGIN:
+            return 0
+        tokens, gap = greedy(weights, config, PROMPT, 6)
+        if weights.closest_midpoint <= MIDPOINT_MARGIN or len(set(tokens)) < 3:
+            return 0
     os.makedirs(folder, exist_ok=True)
     names = sorted(weights.stored)
     shards = fixture.get("shards", 1)
@@ -382,14 +392,9 @@ def write_model(folder, fixture, seed, reference=True):
         json.dump(tokenizer_config, f)
     if not reference:
         return None
-    logits = forward(weights, config, PROMPT)
-    tokens, gap = greedy(weights, config, PROMPT, 6)
     with open(os.path.join(folder, "reference.json"), "w") as f:
         json.dump({"prompt": PROMPT, "logits": logits.tolist(), "greedy": tokens}, f)
-    # A continuation that only repeats a token would hide a cache that is never read back; an activation next
-    # to an int8 rounding midpoint may round one code apart in the runtime, whose f32 sums run in another order.
-    usable = len(set(tokens)) >= 3 and weights.closest_midpoint > MIDPOINT_MARGIN
-    return gap if usable else 0
+    return gap
 
 
 # In codes: well beyond the f32 rounding of an activation of up to 127 codes.
