@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <numeric>
 #include <random>
 
@@ -252,6 +253,25 @@ void qwenTestWriteExtraTensor(const std::filesystem::path& path, const std::stri
     out << text << std::string(std::size_t(size * 2), '\0');
 }
 
+// Rewrites the header of a safetensors file with `edit` applied; the data stays as it is.
+void qwenTestEditHeader(const std::filesystem::path& path, const std::function<void(nlohmann::json&)>& edit)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::uint64_t length = 0;
+    in.read(reinterpret_cast<char*>(&length), 8);
+    std::string text(length, '\0');
+    in.read(text.data(), std::streamsize(length));
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    auto header = nlohmann::json::parse(text);
+    edit(header);
+    text = header.dump();
+    length = text.size();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&length), 8);
+    out << text << data;
+}
+
 struct QwenRefusal {
     const char* name;
     std::function<void(const std::filesystem::path&)> breakFolder;
@@ -305,6 +325,15 @@ const std::vector<QwenRefusal>& qwenRefusals()
                     f, [](Json& c) { c["quantization"]["model.layers.0.mlp.up_proj"] = false; });
             },
             "tensor 'model.layers.0.mlp.up_proj.scales'" },
+        { "misshaped scales",
+            [](auto f) {
+                // One scale per row and group, but laid out as rows × 2 half groups.
+                qwenTestEditHeader(f / "model.safetensors", [](Json& h) {
+                    h["model.layers.0.self_attn.o_proj.scales"]["shape"] = { 32, 2 };
+                    h["model.layers.0.self_attn.o_proj.biases"]["shape"] = { 32, 2 };
+                });
+            },
+            "tensor 'model.layers.0.self_attn.o_proj.scales'" },
         { "no weights", [](auto f) { std::filesystem::remove(f / "model.safetensors"); }, ".safetensors" },
     };
     return cases;
