@@ -1,5 +1,6 @@
 // The Qwen3 decoder on random models of the real shapes (tests/make_tiny_qwen.py --shape, 4-bit, groups of
-// 64, BF16 scales): greedy decode speed after a short prompt, a 512-token prefill, and the peak resident
+// 64, BF16 scales): greedy decode speed after a short prompt, a 512-token prefill, the CPU time of all
+// threads per token (the work itself, which a shared machine's load does not change), and the peak resident
 // memory less the key-value cache against the size of the weight files. The models are written once into
 // TESSARY_QWEN_BENCH_DIR (default: the system's temporary folder) and kept there.
 #include "Inference/KVCache.h"
@@ -9,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -34,12 +35,20 @@ std::filesystem::path qwenBenchModel(const std::string& shape)
     return folder;
 }
 
+// One model at a time: switching shapes unmaps the previous one and restarts the peak resident set, so the
+// peak that a shape's benchmarks report is its own.
 std::shared_ptr<const QwenModel> qwenBenchLoad(const std::string& shape)
 {
-    static std::map<std::string, std::shared_ptr<const QwenModel>> models;
-    auto& model = models[shape];
-    if (!model)
-        model = QwenModel::load(qwenBenchModel(shape));
+    static std::string loadedShape;
+    static std::shared_ptr<const QwenModel> model;
+    if (model && loadedShape == shape)
+        return model;
+    if (model) {
+        model.reset();
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+    model = QwenModel::load(qwenBenchModel(shape));
+    loadedShape = shape;
     return model;
 }
 
@@ -62,6 +71,15 @@ double qwenBenchWeightBytes(const std::string& shape)
     return bytes;
 }
 
+// CPU seconds of every thread of the process so far: on a shared machine the work per token, which the
+// wall-clock rate hides behind the other processes' load.
+double qwenBenchProcessSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // The process's peak resident set in bytes (VmHWM).
 double qwenBenchPeakResident()
 {
@@ -81,18 +99,22 @@ void qwenBenchDecode(benchmark::State& state, const std::string& shape)
     const auto model = qwenBenchLoad(shape);
     const auto& c = model->config();
     std::int64_t positions = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QwenTokenIterator iterator(model, model->newCache(), qwenBenchPrompt(16), 512, std::nullopt);
+        const double before = qwenBenchProcessSeconds();
         state.ResumeTiming();
         for (int i = 0; i < 32; ++i)
             benchmark::DoNotOptimize(iterator.next());
+        cpuSeconds += qwenBenchProcessSeconds() - before;
         positions = iterator.caches().front().length();
     }
     state.SetItemsProcessed(state.iterations() * 32);
     const double kvBytes = double(c.layers * 2 * positions * c.kvHeads * c.headDim * 2);
     state.counters["tokens_per_second"]
         = benchmark::Counter(double(state.iterations() * 32), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms_per_token"] = cpuSeconds * 1e3 / double(state.iterations() * 32);
     state.counters["rss_less_kv_over_weights"]
         = (qwenBenchPeakResident() - kvBytes) / qwenBenchWeightBytes(shape);
 }
@@ -101,15 +123,19 @@ void qwenBenchPrefill(benchmark::State& state, const std::string& shape)
 {
     const auto model = qwenBenchLoad(shape);
     const auto prompt = qwenBenchPrompt(512);
+    double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto caches = model->newCache();
         std::vector<KVCache*> pointers;
         for (auto& cache : caches)
             pointers.push_back(&cache);
+        const double before = qwenBenchProcessSeconds();
         state.ResumeTiming();
         benchmark::DoNotOptimize(model->forward(prompt, pointers));
+        cpuSeconds += qwenBenchProcessSeconds() - before;
     }
+    state.counters["cpu_ms_per_token"] = cpuSeconds * 1e3 / double(state.iterations() * 512);
     state.SetItemsProcessed(state.iterations() * 512);
     state.counters["prompt_tokens_per_second"]
         = benchmark::Counter(double(state.iterations() * 512), benchmark::Counter::kIsRate);

@@ -8,7 +8,8 @@ Each fixture folder holds config.json, generation_config.json, one or more .safe
 and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
 numpy forward pass below (activations in f32, rounded to int8 blocks before every 4-bit product, keys and
 values rounded to f16, as the runtime does), and the greedy continuation, whose top-two logit gaps are all wide
-enough to be stable under rounding.
+enough to be stable under rounding. Seeds are tried until a model also keeps every int8-rounded activation well
+away from a rounding midpoint, so that the runtime's other f32 summation order cannot round a code apart.
 """
 
 import json
@@ -45,13 +46,16 @@ def bf16_values(bits):
 def int8_blocks(x):
     """x as the runtime rounds it for a 4-bit product: blocks of 32 values along the last axis, each with the f32
     scale d = max|x| / 127 and codes rint(x · (1 / d)), ties to even; a block whose d is below the smallest
-    normal float counts as zero."""
+    normal float counts as zero. Also returns how close, in codes, any value came to a rounding midpoint."""
     blocks = np.asarray(x, dtype=np.float32).reshape(*np.shape(x)[:-1], -1, 32)
     scale = (np.abs(blocks).max(axis=-1, keepdims=True) / np.float32(127)).astype(np.float32)
     usable = scale >= np.finfo(np.float32).tiny
     inverse = (np.float32(1) / np.where(usable, scale, np.float32(1))).astype(np.float32)
-    codes = np.where(usable, np.rint((blocks * inverse).astype(np.float32)), np.float32(0))
-    return (codes * scale).astype(np.float32).reshape(np.shape(x))
+    scaled = (blocks * inverse).astype(np.float32)
+    codes = np.where(usable, np.rint(scaled), np.float32(0))
+    margin = np.abs(np.abs(scaled - np.floor(scaled)) - np.float32(0.5))
+    closest = float(np.where(usable, margin, np.float32(0.5)).min())
+    return (codes * scale).astype(np.float32).reshape(np.shape(x)), closest
 
 
 # ---- safetensors ----------------------------------------------------------------------------------------------
@@ -91,6 +95,8 @@ class Weights:
         self.rng, self.fixture, self.keep_values = rng, fixture, keep_values
         self.stored, self.values = {}, {}
         self.int8_products = set()
+        # The closest any rounded activation came to an int8 rounding midpoint, in codes.
+        self.closest_midpoint = 0.5
 
     def quant_for(self, path):
         override = self.fixture["overrides"].get(path)
@@ -152,7 +158,10 @@ class Weights:
 
     def product(self, x, path):
         """x @ w.T for the weights at `path`, on int8-rounded activations where the runtime rounds them."""
-        rows = int8_blocks(x) if path in self.int8_products else x
+        rows = x
+        if path in self.int8_products:
+            rows, closest = int8_blocks(x)
+            self.closest_midpoint = min(self.closest_midpoint, closest)
         return (rows @ self.values[path].T).astype(np.float32)
 
 
@@ -346,6 +355,16 @@ def write_model(folder, fixture, seed, reference=True):
         config["quantization_config"] = quantization
     rng = np.random.default_rng(seed)
     weights = make_weights(rng, fixture, reference)
+    if reference:
+        # A continuation that only repeats a token would hide a cache that is never read back; an activation
+        # next to an int8 rounding midpoint may round one code apart in the runtime, whose f32 sums run in
+        # another order. Such a model is refused before anything is written.
+        logits = forward(weights, config, PROMPT)
+        if weights.closest_midpoint <= MIDPOINT_MARGIN:
+            return 0
+        tokens, gap = greedy(weights, config, PROMPT, 6)
+        if weights.closest_midpoint <= MIDPOINT_MARGIN or len(set(tokens)) < 3:
+            return 0
     os.makedirs(folder, exist_ok=True)
     names = sorted(weights.stored)
     shards = fixture.get("shards", 1)
@@ -373,12 +392,13 @@ def write_model(folder, fixture, seed, reference=True):
         json.dump(tokenizer_config, f)
     if not reference:
         return None
-    logits = forward(weights, config, PROMPT)
-    tokens, gap = greedy(weights, config, PROMPT, 6)
     with open(os.path.join(folder, "reference.json"), "w") as f:
         json.dump({"prompt": PROMPT, "logits": logits.tolist(), "greedy": tokens}, f)
-    # A continuation that only repeats a token would hide a cache that is never read back.
-    return gap if len(set(tokens)) >= 3 else 0
+    return gap
+
+
+# In codes: well beyond the f32 rounding of an activation of up to 127 codes.
+MIDPOINT_MARGIN = 1e-4
 
 
 def write_fixtures(root):
@@ -388,7 +408,7 @@ def write_fixtures(root):
             if gap > 0.02:
                 break
         else:
-            raise SystemExit(f"no seed gives {name} wide top-two gaps")
+            raise SystemExit(f"no seed gives {name} wide top-two gaps and no activation near a rounding midpoint")
 
 
 SHAPES = {

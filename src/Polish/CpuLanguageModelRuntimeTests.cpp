@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <random>
 
@@ -144,6 +146,82 @@ TEST_F(CpuLanguageModelRuntimeTest, StopsAtAnExtraEndTextWithoutCountingIt)
     const std::vector<TokenID> before(
         reference.greedy.begin(), reference.greedy.begin() + std::ptrdiff_t(end));
     EXPECT_EQ(run.text, c.tokenizer->decode(before, true));
+}
+
+void cpuRuntimeTestEditJson(
+    const std::filesystem::path& path, const std::function<void(nlohmann::json&)>& edit)
+{
+    nlohmann::json document;
+    {
+        std::ifstream in(path);
+        document = nlohmann::json::parse(in);
+    }
+    edit(document);
+    std::ofstream(path) << document.dump();
+}
+
+struct CpuRuntimeTestEndSource {
+    const char* name;
+    // Makes `end` (its id and its token text) an end token of the tier in `folder`.
+    std::function<void(const std::filesystem::path& folder, TokenID end, const std::string& text)> declare;
+};
+
+TEST_F(CpuLanguageModelRuntimeTest, EndsAtTheEndTokenOfEachFileThatNamesOne)
+{
+    const auto reference = fixtures.reference("tied4");
+    const auto plain = load(fixtures.folder("tied4"));
+    const auto& tokenizer = *context(*plain).tokenizer;
+    const TokenID endOfText = *tokenizer.tokenToID("<|endoftext|>");
+    ASSERT_EQ(std::count(reference.greedy.begin(), reference.greedy.end(), endOfText), 0);
+    std::size_t end = 1;
+    while (std::count(
+        reference.greedy.begin(), reference.greedy.begin() + std::ptrdiff_t(end), reference.greedy[end]))
+        ++end;
+    const std::string endText = *tokenizer.idToToken(reference.greedy[end]);
+
+    using Json = nlohmann::json;
+    const std::vector<CpuRuntimeTestEndSource> sources {
+        { "none", [](auto, auto, auto) {} },
+        { "config.json",
+            [](auto folder, TokenID id, auto) {
+                cpuRuntimeTestEditJson(folder / "config.json", [id](Json& c) { c["eos_token_id"] = id; });
+            } },
+        { "generation_config.json",
+            [endOfText](auto folder, TokenID id, auto) {
+                std::ofstream(folder / "generation_config.json")
+                    << Json { { "eos_token_id", { endOfText, id } } }.dump();
+            } },
+        { "tokenizer_config.json",
+            [](auto folder, auto, const std::string& text) {
+                cpuRuntimeTestEditJson(
+                    folder / "tokenizer_config.json", [&text](Json& c) { c["eos_token"] = text; });
+            } },
+    };
+    for (const auto& source : sources) {
+        // Every file names <|endoftext|>, which the greedy tokens never reach, but the one under test.
+        const auto folder = fixtures.copy("tied4", std::string("runtime-end-") + source.name);
+        cpuRuntimeTestEditJson(
+            folder / "config.json", [endOfText](Json& c) { c["eos_token_id"] = endOfText; });
+        std::ofstream(folder / "generation_config.json") << Json { { "eos_token_id", endOfText } }.dump();
+        cpuRuntimeTestEditJson(
+            folder / "tokenizer_config.json", [](Json& c) { c["eos_token"] = "<|endoftext|>"; });
+        source.declare(folder, reference.greedy[end], endText);
+
+        auto container = load(folder);
+        auto& c = context(*container);
+        const auto run = generate(c,
+            c.model->makeTokenIterator(
+                { reference.prompt }, std::nullopt, budget(int(reference.greedy.size()))),
+            c.configuration);
+        ASSERT_TRUE(run.completion) << source.name;
+        if (std::string_view(source.name) == "none") {
+            EXPECT_EQ(run.completion->stopReason, GenerationStopReason::tokenBudget);
+            EXPECT_EQ(run.completion->generatedTokenCount, int(reference.greedy.size()));
+            continue;
+        }
+        EXPECT_EQ(run.completion->stopReason, GenerationStopReason::natural) << source.name;
+        EXPECT_EQ(run.completion->generatedTokenCount, int(end)) << source.name;
+    }
 }
 
 // Yields the ids it was given; cancels the generation when it is asked for the token after `cancelAfter`,

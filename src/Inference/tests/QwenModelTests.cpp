@@ -2,6 +2,7 @@
 // logits, greedy continuations, the key-value cache and the checks on a tier folder's files.
 #include "Inference/ModelFileError.h"
 #include "Inference/QwenModel.h"
+#include "Inference/QwenTokenIterator.h"
 #include "Inference/tests/TinyQwenFixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <numeric>
 #include <random>
 
@@ -53,13 +55,11 @@ std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVC
 
 class QwenModelReference : public ::testing::TestWithParam<const char*> { };
 
-// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, and most logits agree
-// within 2e-5 of the largest. A value that lies within f32 rounding of a code midpoint, though, may round one
-// code the other way here (a different summation order, or an f16 key or value rounded the other way,
-// suffices), and one code is 1/127 of its block's largest value: such flips moved one tiny model's logits by
-// 1.7e-3 of the largest here, and by up to 2.2e-2 when numpy's activations were perturbed by 3e-7. The bound
-// is 3e-2.
-constexpr float qwenLogitTolerance = 3e-2f;
+// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, and the script keeps only
+// models whose activations all lie well away from a rounding midpoint, where f32 summation order could round
+// one code the other way: so only f32 rounding separates the two, and logits agree within 2e-5 of the
+// largest. A code rounded the other way, a mis-rounded key or a wrong rotation lies far outside the bound.
+constexpr float qwenLogitTolerance = 1e-3f;
 
 TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
 {
@@ -176,6 +176,49 @@ TEST(QwenModelCache, KeysAndValuesAreStoredAsHalfFloats)
     EXPECT_EQ(readValues[1], 0.0f);
 }
 
+// Overwrites row `to` of every tensor of module `path` (weight, scales, biases) in a single-file fixture with
+// row `from`: the two tokens then have one embedding and, the embeddings being tied, equal logits.
+void qwenTestCopyRow(
+    const std::filesystem::path& file, const std::string& path, std::int64_t from, std::int64_t to)
+{
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::uint64_t headerSize = 0;
+    stream.read(reinterpret_cast<char*>(&headerSize), 8);
+    std::string text(headerSize, '\0');
+    stream.read(text.data(), std::streamsize(headerSize));
+    const auto header = nlohmann::json::parse(text);
+    for (const char* part : { ".weight", ".scales", ".biases" }) {
+        const auto& entry = header.at(path + part);
+        const auto begin = entry.at("data_offsets")[0].get<std::int64_t>();
+        const auto size = entry.at("data_offsets")[1].get<std::int64_t>() - begin;
+        const auto rowBytes = size / entry.at("shape")[0].get<std::int64_t>();
+        std::string row(std::size_t(rowBytes), '\0');
+        stream.seekg(std::streamoff(8 + headerSize + begin + from * rowBytes));
+        stream.read(row.data(), rowBytes);
+        stream.seekp(std::streamoff(8 + headerSize + begin + to * rowBytes));
+        stream.write(row.data(), rowBytes);
+    }
+}
+
+TEST(QwenModelGreedy, EqualLogitsGoToTheLowestId)
+{
+    const auto reference = TinyQwenFixtures::instance().reference("tied4");
+    const std::int32_t best = reference.greedy.front();
+    // Two ids the prompt does not hold, one below the greedy token and one above it.
+    const auto unused = [&](std::int32_t id, int direction) {
+        while (std::count(reference.prompt.begin(), reference.prompt.end(), id))
+            id += direction;
+        return id;
+    };
+    for (const std::int32_t twin : { unused(best - 1, -1), unused(best + 1, 1) }) {
+        const auto folder = TinyQwenFixtures::instance().copy("tied4", "tie");
+        qwenTestCopyRow(folder / "model.safetensors", "model.embed_tokens", best, twin);
+        const auto model = QwenModel::load(folder);
+        QwenTokenIterator iterator(model, model->newCache(), reference.prompt, 512, 1);
+        EXPECT_EQ(iterator.next(), std::min(best, twin)) << "tie of " << best << " and " << twin;
+    }
+}
+
 TEST(QwenModelInput, ATokenOutsideTheVocabularyIsRefused)
 {
     const auto model = QwenModel::load(TinyQwenFixtures::instance().folder("tied4"));
@@ -208,6 +251,25 @@ void qwenTestWriteExtraTensor(const std::filesystem::path& path, const std::stri
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(&length), 8);
     out << text << std::string(std::size_t(size * 2), '\0');
+}
+
+// Rewrites the header of a safetensors file with `edit` applied; the data stays as it is.
+void qwenTestEditHeader(const std::filesystem::path& path, const std::function<void(nlohmann::json&)>& edit)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::uint64_t length = 0;
+    in.read(reinterpret_cast<char*>(&length), 8);
+    std::string text(length, '\0');
+    in.read(text.data(), std::streamsize(length));
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    auto header = nlohmann::json::parse(text);
+    edit(header);
+    text = header.dump();
+    length = text.size();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&length), 8);
+    out << text << data;
 }
 
 struct QwenRefusal {
@@ -263,6 +325,15 @@ const std::vector<QwenRefusal>& qwenRefusals()
                     f, [](Json& c) { c["quantization"]["model.layers.0.mlp.up_proj"] = false; });
             },
             "tensor 'model.layers.0.mlp.up_proj.scales'" },
+        { "misshaped scales",
+            [](auto f) {
+                // One scale per row and group, but laid out as rows × 2 half groups.
+                qwenTestEditHeader(f / "model.safetensors", [](Json& h) {
+                    h["model.layers.0.self_attn.o_proj.scales"]["shape"] = { 32, 2 };
+                    h["model.layers.0.self_attn.o_proj.biases"]["shape"] = { 32, 2 };
+                });
+            },
+            "tensor 'model.layers.0.self_attn.o_proj.scales'" },
         { "no weights", [](auto f) { std::filesystem::remove(f / "model.safetensors"); }, ".safetensors" },
     };
     return cases;
