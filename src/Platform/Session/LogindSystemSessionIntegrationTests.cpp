@@ -235,5 +235,25 @@ TEST_F(LogindSystemSessionTest, TheSessionsActivePropertyReportsUserSwitches)
             SessionEvent::sessionResigned, SessionEvent::sessionBecameActive, SessionEvent::willSleep }));
 }
 
+TEST_F(LogindSystemSessionTest, WithoutASessionIDTheSessionOfThisProcessIsWatched)
+{
+    call(system, managerPath, mockInterface, "AddMethod",
+        { manager, QStringLiteral("GetSessionByPID"), QStringLiteral("u"), QStringLiteral("o"),
+            QStringLiteral("ret = '/org/freedesktop/login1/session/c1'") });
+    auto saved = qgetenv("XDG_SESSION_ID");
+    qunsetenv("XDG_SESSION_ID");
+    LogindSystemSession ownSession(system.connection(), desktop.connection());
+    if (!saved.isNull()) {
+        qputenv("XDG_SESSION_ID", saved);
+    }
+    EXPECT_EQ(ownSession.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/c1"));
+    std::vector<SessionEvent> seen;
+    ownSession.addHandler([&](SessionEvent event) { seen.push_back(event); });
+    call(system, QStringLiteral("/org/freedesktop/login1/session/c1"),
+        QStringLiteral("org.freedesktop.login1.Session"), "Lock", {});
+    EXPECT_TRUE(testing::pumpUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<SessionEvent> { SessionEvent::screenLocked });
+}
+
 } // namespace
 } // namespace tessary::platform
