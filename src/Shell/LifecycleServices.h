@@ -11,7 +11,7 @@ namespace tessary {
 
 // What the lifecycle observers do to the running services: the recorder's readiness, the polish warm-up,
 // the dictation keys, the permission checks and the maker's model and notice information. The launch
-// binds each to its service; everything runs on the main thread.
+// binds every one of them to its service; everything runs on the main thread.
 struct LifecycleServices {
     // Adds or removes a reason ("sleep", "session", "lock") that keeps the recorder from preparing its idle
     // input, and re-evaluates its readiness.

@@ -65,13 +65,14 @@ void QuitController::handleTerminationSignals()
     if (signalPipe_[0] >= 0) {
         return;
     }
-    if (::pipe2(signalPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::system_error(errno, std::generic_category(), "quit: no signal pipe");
-    }
-    int expected = -1;
-    if (!signalWriteEnd.compare_exchange_strong(expected, signalPipe_[1])) {
+    if (signalWriteEnd.load() >= 0) {
         throw std::logic_error("quit: another controller handles the termination signals");
     }
+    if (::pipe2(signalPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        signalPipe_[0] = signalPipe_[1] = -1;
+        throw std::system_error(errno, std::generic_category(), "quit: no signal pipe");
+    }
+    signalWriteEnd.store(signalPipe_[1]);
     signalNotifier_ = std::make_unique<QSocketNotifier>(signalPipe_[0], QSocketNotifier::Read);
     connect(signalNotifier_.get(), &QSocketNotifier::activated, this, &QuitController::readSignals);
     struct sigaction action = {};

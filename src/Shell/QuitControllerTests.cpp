@@ -1,7 +1,11 @@
 #include "Platform/Session/FakeSystemSession.h"
 #include "Shell/QuitController.h"
+#include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
 
 namespace tessary {
 namespace {
@@ -45,6 +49,18 @@ TEST_F(QuitControllerTest, TheMachinesShutdownAsksTheJoinAndOtherSessionEventsDo
     EXPECT_EQ(requests, 0);
     session.send(platform::SessionEvent::shutdownRequested);
     EXPECT_EQ(requests, 1);
+}
+
+TEST_F(QuitControllerTest, OneControllerAtATimeHandlesTheSignals)
+{
+    controller.handleTerminationSignals();
+    {
+        QuitController second([] { return Answer::terminateNow; }, [] {});
+        EXPECT_THROW(second.handleTerminationSignals(), std::logic_error);
+    }
+    // The refused one left the first one's handling in place: a signal still reaches it.
+    ::raise(SIGHUP);
+    EXPECT_TRUE(testing::pumpUntil([&] { return requests == 1; }));
 }
 
 } // namespace
