@@ -1,7 +1,10 @@
 #include "Shell/TerminationJoin.h"
 
+#include "Foundation/CancellationCheck.h"
+#include "Foundation/ExceptionText.h"
 #include "Foundation/MainExecutor.h"
 
+#include <exception>
 #include <utility>
 
 namespace tessary {
@@ -72,7 +75,15 @@ void TerminationJoin::startJoin()
     }));
     tasks_.push_back(
         spawn(mainExecutor(), [drain = services.drainRecordings, arrive = arrival(run)]() -> Async<void> {
-            co_await drain();
+            try {
+                co_await drain();
+            } catch (const CancellationError&) {
+                throw;
+            } catch (const std::exception&) {
+                Logger("wordmere", "dictation")
+                    .error("recording queue not drained before quitting: {}",
+                        exceptionText(std::current_exception()));
+            }
             arrive();
         }));
     if (!joinDownloads) {

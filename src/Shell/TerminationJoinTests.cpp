@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 struct FakeParticipants {
     std::vector<std::string> calls;
     AsyncStream<bool> recordingsDrained;
+    bool drainFails = false;
     bool tierBusy = false;
     bool speechDownloading = false;
     int speechWarmUps = 0;
@@ -34,6 +36,9 @@ struct FakeParticipants {
             .drainRecordings = [this]() -> Async<void> {
                 calls.push_back("drainRecordings");
                 co_await recordingsDrained.next();
+                if (drainFails) {
+                    throw std::runtime_error("disk gone");
+                }
             },
             .tierDownloadsBusy = [this] { return tierBusy; },
             .prepareTierDownloads =
@@ -234,6 +239,16 @@ TEST_F(TerminationJoinTest, AnEarlyLaunchStopTerminatesNowAfterTheStoreFlushes)
     EXPECT_FALSE(join->isTerminationJoinInFlight());
     advance(TerminationJoin::ceiling);
     EXPECT_EQ(replies, 0);
+}
+
+TEST_F(TerminationJoinTest, AFailedRecordingDrainIsLoggedAndStillCountsAsArrived)
+{
+    participants.drainFails = true;
+    join->bindServices(participants.bind());
+    request();
+    drainRecordings();
+    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(log->count("recording queue not drained before quitting: disk gone", LogLevel::error), 1u);
 }
 
 } // namespace
