@@ -34,7 +34,7 @@ OnboardingEntryPage::OnboardingEntryPage(OnboardingModel& model, OnboardingStep 
     scroll_->viewport()->setAutoFillBackground(false);
     area_->setAutoFillBackground(false);
 
-    content_->setContentsMargins(0, 0, 0, contentBelow);
+    content_->setContentsMargins(0, 0, barGap, contentBelow);
     content_->setSpacing(0);
     content_->addWidget(new StepHeader(sticker, title, subtitle, area_));
     content_->addSpacing(cardAbove);

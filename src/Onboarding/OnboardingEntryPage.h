@@ -32,6 +32,8 @@ public:
     static constexpr int cardInset = 18;
     static constexpr int cardSpacing = 12;
     static constexpr int contentBelow = 12;
+    // Between the card and the scroll bar.
+    static constexpr int barGap = 10;
 
     QScrollArea* scrollArea() const { return scroll_; }
     LaunchCard* card() const { return card_; }
