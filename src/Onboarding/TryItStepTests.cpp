@@ -317,15 +317,40 @@ TEST_F(TryItStepTest, TheKeyNameShowsRightCtrlForFnInAnyCaseAndOtherNamesAsStore
 
 TEST_F(TryItStepTest, ModelsTurningReadyEnterTheLiveTestOnce)
 {
-    auto* step = page();
+    OnboardingPageServices pages = services();
+    pages.liveTestDidAppear = [this] {
+        ++liveTests;
+        model->enteredLiveTest();
+    };
+    model->setStep(OnboardingStep::tryIt);
+    auto* step = host(new TryItStep(
+        *model, *permissions, pages, [] {}, ticker));
+    // On screen before the models are ready: the pill preview, but no live test yet.
     EXPECT_EQ(liveTests, 1);
     EXPECT_EQ(script.pillPreviews, std::vector { true });
+    EXPECT_TRUE(script.pillChoices.empty());
+
     bringModelsUp();
     EXPECT_TRUE(step->testArea()->isVisible());
-    EXPECT_EQ(liveTests, 2);
+    EXPECT_EQ(script.pillChoices, std::vector { true });
     take("Once.");
     model->setDemoDraft("edited");
     EXPECT_EQ(liveTests, 2);
+    EXPECT_EQ(script.pillChoices, std::vector { true });
+}
+
+TEST_F(TryItStepTest, TheMicrophoneRowShowsUntilPollingReportsTheGrant)
+{
+    microphoneGranted = false;
+    auto* step = readyPage();
+    ASSERT_TRUE(step->microphoneRow()->isVisible());
+    EXPECT_EQ(step->microphoneButton()->text(), "Open Settings");
+    QTest::mouseClick(step->microphoneButton(), Qt::LeftButton);
+    EXPECT_EQ(desktopSettings.opened, std::vector { platform::DesktopSettingsPane::microphone });
+
+    microphoneGranted = true;
+    advance(OnboardingPermissions::pollingInterval);
+    EXPECT_FALSE(step->microphoneRow()->isVisible());
 }
 
 TEST_F(TryItStepTest, TheFinishButtonsCompleteOnlyOnTheTryItStep)
