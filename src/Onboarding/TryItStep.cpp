@@ -336,7 +336,9 @@ void TryItStep::refresh()
     clear_->setVisible(!draft.isEmpty() && !recording && !busy(phase));
     refreshRecovery();
 
-    recordingFill_.animateTo(recording ? 1.0 : 0.0, Theme::pop());
+    if (const double target = recording ? 1.0 : 0.0; recordingFill_.target() != target) {
+        recordingFill_.animateTo(target, Theme::pop());
+    }
     refreshKeycap();
 
     skip_->setVisible(!model_.didTrySample());

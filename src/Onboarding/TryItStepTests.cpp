@@ -12,9 +12,11 @@
 #include "Onboarding/TryItBeepGuard.h"
 #include "Onboarding/TryItOutputRow.h"
 #include "Onboarding/TryItPlainButton.h"
+#include "Onboarding/TryItSayBox.h"
 #include "Onboarding/TryItStep.h"
 #include "Theme/Theme.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -368,6 +370,29 @@ TEST_F(TryItStepTest, TheFinishButtonsCompleteOnlyOnTheTryItStep)
     model->setStep(OnboardingStep::tips);
     QTest::mouseClick(step->startButton(), Qt::LeftButton);
     EXPECT_EQ(completions, 1);
+}
+
+TEST(TryItSayBox, TheSentenceShrinksToNoLessThanFiftyFivePercentAndNeverWraps)
+{
+    TryItSayBox box;
+    const double full = TryItSayBox::fullFont().pointSizeF();
+    const QString sentence = QString::fromUtf8(TryItSayBox::sentence);
+    box.resize(600, box.sizeHint().height());
+    EXPECT_DOUBLE_EQ(box.shownFont().pointSizeF(), full);
+    EXPECT_EQ(box.shownText(), sentence);
+
+    box.resize(380, box.sizeHint().height());
+    EXPECT_LT(box.shownFont().pointSizeF(), full);
+    EXPECT_GE(box.shownFont().pointSizeF(), full * TryItSayBox::minimumScale - 1e-9);
+    EXPECT_EQ(box.shownText(), sentence);
+
+    box.resize(160, box.sizeHint().height());
+    EXPECT_NEAR(box.shownFont().pointSizeF(), full * TryItSayBox::minimumScale, 1e-9);
+    // Too narrow even then: one shortened line inside the padding (give or take the tracking after the last
+    // letter), not a second line.
+    EXPECT_NE(box.shownText(), sentence);
+    EXPECT_LE(QFontMetricsF(box.shownFont()).horizontalAdvance(box.shownText()),
+        160 - 2 * TryItSayBox::horizontalPadding + 1);
 }
 
 // The try-it page inside the flow view, swapped in and out by the model's step.
