@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 

@@ -15,7 +15,6 @@
 #include <string>
 
 class QHideEvent;
-class QLabel;
 class QShowEvent;
 
 namespace tessary {
