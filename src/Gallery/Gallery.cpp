@@ -8,6 +8,7 @@
 #include "Gallery/MainWindowGallery.h"
 #include "Gallery/ModelsGallery.h"
 #include "Gallery/OnboardingGallery.h"
+#include "Gallery/OnboardingPagesGallery.h"
 #include "Gallery/PillGallery.h"
 #include "Gallery/StyleGallery.h"
 #include "Gallery/ThemeGallery.h"
@@ -34,6 +35,7 @@ Gallery Gallery::withAllItems()
     DictationGallery::addItems(gallery);
     AdvancedGallery::addItems(gallery);
     OnboardingGallery::addItems(gallery);
+    OnboardingPagesGallery::addItems(gallery);
     return gallery;
 }
 

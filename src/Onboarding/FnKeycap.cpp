@@ -32,6 +32,14 @@ FnKeycap::FnKeycap(Look look, QWidget* parent)
     setAccessibleName(look_.label);
 }
 
+void FnKeycap::setFill(const QColor& fill)
+{
+    if (look_.fill != fill) {
+        look_.fill = fill;
+        update();
+    }
+}
+
 FnKeycap::Metrics FnKeycap::metrics(double size, bool withSymbol)
 {
     const double s = size / reference;

@@ -47,6 +47,8 @@ public:
 
     static Metrics metrics(double size, bool withSymbol);
     const Look& look() const { return look_; }
+    // Repaints the face in another colour.
+    void setFill(const QColor& fill);
     double keyWidth() const { return look_.width.value_or(look_.size); }
     // The label's font as drawn in the key's width (shrunk when needed) and its shown text.
     QFont shownLabelFont() const;

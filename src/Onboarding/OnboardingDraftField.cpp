@@ -45,6 +45,19 @@ void OnboardingDraftField::setBoundText(const QString& text)
     }
 }
 
+bool OnboardingDraftField::event(QEvent* event)
+{
+    // Return belongs to the field while it has focus, not to a page's default button.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void OnboardingDraftField::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

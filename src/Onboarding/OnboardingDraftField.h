@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QString>
 
+class QEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QPaintEvent;
@@ -11,7 +12,8 @@ namespace tessary {
 
 // The first-run pages' one-line text field: a rounded card with an ink outline and, while the field is
 // being edited, a yellow ring outside it. Edits are reported at once; Return submits (once, and is
-// consumed: no line break, editing goes on); the field never clears or trims its text itself.
+// consumed, ahead of any Return shortcut of the window: no line break, editing goes on); the field never
+// clears or trims its text itself.
 class OnboardingDraftField final : public QLineEdit {
     Q_OBJECT
 
@@ -38,6 +40,7 @@ Q_SIGNALS:
     void submitted();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -7,7 +7,10 @@
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPageSwap.h"
 #include "Onboarding/OnboardingPlaceholderPage.h"
+#include "Onboarding/OnboardingReplacementsStep.h"
+#include "Onboarding/OnboardingVocabularyStep.h"
 #include "Onboarding/OnboardingWindowButtons.h"
+#include "Onboarding/TryItStep.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -15,11 +18,12 @@
 
 namespace tessary {
 
-OnboardingFlowView::OnboardingFlowView(
-    OnboardingModel& model, std::function<void()> onComplete, QWidget* parent)
+OnboardingFlowView::OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete,
+    std::optional<OnboardingPageServices> pages, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , onComplete_(std::move(onComplete))
+    , pages_(std::move(pages))
     , ticker_(model.clock())
 {
     QPalette palette = this->palette();
@@ -85,9 +89,22 @@ QWidget* OnboardingFlowView::makePage(OnboardingStep step)
             model_, [model = &model_, complete = onComplete_] { model->completeSetup(complete); }, ticker_);
     case OnboardingStep::tryIt:
         // Only the try-it page can complete setup.
+        if (pages_) {
+            return new TryItStep(
+                model_, model_.permissions(), *pages_,
+                [model = &model_, complete = onComplete_] { model->completeSetup(complete); }, ticker_);
+        }
         return new OnboardingPlaceholderPage(model_, onComplete_);
     case OnboardingStep::vocabulary:
+        if (pages_) {
+            return new OnboardingVocabularyStep(model_, pages_->vocabulary, pages_->state, ticker_);
+        }
+        break;
     case OnboardingStep::replacements:
+        if (pages_) {
+            return new OnboardingReplacementsStep(model_, pages_->replacements, ticker_);
+        }
+        break;
     case OnboardingStep::tips:
         break;
     }

@@ -8,6 +8,7 @@
 #include "Onboarding/OnboardingPermissions.h"
 #include "Onboarding/OnboardingWindow.h"
 #include "Onboarding/OnboardingWindowPlacement.h"
+#include "Onboarding/TryItBeepGuard.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -116,12 +117,23 @@ void OnboardingWindowController::present(OnboardingEngine engine, Handover onFin
     OnboardingWindow& setupWindow = window();
     loadedWindow_ = &setupWindow;
     QPointer<OnboardingWindowController> self(this);
+    std::optional<OnboardingPageServices> pages = services_.pages;
+    if (pages) {
+        pages->liveTestDidAppear = [self] {
+            if (self) {
+                self->liveTestDidAppear();
+            }
+        };
+    }
     // The old view goes before the model and permissions it shows.
-    setupWindow.setContent(new OnboardingFlowView(*model, [self] {
-        if (self) {
-            self->finish();
-        }
-    }));
+    setupWindow.setContent(new OnboardingFlowView(
+        *model,
+        [self] {
+            if (self) {
+                self->finish();
+            }
+        },
+        std::move(pages)));
     model_ = std::move(model);
     permissions_ = std::move(permissions);
 
@@ -206,6 +218,7 @@ void OnboardingWindowController::finish()
     }
     tryItHotkeyRecording_ = false;
     pendingFullscreenFinish_ = nullptr;
+    TryItBeepGuard::remove();
     endModelActivity();
     if (!transientTestPresentation_ && model_->engine().applyPillChoice) {
         model_->engine().applyPillChoice(true);
@@ -242,6 +255,7 @@ void OnboardingWindowController::windowWillClose()
 {
     services_.status.setDictationBlocked(false);
     tryItHotkeyRecording_ = false;
+    TryItBeepGuard::remove();
     Handover pending = std::exchange(pendingFullscreenFinish_, nullptr);
     services_.status.setActive(false);
     endModelActivity();

@@ -2,6 +2,7 @@
 
 #include "Foundation/BuildInfo.h"
 #include "Onboarding/OnboardingEngine.h"
+#include "Onboarding/OnboardingPageServices.h"
 #include "Onboarding/OnboardingPillHooks.h"
 #include "Onboarding/OnboardingProbes.h"
 
@@ -52,6 +53,8 @@ public:
         std::function<OnboardingProbes()> probes;
         std::function<void(std::string)> showToast;
         BuildInfo build = BuildInfo::compiled();
+        // What the vocabulary, replacements and try-it pages use; their live-test hook is the controller's.
+        std::optional<OnboardingPageServices> pages = std::nullopt;
     };
 
     explicit OnboardingWindowController(Services services, QObject* parent = nullptr);

@@ -41,6 +41,7 @@ std::vector<WMIcon> makeSymbols()
 {
     std::vector<WMIcon> symbols;
     symbols.emplace_back("checkmark", 16, std::vector { stroke("M3 8.5 6.5 12 13 4.5", 2) });
+    symbols.emplace_back("xmark", 16, std::vector { stroke("M3.5 3.5 12.5 12.5M12.5 3.5 3.5 12.5", 2.2) });
     symbols.emplace_back("sidebar.left", 16,
         std::vector { stroke(WMIcon::rect(1.5, 2.5, 13, 11, 2.5), 1.5), stroke("M6 2.5v11", 1.5),
             stroke("M3.4 5.5h.8M3.4 7.5h.8", 1.3) });

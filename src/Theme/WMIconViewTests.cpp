@@ -101,8 +101,8 @@ TEST(WMIconViewPaint, FilledIconsFillAndStrokedIconsLeaveTheirInsideClear)
 
 TEST(SymbolSet, TheNamesControlsAskFor)
 {
-    for (const char* name : { "checkmark", "sidebar.left", "arrow.clockwise", "arrow.down", "magnifyingglass",
-             "exclamationmark.triangle.fill" }) {
+    for (const char* name : { "checkmark", "xmark", "sidebar.left", "arrow.clockwise", "arrow.down",
+             "magnifyingglass", "exclamationmark.triangle.fill" }) {
         const WMIcon* symbol = Symbol::named(name);
         ASSERT_NE(symbol, nullptr) << name;
         QImage image = render(*symbol, 40, Theme::ink());

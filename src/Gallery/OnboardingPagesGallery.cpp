@@ -1,0 +1,222 @@
+#include "Gallery/OnboardingPagesGallery.h"
+
+#include "Data/JSONFileStore.h"
+#include "Data/ReplacementStore.h"
+#include "Data/SaveFailureNotice.h"
+#include "Data/StoreEnvironment.h"
+#include "Data/VocabStore.h"
+#include "Foundation/ManualClock.h"
+#include "Foundation/MemorySettingsStore.h"
+#include "Gallery/Gallery.h"
+#include "Gallery/KitGalleryStage.h"
+#include "Onboarding/OnboardingFlowView.h"
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingPermissions.h"
+#include "Platform/Accessibility/FakeAccessibilityClient.h"
+#include "Platform/Appearance/FakeAppearance.h"
+#include "Platform/Audio/FakeAudioPlatform.h"
+#include "Platform/Keychain/FakeKeychain.h"
+#include "Platform/Keychain/KeychainStore.h"
+#include "Platform/Workspace/FakeDesktopSettings.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessary {
+
+namespace {
+
+enum class TryItState { waiting, failedDownload, idle, recording, failedTake, done };
+
+// One setup flow over an engine the picture drives by hand, with stores in a throw-away data folder.
+class OnboardingPagesGalleryFlow {
+public:
+    OnboardingPagesGalleryFlow()
+    {
+        OnboardingPermissions::Probes checks;
+        checks.microphoneStatus = [this] { return micStatus; };
+        checks.accessibilityTrust = [] { return true; };
+        checks.requestMicrophoneAccess = [](std::function<void(bool)>) {};
+        permissions = std::make_unique<OnboardingPermissions>(
+            OnboardingPermissions::Services { audio, accessibility, desktop, defaults, clock }, std::nullopt,
+            checks);
+        OnboardingEngine engine;
+        engine.startParakeetDownload = [this](auto progress, auto completion) {
+            speechProgress = std::move(progress);
+            speechDone = std::move(completion);
+        };
+        engine.discardParakeetDownload = [] {};
+        engine.cancelParakeetDownload = [] {};
+        engine.startTierDownloads = [this](auto, auto callback) { tierProgress = std::move(callback); };
+        engine.partialDownloadBytes = [](const std::string&) { return std::int64_t(0); };
+        engine.cancelSingleTierDownload = [](const std::string&) {};
+        engine.discardSingleTierDownload = [](const std::string&) {};
+        engine.finishModelSetup = [](const std::string&) { return true; };
+        engine.applyPillChoice = [](bool) {};
+        engine.previewPill = [](bool) {};
+        engine.startTryRecording = [] {};
+        engine.stopTryRecording = [this](auto outcome) { takeOutcome = std::move(outcome); };
+        OnboardingProbes probes;
+        probes.freeDiskBytes = [] { return std::optional<std::int64_t>(); };
+        probes.speechInstalledOnDisk = [] { return false; };
+        probes.tierInstalledOnDisk = [](const std::string&) { return false; };
+        model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
+    }
+
+    void show(TryItState state)
+    {
+        using Phase = OnboardingEngine::TierProgress::Phase;
+        model->downloadSelectedModels();
+        switch (state) {
+        case TryItState::waiting:
+            speechProgress({ 310, 483, std::nullopt });
+            tierProgress("qwen4b", { Phase::downloading(), 0.55, "Downloading" });
+            break;
+        case TryItState::failedDownload:
+            speechProgress({ 90, 483, std::nullopt });
+            speechDone(OnboardingEngine::DownloadResult::failure("Download failed. Check your connection."));
+            tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
+            break;
+        default:
+            speechDone(OnboardingEngine::DownloadResult::success());
+            tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
+            break;
+        }
+        QApplication::processEvents();
+        model->setStep(OnboardingStep::tryIt);
+        if (state == TryItState::idle || state == TryItState::waiting
+            || state == TryItState::failedDownload) {
+            return;
+        }
+        model->beginTryRecording();
+        if (state == TryItState::recording) {
+            return;
+        }
+        model->endTryRecording();
+        takeOutcome(state == TryItState::failedTake
+                ? OnboardingEngine::TryOutcome::failed("Didn\u2019t catch that \u2014 try again.")
+                : OnboardingEngine::TryOutcome::polished("Let\u2019s go there on Friday at 6:30 p.m."));
+    }
+
+    void save(std::vector<std::string> words, std::vector<std::pair<std::string, std::string>> rules)
+    {
+        std::vector<VocabRow> rows;
+        for (auto& word : words) {
+            VocabRow row;
+            row.word = std::move(word);
+            rows.push_back(std::move(row));
+        }
+        vocabulary.setRows(std::move(rows));
+        std::vector<ReplacementRow> saved;
+        for (auto& [trigger, expansion] : rules) {
+            ReplacementRow row;
+            row.trigger = trigger;
+            row.expansion = expansion;
+            saved.push_back(std::move(row));
+        }
+        replacements.setRows(std::move(saved));
+    }
+
+    void paint(QPainter& painter, QSize size)
+    {
+        OnboardingFlowView view(
+            *model, [] {},
+            OnboardingPageServices {
+                KitGalleryStage::shared().state(), vocabulary, replacements, appearance, {} });
+        view.resize(size);
+        view.show();
+        QApplication::processEvents();
+        clock.advance(std::chrono::seconds(2));
+        QApplication::processEvents();
+        painter.drawPixmap(0, 0, view.grab());
+    }
+
+    platform::FakeAudioPlatform audio;
+    platform::FakeAccessibilityClient accessibility;
+    platform::FakeDesktopSettings desktop;
+    platform::FakeAppearance appearance;
+    MemorySettingsStore defaults;
+    ManualClock clock;
+    platform::MicrophoneAuthorization micStatus = platform::MicrophoneAuthorization::authorized;
+    std::unique_ptr<OnboardingPermissions> permissions;
+    std::unique_ptr<OnboardingModel> model;
+    OnboardingEngine::ProgressCallback speechProgress;
+    OnboardingEngine::CompletionCallback speechDone;
+    OnboardingEngine::TierCallback tierProgress;
+    OnboardingEngine::OutcomeCallback takeOutcome;
+
+    QTemporaryDir folder;
+    std::filesystem::path dataFolder { folder.path().toStdString() };
+    platform::FakeKeychain keychain;
+    platform::KeychainStore keys { keychain, defaults };
+    JSONFileStore files { keys, std::vector { dataFolder } };
+    SaveFailureNotice notice { [](const std::string&) {} };
+    StoreEnvironment environment { files, clock, notice, dataFolder };
+    VocabStore vocabulary { environment };
+    ReplacementStore replacements { environment };
+};
+
+void paintTryIt(QPainter& painter, QSize size, TryItState state, bool micGranted)
+{
+    OnboardingPagesGalleryFlow flow;
+    if (!micGranted) {
+        flow.micStatus = platform::MicrophoneAuthorization::notDetermined;
+        flow.permissions->refresh();
+    }
+    flow.show(state);
+    flow.paint(painter, size);
+}
+
+void paintEntries(QPainter& painter, QSize size, OnboardingStep step, bool withEntries)
+{
+    OnboardingPagesGalleryFlow flow;
+    if (withEntries) {
+        flow.save({ "Tessary", "Wordmere", "Anneliese Okonkwo-Brandt", "Kubernetes", "Zoë" },
+            { { "my sig", "Best regards, Sam Rivera" },
+                { "standup note",
+                    "Yesterday I finished the review of the quarterly planning document and today I "
+                    "start on the migration" } });
+        flow.model->setVocabularyDraft("Hallstatt");
+    }
+    flow.model->setStep(step);
+    flow.paint(painter, size);
+}
+
+} // namespace
+
+void OnboardingPagesGallery::addItems(Gallery& gallery)
+{
+    const QSize window(640, 600);
+    const std::pair<const char*, TryItState> states[] = { { "onboarding-tryit-waiting", TryItState::waiting },
+        { "onboarding-tryit-failed-download", TryItState::failedDownload },
+        { "onboarding-tryit-idle", TryItState::idle },
+        { "onboarding-tryit-recording", TryItState::recording },
+        { "onboarding-tryit-failed-take", TryItState::failedTake },
+        { "onboarding-tryit-done", TryItState::done } };
+    for (const auto& [name, state] : states) {
+        gallery.add({ name, window,
+            [window, state = state](QPainter& painter) { paintTryIt(painter, window, state, true); } });
+    }
+    gallery.add({ "onboarding-tryit-no-microphone", window,
+        [window](QPainter& painter) { paintTryIt(painter, window, TryItState::idle, false); } });
+    const std::pair<const char*, OnboardingStep> pages[]
+        = { { "onboarding-vocabulary", OnboardingStep::vocabulary },
+              { "onboarding-replacements", OnboardingStep::replacements } };
+    for (const auto& [name, step] : pages) {
+        gallery.add({ std::string(name) + "-empty", window,
+            [window, step = step](QPainter& painter) { paintEntries(painter, window, step, false); } });
+        gallery.add({ std::string(name) + "-entries", window,
+            [window, step = step](QPainter& painter) { paintEntries(painter, window, step, true); } });
+    }
+}
+
+} // namespace tessary
