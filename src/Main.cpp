@@ -25,6 +25,7 @@
 #include "Pages/AudioExtractor.h"
 #include "Pages/DictationPages.h"
 #include "Pages/LibraryPages.h"
+#include "Pages/MakerPages.h"
 #include "Pages/StylePages.h"
 #include "Pages/TranscribePages.h"
 #include "Platform/Audio/PulseAudioPlatform.h"
@@ -62,6 +63,7 @@ public:
         tessary::TranscribePages::install(pages_, chooser_);
         tessary::StylePages::install(pages_);
         tessary::LibraryPages::install(pages_, vocabulary_, replacements_, extractor_);
+        tessary::MakerPages::install(pages_, tessary::BuildInfo::compiled().version);
     }
 
     void open()
