@@ -19,7 +19,9 @@ namespace {
 constexpr double feedbackBoxRadius = 11;
 constexpr double feedbackBorderWidth = 1.5;
 constexpr int feedbackTextInsetV = 6;
-constexpr int feedbackTextInsetH = 8;
+// The box's text inset, plus the 5 pixels that a platform text view keeps between its frame and the
+// line, so the text starts where the hint does.
+constexpr int feedbackTextInsetH = 8 + 5;
 constexpr int feedbackHintInsetH = 13;
 
 QFont feedbackEditorFont()

@@ -6,6 +6,7 @@
 #include "Gallery/HistoryRowGallery.h"
 #include "Gallery/LibraryPagesGallery.h"
 #include "Gallery/MainWindowGallery.h"
+#include "Gallery/MakerGallery.h"
 #include "Gallery/ModelsGallery.h"
 #include "Gallery/OnboardingGallery.h"
 #include "Gallery/PillGallery.h"
@@ -34,6 +35,7 @@ Gallery Gallery::withAllItems()
     DictationGallery::addItems(gallery);
     AdvancedGallery::addItems(gallery);
     OnboardingGallery::addItems(gallery);
+    MakerGallery::addItems(gallery);
     return gallery;
 }
 
