@@ -14,6 +14,7 @@
 #include "Data/ReplacementStore.h"
 #include "Data/StoreEnvironment.h"
 #include "Data/VocabStore.h"
+#include "Feedback/FeedbackWindowController.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Clock.h"
 #include "Foundation/IniSettingsStore.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     tessary::QtGeneralPasteboard pasteboard;
     tessary::Clock& clock = tessary::SteadyClock::shared();
     tessary::AppState state(settings, clock, pasteboard, files, tessary::Paths::appDataDirectory());
+    state.setFeedbackSender(tessary::FeedbackWindowController::liveSender());
     tessary::UpdateController updates;
     tessary::OnboardingStatus onboarding;
     tessary::FrameTicker ticker(clock);

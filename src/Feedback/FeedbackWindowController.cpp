@@ -18,17 +18,18 @@ FeedbackWindowController::FeedbackWindowController(
 {
 }
 
-FeedbackWindowController::~FeedbackWindowController()
-{
-    window_.reset();
-    delete model_;
-}
+FeedbackWindowController::~FeedbackWindowController() = default;
 
 FeedbackModel::Sender FeedbackWindowController::liveSender()
 {
     return [](std::string kind, std::string message, std::optional<std::string> email) {
         return GateClient::live().sendFeedback(std::move(kind), std::move(message), std::move(email));
     };
+}
+
+FeedbackView* FeedbackWindowController::form() const
+{
+    return form_;
 }
 
 FeedbackWindow& FeedbackWindowController::window()

@@ -47,7 +47,7 @@ public:
     // The window, built on first use.
     FeedbackWindow& window();
     // The form shown, none without a draft.
-    FeedbackView* form() const { return form_; }
+    FeedbackView* form() const;
 
 private:
     void buildForm();

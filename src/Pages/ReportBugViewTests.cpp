@@ -117,6 +117,21 @@ TEST_F(ReportBugViewTest, ASuccessEmptiesTheFormAfterTheThanksAndKeepsTheChosenK
     EXPECT_DOUBLE_EQ(view->sendButton().opacity(), FeedbackSendButton::disabledOpacity);
 }
 
+TEST_F(ReportBugViewTest, EachShowingInstallsTheEmptyingAgain)
+{
+    open();
+    draft().setOnSent({});
+    window->hide();
+    window->show();
+    drainMainLoop();
+    type("Crash");
+    sendAndAnswer(true);
+    clock.advance(1200ms);
+    drainMainLoop();
+    EXPECT_EQ(draft().phase(), Phase::idle);
+    EXPECT_EQ(draft().message(), "");
+}
+
 TEST_F(ReportBugViewTest, AFailureKeepsTextAndEmail)
 {
     open();
