@@ -4,6 +4,7 @@
 #include "Components/SegmentButton.h"
 #include "Components/ToyButton.h"
 #include "Components/WMTextField.h"
+#include "Components/WindowDragArea.h"
 #include "Feedback/FeedbackMessageEditor.h"
 #include "Feedback/FeedbackSendButton.h"
 #include "Feedback/FeedbackStatusLine.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -315,6 +317,22 @@ TEST_F(FeedbackWindowTest, AWindowOffEveryScreenComesBackCentred)
     window().move(screen.topLeft() + QPoint(5, 5));
     show();
     EXPECT_EQ(window().pos(), screen.topLeft() + QPoint(5, 5)) << "a window on a screen stays where it is";
+}
+
+TEST_F(FeedbackWindowTest, APressOnTheBackgroundMovesTheWindowAndOneInTheMessageBoxDoesNot)
+{
+    show();
+    auto* stage = window().findChild<WindowDragArea*>();
+    ASSERT_NE(stage, nullptr);
+    QSignalSpy moves(stage, &WindowDragArea::moveRequested);
+    QTest::mousePress(&form(), Qt::LeftButton, {}, QPoint(5, form().height() / 2));
+    QTest::mouseRelease(&form(), Qt::LeftButton, {}, QPoint(5, form().height() / 2));
+    EXPECT_EQ(moves.count(), 1);
+
+    FeedbackMessageEditor& box = form().messageEditor();
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_TRUE(box.editor().hasFocus());
 }
 
 TEST_F(FeedbackWindowTest, TheWindowButtonsMinimiseAndZoom)
