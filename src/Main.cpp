@@ -14,6 +14,7 @@
 #include "Data/ReplacementStore.h"
 #include "Data/StoreEnvironment.h"
 #include "Data/VocabStore.h"
+#include "Feedback/FeedbackWindowController.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Clock.h"
 #include "Foundation/IniSettingsStore.h"
@@ -25,6 +26,7 @@
 #include "Pages/AudioExtractor.h"
 #include "Pages/DictationPages.h"
 #include "Pages/LibraryPages.h"
+#include "Pages/MakerPages.h"
 #include "Pages/StylePages.h"
 #include "Pages/TranscribePages.h"
 #include "Platform/Audio/PulseAudioPlatform.h"
@@ -62,6 +64,7 @@ public:
         tessary::TranscribePages::install(pages_, chooser_);
         tessary::StylePages::install(pages_);
         tessary::LibraryPages::install(pages_, vocabulary_, replacements_, extractor_);
+        tessary::MakerPages::install(pages_, tessary::BuildInfo::compiled().version);
     }
 
     void open()
@@ -126,6 +129,7 @@ int main(int argc, char** argv)
     tessary::QtGeneralPasteboard pasteboard;
     tessary::Clock& clock = tessary::SteadyClock::shared();
     tessary::AppState state(settings, clock, pasteboard, files, tessary::Paths::appDataDirectory());
+    state.setFeedbackSender(tessary::FeedbackWindowController::liveSender());
     tessary::UpdateController updates;
     tessary::OnboardingStatus onboarding;
     tessary::FrameTicker ticker(clock);

@@ -6,6 +6,7 @@
 #include "Gallery/HistoryRowGallery.h"
 #include "Gallery/LibraryPagesGallery.h"
 #include "Gallery/MainWindowGallery.h"
+#include "Gallery/MakerGallery.h"
 #include "Gallery/ModelsGallery.h"
 #include "Gallery/OnboardingGallery.h"
 #include "Gallery/OnboardingPagesGallery.h"
@@ -36,6 +37,7 @@ Gallery Gallery::withAllItems()
     AdvancedGallery::addItems(gallery);
     OnboardingGallery::addItems(gallery);
     OnboardingPagesGallery::addItems(gallery);
+    MakerGallery::addItems(gallery);
     return gallery;
 }
 

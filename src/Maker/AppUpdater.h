@@ -37,6 +37,9 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool on) = 0;
     virtual bool automaticallyDownloadsUpdates() const = 0;
     virtual void setAutomaticallyDownloadsUpdates(bool on) = 0;
+    // Whether the updater can download updates by itself at all; without it the automatic-download setting
+    // stays off.
+    virtual bool offersAutomaticDownloads() const { return true; }
 
     // A check the user asked for; the updater shows its outcome in its own way.
     virtual void checkForUpdates() = 0;

@@ -14,6 +14,7 @@ public:
     void setAutomaticallyChecksForUpdates(bool on) override { automaticChecks = on; }
     bool automaticallyDownloadsUpdates() const override { return automaticDownloads; }
     void setAutomaticallyDownloadsUpdates(bool on) override { automaticDownloads = on; }
+    bool offersAutomaticDownloads() const override { return downloadsOffered; }
 
     void checkForUpdates() override { ++userChecks; }
 
@@ -23,6 +24,7 @@ public:
     int userChecks = 0;
     bool automaticChecks = false;
     bool automaticDownloads = false;
+    bool downloadsOffered = true;
 
 private:
     Delegate* delegate_ = nullptr;

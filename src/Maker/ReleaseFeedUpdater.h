@@ -49,6 +49,7 @@ public:
     void setAutomaticallyChecksForUpdates(bool on) override;
     bool automaticallyDownloadsUpdates() const override { return false; }
     void setAutomaticallyDownloadsUpdates(bool) override { }
+    bool offersAutomaticDownloads() const override { return false; }
 
     void checkForUpdates() override;
 

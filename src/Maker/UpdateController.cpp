@@ -172,6 +172,11 @@ void UpdateController::setAutomaticAppUpdates(bool on)
     Q_EMIT automaticAppUpdatesChanged();
 }
 
+bool UpdateController::automaticAppUpdatesOffered() const
+{
+    return !services_ || services_->updater.offersAutomaticDownloads();
+}
+
 void UpdateController::checkForUpdates()
 {
     if (!services_ || isFastBuild_) {

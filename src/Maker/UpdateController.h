@@ -74,6 +74,8 @@ public:
     // The Updates page's switch: writes the updater's automatic downloads, then reads them back. Nothing in
     // a review build.
     void setAutomaticAppUpdates(bool on);
+    // Whether the updater can download updates by itself, so that the switch means something.
+    bool automaticAppUpdatesOffered() const;
     bool appUpdateReady() const { return appUpdateReady_; }
     // Installs the prepared update and relaunches; empty until an update is prepared.
     const std::function<void()>& immediateAppInstall() const { return immediateAppInstall_; }
