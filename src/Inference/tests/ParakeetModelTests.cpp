@@ -131,6 +131,21 @@ TEST(ParakeetModel, EmptyTakeIsEmptyText)
     EXPECT_NO_THROW(model->transcribe(blip));
 }
 
+// The joints of these files always pick one output with duration 0: a token is emitted at most 10 times on
+// one step before the step moves on, and a blank of duration 0 moves on at once.
+TEST(ParakeetModel, DecodingMovesOnFromAStepThatNeverAdvances)
+{
+    const auto& folder = ParakeetFixtureFolder::instance();
+    const auto& encoded = folder.reference.at("short_encoded");
+    const std::int64_t steps = encoded.shape[0];
+    ASSERT_GT(steps, 1);
+
+    const auto token = ParakeetModel::open(folder.path / "stuck-token.gguf");
+    EXPECT_EQ(token->decode(encoded.floats), std::vector<std::int64_t>(std::size_t(10 * steps), 7));
+    const auto blank = ParakeetModel::open(folder.path / "stuck-blank.gguf");
+    EXPECT_TRUE(blank->decode(encoded.floats).empty());
+}
+
 TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
 {
     struct Case {
