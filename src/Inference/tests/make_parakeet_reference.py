@@ -373,8 +373,9 @@ EXPECTED_METADATA = {
 
 # The linear layers, stored as Q8_0; every other tensor is F32.
 LINEAR_WEIGHT = re.compile(
-    r"encoder\.pre_encode\.out|joint\.(enc|pred|joint_net\.2)|encoder\.layers\.\d+\."
-    r"(feed_forward[12]\.linear[12]|self_attn\.linear_(q|k|v|out|pos)|conv\.pointwise_conv[12])"
+    r"(encoder\.pre_encode\.out|joint\.(enc|pred|joint_net\.2)|encoder\.layers\.\d+\."
+    r"(feed_forward[12]\.linear[12]|self_attn\.linear_(q|k|v|out|pos)|conv\.pointwise_conv[12]))\.weight"
+    r"|decoder\.prediction\.dec_rnn\.lstm\.weight_(ih|hh)_l\d"
 )
 
 
@@ -401,7 +402,7 @@ def reference_weights(state, metadata, gguf):
             value = value[0]
         tensors[gguf_name(name)] = value
     assert set(gguf) == set(tensors), f"tensor names differ: {sorted(set(gguf) ^ set(tensors))}"
-    linear = {name for name in tensors if name.endswith(".weight") and LINEAR_WEIGHT.fullmatch(name[:-7])}
+    linear = {name for name in tensors if LINEAR_WEIGHT.fullmatch(name)}
     assert gguf.quantized == linear, f"Q8_0 tensors differ: {sorted(gguf.quantized ^ linear)}"
     for name, value in tensors.items():
         assert gguf[name].shape == value.shape, f"{name} has shape {gguf[name].shape}, not {value.shape}"
