@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -123,8 +124,11 @@ void parakeetTranscription(benchmark::State& state)
         parakeet() = std::make_unique<ParakeetRecogniser>(BenchModel::instance().path());
     const auto samples = benchAudio(state.range(0));
     const double cpuBefore = processCpuSeconds();
+    std::string text;
     for (auto _ : state)
-        benchmark::DoNotOptimize(parakeet()->recognise(samples));
+        benchmark::DoNotOptimize(text = parakeet()->recognise(samples));
+    // Each piece of the random model is one word: the decoding's share grows with their count.
+    state.counters["words"] = double(std::count(text.begin(), text.end(), ' ') + !text.empty());
     state.counters["cpuS"]
         = benchmark::Counter(processCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["xRealTime"]
