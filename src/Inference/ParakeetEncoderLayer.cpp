@@ -1,8 +1,12 @@
 #include "Inference/ParakeetEncoderLayer.h"
 
-#include "Inference/Attention.h"
 #include "Inference/ElementwiseOps.h"
 #include "Inference/Normalization.h"
+
+#include <algorithm>
+#include <cblas.h>
+#include <cmath>
+#include <limits>
 
 namespace tessary::inference {
 
@@ -14,6 +18,68 @@ void encoderLayerAddScaled(float* x, const float* y, float scale, std::int64_t n
 {
     for (std::int64_t i = 0; i < n; ++i)
         x[i] += scale * y[i];
+}
+
+// The inputs of one relative-position attention: rows of length × width (heads side by side), the projected
+// positions (2·length − 1 rows, distance length − 1 first) and the per-head biases u and v.
+struct EncoderLayerAttentionInputs {
+    const float* q;
+    const float* k;
+    const float* v;
+    const float* positions;
+    const float* contentBias;
+    const float* positionBias;
+};
+
+// mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v. Heads run in
+// parallel, their three products through OpenBLAS; the position scores of query i and key j are those of
+// distance j − i, row length − 1 − i + j of the positions.
+void encoderLayerRelativeAttention(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t length,
+    std::int64_t width, std::int64_t heads, ThreadPool& pool)
+{
+    const std::int64_t size = width / heads;
+    const std::int64_t distances = 2 * length - 1;
+    const float scale = 1.0f / std::sqrt(float(size));
+    const int n = int(length);
+    const int ld = int(width);
+    pool.parallelFor(heads, 1, [&](std::int64_t begin, std::int64_t end) {
+        std::vector<float> withContent(static_cast<std::size_t>(length * size));
+        std::vector<float> withPosition(withContent.size());
+        std::vector<float> scores(static_cast<std::size_t>(length * length));
+        std::vector<float> byDistance(static_cast<std::size_t>(length * distances));
+        for (std::int64_t h = begin; h < end; ++h) {
+            const std::int64_t head = h * size;
+            for (std::int64_t i = 0; i < length; ++i)
+                for (std::int64_t c = 0; c < size; ++c) {
+                    const float query = in.q[i * width + head + c];
+                    withContent[std::size_t(i * size + c)] = query + in.contentBias[head + c];
+                    withPosition[std::size_t(i * size + c)] = query + in.positionBias[head + c];
+                }
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, n, int(size), 1.0f, withContent.data(),
+                int(size), in.k + head, ld, 0.0f, scores.data(), n);
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, int(distances), int(size), 1.0f,
+                withPosition.data(), int(size), in.positions + head, ld, 0.0f, byDistance.data(),
+                int(distances));
+            for (std::int64_t i = 0; i < length; ++i) {
+                float* row = scores.data() + i * length;
+                const float* shifted = byDistance.data() + i * distances + (length - 1 - i);
+                float top = -std::numeric_limits<float>::infinity();
+                for (std::int64_t j = 0; j < length; ++j) {
+                    row[j] = (row[j] + shifted[j]) * scale;
+                    top = std::max(top, row[j]);
+                }
+                float sum = 0.0f;
+                for (std::int64_t j = 0; j < length; ++j) {
+                    row[j] = std::exp(row[j] - top);
+                    sum += row[j];
+                }
+                for (std::int64_t j = 0; j < length; ++j)
+                    row[j] /= sum;
+            }
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, int(size), n, 1.0f, scores.data(), n,
+                in.v + head, ld, 0.0f, mixed + head, ld);
+        }
+    });
 }
 
 } // namespace
@@ -104,13 +170,9 @@ void ParakeetEncoderLayer::attention(
     m_key.apply(normed.data(), length, k.data(), pool);
     m_value.apply(normed.data(), length, v.data(), pool);
     m_position.apply(positions, 2 * length - 1, projected.data(), pool);
-    const AttentionShape shape { .queryLength = length,
-        .keyLength = length,
-        .queryHeads = m_heads,
-        .keyHeads = m_heads,
-        .headSize = m_width / m_heads };
-    relativePositionAttention(q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias,
-        mixed.data(), shape, pool);
+    encoderLayerRelativeAttention(
+        { q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias }, mixed.data(),
+        length, m_width, m_heads, pool);
     m_output.apply(mixed.data(), length, normed.data(), pool);
     encoderLayerAddScaled(x, normed.data(), 1.0f, std::int64_t(size));
 }
