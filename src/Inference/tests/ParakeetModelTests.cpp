@@ -172,17 +172,23 @@ TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
     }
 }
 
-TEST(ParakeetConverter, RefusesACheckpointThatWouldRunCode)
+// A checkpoint that would run code on loading, or whose tensor reaches past its storage, stops the conversion
+// with nothing written.
+TEST(ParakeetConverter, RefusesHostileCheckpoints)
 {
     const auto& folder = ParakeetFixtureFolder::instance().path;
-    const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
-        + "/scripts/convert-parakeet-gguf " + (folder / "hostile.nemo").string() + " "
-        + (folder / "hostile.gguf").string() + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    for (const char* archive : { "hostile", "overreaching" }) {
+        SCOPED_TRACE(archive);
+        const auto output = folder / (std::string(archive) + ".gguf");
+        const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
+            + "/scripts/convert-parakeet-gguf " + (folder / (std::string(archive) + ".nemo")).string() + " "
+            + output.string() + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
     EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "hostile.gguf"));
 }
 
 } // namespace

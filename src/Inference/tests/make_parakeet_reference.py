@@ -16,6 +16,7 @@ Writes into OUTPUT_FOLDER:
   stuck-token.gguf, stuck-blank.gguf
                               the tiny model with a joint that always picks token 7 (or blank) of duration 0
   hostile.nemo                an archive whose checkpoint asks to run a command (touching OUTPUT_FOLDER/ran)
+  overreaching.nemo           an archive with a tensor whose shape reaches past its storage
 The reference runs on the checkpoint's tensors (the linear weights as the GGUF rounds them, once checked to be
 the checkpoint's), its own window and mel filters and the hyperparameters it wrote into the archive, so a fault
 of the converter shows as well as one of the runtime. No PyTorch is needed: the checkpoint is written as PyTorch writes it, its classes named through stand-in
@@ -105,9 +106,9 @@ class Storage:
 
 
 class CheckpointTensor:
-    def __init__(self, key, array):
+    def __init__(self, key, array, shape=None):
         self.storage = Storage(key, array.size)
-        self.shape = array.shape
+        self.shape = array.shape if shape is None else shape
 
     def __reduce_ex__(self, _protocol):
         strides, step = [], 1
@@ -124,13 +125,15 @@ class CheckpointPickler(pickle.Pickler):
         return None
 
 
-def checkpoint_bytes(state, payload=None):
+def checkpoint_bytes(state, payload=None, overreach=None):
+    """The checkpoint of `state`; `overreach` names a tensor declared with twice the rows its storage holds."""
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as archive:
         pickled = io.BytesIO()
         entries = collections.OrderedDict()
         for index, (name, value) in enumerate(state.items()):
-            entries[name] = CheckpointTensor(str(index), value)
+            shape = (2 * value.shape[0], *value.shape[1:]) if name == overreach else None
+            entries[name] = CheckpointTensor(str(index), value, shape)
             archive.writestr(f"archive/data/{index}", np.ascontiguousarray(value, dtype="<f4").tobytes())
         CheckpointPickler(pickled, protocol=2).dump(payload if payload is not None else entries)
         archive.writestr("archive/data.pkl", pickled.getvalue())
@@ -737,6 +740,8 @@ def main(source, folder):
     stuck_files(converter, folder, folder / "tiny.nemo")
     hostile = checkpoint_bytes(state, payload=Hostile(folder / "ran"))
     write_archive(folder / "hostile.nemo", model_config(), hostile, tokenizer)
+    overreaching = checkpoint_bytes(state, overreach="joint.enc.weight")
+    write_archive(folder / "overreaching.nemo", model_config(), overreaching, tokenizer)
 
 
 if __name__ == "__main__":
