@@ -184,8 +184,8 @@ TEST_F(SpeechWorkerTest, AParakeetGGUFIsRunByTheParakeetRecogniser)
 
 TEST_F(SpeechWorkerTest, DamagedOrForeignGGUFsFailAtLoading)
 {
-    for (const char* name :
-        { "wrong-architecture.gguf", "missing-tensor.gguf", "wrong-shape.gguf", "truncated.gguf" }) {
+    for (const char* name : { "wrong-architecture.gguf", "missing-tensor.gguf", "wrong-shape.gguf",
+             "wrong-type.gguf", "truncated.gguf" }) {
         SCOPED_TRACE(name);
         int status = -1;
         auto lines = run(parakeetFile(name), { std::vector<float>(1600, 0.1f) }, status);

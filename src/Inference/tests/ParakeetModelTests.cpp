@@ -156,6 +156,7 @@ TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
         { "wrong-architecture.gguf", "general.architecture" },
         { "missing-tensor.gguf", "tensor 'encoder.layers.1.self_attn.linear_k.weight'" },
         { "wrong-shape.gguf", "tensor 'joint.enc.weight'" },
+        { "wrong-type.gguf", "tensor 'decoder.prediction.embed.weight'" },
         { "truncated.gguf", "" },
         { "no-such-file.gguf", "file" },
     };

@@ -11,7 +11,7 @@ Writes into OUTPUT_FOLDER:
                               features, encoder output, first joint logits, tokens and text
   short-samples.f32, short-text.txt
                               the short take as raw little-endian floats and its text, for the worker's tests
-  wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, truncated.gguf
+  wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf, truncated.gguf
                               damaged files the worker must refuse
   stuck-token.gguf, stuck-blank.gguf
                               the tiny model with a joint that always picks token 7 (or blank) of duration 0
@@ -670,6 +670,7 @@ def damaged_files(converter, folder, nemo):
     reshaped = dict(tensors)
     reshaped["joint.enc.weight"] = np.zeros((TINY["joint"], TINY["d_model"] + 32), np.float32)
     converter.write_gguf(folder / "wrong-shape.gguf", metadata, reshaped, quantized)
+    converter.write_gguf(folder / "wrong-type.gguf", metadata, tensors, quantized | {"decoder.prediction.embed.weight"})
     whole = (folder / "tiny.gguf").read_bytes()
     (folder / "truncated.gguf").write_bytes(whole[: len(whole) * 2 // 3])
 
