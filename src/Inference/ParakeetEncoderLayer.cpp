@@ -14,10 +14,29 @@ namespace {
 
 constexpr float encoderLayerBatchNormEpsilon = 1e-5f;
 
+constexpr std::int64_t encoderLayerRowGrain = 8;
+
 void encoderLayerAddScaled(float* x, const float* y, float scale, std::int64_t n)
 {
     for (std::int64_t i = 0; i < n; ++i)
         x[i] += scale * y[i];
+}
+
+// SiLU over rows × width values, rows split over the pool.
+void encoderLayerSilu(float* x, std::int64_t rows, std::int64_t width, ThreadPool& pool)
+{
+    pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        silu(x + begin * width, x + begin * width, (end - begin) * width);
+    });
+}
+
+// LayerNorm of rows × width values, rows split over the pool.
+void encoderLayerNorm(const ParakeetNorm& norm, const float* x, float* out, std::int64_t rows,
+    std::int64_t width, ThreadPool& pool)
+{
+    pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        norm.apply(x + begin * width, out + begin * width, end - begin, width);
+    });
 }
 
 // The inputs of one relative-position attention: rows of length × width (heads side by side), the projected
@@ -144,7 +163,7 @@ void ParakeetEncoderLayer::apply(
     attention(x, length, positions, pool);
     convolution(x, length, pool);
     feedForward(m_secondFeedForward, x, length, pool);
-    m_outputNorm.apply(x, x, length, m_width);
+    encoderLayerNorm(m_outputNorm, x, x, length, m_width, pool);
 }
 
 void ParakeetEncoderLayer::feedForward(
@@ -152,9 +171,9 @@ void ParakeetEncoderLayer::feedForward(
 {
     std::vector<float> normed(static_cast<std::size_t>(length * m_width));
     std::vector<float> hidden(static_cast<std::size_t>(length * block.first.outputs()));
-    block.norm.apply(x, normed.data(), length, m_width);
+    encoderLayerNorm(block.norm, x, normed.data(), length, m_width, pool);
     block.first.apply(normed.data(), length, hidden.data(), pool);
-    silu(hidden.data(), hidden.data(), std::int64_t(hidden.size()));
+    encoderLayerSilu(hidden.data(), length, block.first.outputs(), pool);
     block.second.apply(hidden.data(), length, normed.data(), pool);
     encoderLayerAddScaled(x, normed.data(), 0.5f, length * m_width);
 }
@@ -165,7 +184,7 @@ void ParakeetEncoderLayer::attention(
     const auto size = std::size_t(length * m_width);
     std::vector<float> normed(size), q(size), k(size), v(size), mixed(size);
     std::vector<float> projected(static_cast<std::size_t>((2 * length - 1) * m_width));
-    m_attentionNorm.apply(x, normed.data(), length, m_width);
+    encoderLayerNorm(m_attentionNorm, x, normed.data(), length, m_width, pool);
     m_query.apply(normed.data(), length, q.data(), pool);
     m_key.apply(normed.data(), length, k.data(), pool);
     m_value.apply(normed.data(), length, v.data(), pool);
@@ -183,9 +202,11 @@ void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool
     std::vector<float> normed(static_cast<std::size_t>(length * d));
     std::vector<float> expanded(static_cast<std::size_t>(length * 2 * d));
     std::vector<float> gated(static_cast<std::size_t>(length * d));
-    m_convolutionNorm.apply(x, normed.data(), length, d);
+    encoderLayerNorm(m_convolutionNorm, x, normed.data(), length, d, pool);
     m_expand.apply(normed.data(), length, expanded.data(), pool);
-    glu(expanded.data(), gated.data(), length, d);
+    pool.parallelFor(length, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        glu(expanded.data() + begin * 2 * d, gated.data() + begin * d, end - begin, d);
+    });
     // Depthwise over time, time-major, with the folded batch norm; then SiLU.
     const std::int64_t pad = m_kernel / 2;
     pool.parallelFor(length, 16, [&](std::int64_t begin, std::int64_t end) {
@@ -204,7 +225,7 @@ void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool
             }
         }
     });
-    silu(normed.data(), normed.data(), length * d);
+    encoderLayerSilu(normed.data(), length, d, pool);
     m_project.apply(normed.data(), length, gated.data(), pool);
     encoderLayerAddScaled(x, gated.data(), 1.0f, length * d);
 }
