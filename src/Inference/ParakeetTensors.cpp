@@ -10,8 +10,8 @@ namespace tessary::inference {
 namespace {
 
 constexpr float parakeetNormEpsilon = 1e-5f;
-// From this many activation rows on, a quantised weight is decoded to f32 slice by slice and multiplied by
-// OpenBLAS, which outruns decoding it again for every four rows.
+// From this many activation rows on, a weight is multiplied by OpenBLAS slice by slice (a quantised one
+// decoded to f32 first), which outruns decoding it again for every four rows.
 constexpr std::int64_t parakeetBlasRows = 16;
 constexpr std::int64_t parakeetSliceRows = 64;
 
@@ -69,18 +69,24 @@ ParakeetLinear ParakeetLinear::read(
 
 void ParakeetLinear::apply(const float* x, std::int64_t n, float* y, ThreadPool& pool) const
 {
-    if (weight->type() != ElementType::F32 && n >= parakeetBlasRows) {
+    if (n >= parakeetBlasRows) {
         const std::int64_t rows = weight->rows();
         const std::int64_t cols = weight->cols();
-        // Each task decodes its slice of weight rows into a buffer that stays in its core's cache and
-        // multiplies it by OpenBLAS on that thread: the weights are read once and never written out whole.
+        const bool decoded = weight->type() == ElementType::F32;
+        // Each task multiplies a slice of weight rows by OpenBLAS on its own thread; a quantised slice is
+        // first decoded into a buffer that stays in the core's cache, so the weights are read once and never
+        // written out whole.
         pool.parallelFor(rows, parakeetSliceRows, [&](std::int64_t begin, std::int64_t end) {
             thread_local std::vector<float> slice;
-            slice.resize(static_cast<std::size_t>((end - begin) * cols));
-            for (std::int64_t r = begin; r < end; ++r)
-                dequantizeRow(*weight, r, slice.data() + (r - begin) * cols);
+            const float* values = decoded ? weight->floats() + begin * cols : nullptr;
+            if (!decoded) {
+                slice.resize(static_cast<std::size_t>((end - begin) * cols));
+                for (std::int64_t r = begin; r < end; ++r)
+                    dequantizeRow(*weight, r, slice.data() + (r - begin) * cols);
+                values = slice.data();
+            }
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(end - begin), int(cols), 1.0f, x,
-                int(cols), slice.data(), int(cols), 0.0f, y + begin, int(rows));
+                int(cols), values, int(cols), 0.0f, y + begin, int(rows));
         });
     } else {
         matMul(*weight, x, n, y, pool);

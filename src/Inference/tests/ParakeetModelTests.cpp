@@ -131,6 +131,15 @@ TEST(ParakeetModel, EmptyTakeIsEmptyText)
     EXPECT_NO_THROW(model->transcribe(blip));
 }
 
+// F32 linear weights are multiplied as they lie in the file, without the rounding of Q8_0.
+TEST(ParakeetModel, EncoderWithF32WeightsMatchesNumpy)
+{
+    const auto& folder = ParakeetFixtureFolder::instance();
+    const auto model = ParakeetModel::open(folder.path / "f32-linears.gguf");
+    testing::expectNear(model->encode(folder.reference.at("short_features").floats),
+        folder.reference.at("short_f32_encoded").floats, 3e-3f, 1e-3f);
+}
+
 // The joints of these files always pick one output with duration 0: a token is emitted at most 10 times on
 // one step before the step moves on, and a blank of duration 0 moves on at once.
 TEST(ParakeetModel, DecodingMovesOnFromAStepThatNeverAdvances)

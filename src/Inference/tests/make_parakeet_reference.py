@@ -8,11 +8,13 @@ Writes into OUTPUT_FOLDER:
   tiny.nemo, tiny.gguf        the archive (tar of model_config.yaml, a zip-format checkpoint, a SentencePiece
                               model) and the converter's output
   parakeet.bin                reference arrays in make_reference.py's format: short take and long take samples,
-                              features, encoder output, first joint logits, tokens and text
+                              features, encoder output, first joint logits, tokens and text; the short take's encoder output with
+                              F32 linear weights
   short-samples.f32, short-text.txt
                               the short take as raw little-endian floats and its text, for the worker's tests
   wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf, truncated.gguf
                               damaged files the worker must refuse
+  f32-linears.gguf            the tiny model with every weight F32
   stuck-token.gguf, stuck-blank.gguf
                               the tiny model with a joint that always picks token 7 (or blank) of duration 0
   hostile.nemo                an archive whose checkpoint asks to run a command (touching OUTPUT_FOLDER/ran)
@@ -387,13 +389,9 @@ def gguf_name(name):
             "preprocessor.featurizer.fb": "features.mel_filters"}.get(name, name)
 
 
-def reference_weights(state, metadata, gguf):
+def checkpoint_tensors(state):
     """The checkpoint's tensors under their GGUF names, with unit dimensions of pointwise and depthwise kernels
-    dropped; the linear weights as the file holds them, once each is checked to be its checkpoint tensor
-    rounded to Q8_0 (within 0.6 of a block's step: half a step, and the f16 rounding of the scale)."""
-    for key, expected in EXPECTED_METADATA.items():
-        assert metadata.get(key) == expected, f"{key} is {metadata.get(key)!r}, not {expected!r}"
-    assert abs(metadata["parakeet.features.preemphasis"] - 0.97) < 1e-7
+    dropped."""
     tensors = {}
     for name, value in state.items():
         if name.endswith("num_batches_tracked"):
@@ -404,6 +402,16 @@ def reference_weights(state, metadata, gguf):
         if name == "preprocessor.featurizer.fb":
             value = value[0]
         tensors[gguf_name(name)] = value
+    return tensors
+
+
+def reference_weights(state, metadata, gguf):
+    """The checkpoint's tensors; the linear weights as the file holds them, once each is checked to be its checkpoint tensor
+    rounded to Q8_0 (within 0.6 of a block's step: half a step, and the f16 rounding of the scale)."""
+    for key, expected in EXPECTED_METADATA.items():
+        assert metadata.get(key) == expected, f"{key} is {metadata.get(key)!r}, not {expected!r}"
+    assert abs(metadata["parakeet.features.preemphasis"] - 0.97) < 1e-7
+    tensors = checkpoint_tensors(state)
     assert set(gguf) == set(tensors), f"tensor names differ: {sorted(set(gguf) ^ set(tensors))}"
     linear = {name for name in tensors if LINEAR_WEIGHT.fullmatch(name)}
     assert gguf.quantized == linear, f"Q8_0 tensors differ: {sorted(gguf.quantized ^ linear)}"
@@ -670,6 +678,7 @@ def damaged_files(converter, folder, nemo):
     reshaped = dict(tensors)
     reshaped["joint.enc.weight"] = np.zeros((TINY["joint"], TINY["d_model"] + 32), np.float32)
     converter.write_gguf(folder / "wrong-shape.gguf", metadata, reshaped, quantized)
+    converter.write_gguf(folder / "f32-linears.gguf", metadata, tensors, set())
     converter.write_gguf(folder / "wrong-type.gguf", metadata, tensors, quantized | {"decoder.prediction.embed.weight"})
     whole = (folder / "tiny.gguf").read_bytes()
     (folder / "truncated.gguf").write_bytes(whole[: len(whole) * 2 // 3])
@@ -733,6 +742,8 @@ def main(source, folder):
             break
     else:
         raise SystemExit("no seed gave clear decisions")
+    # The short take through an encoder whose linear weights stay F32.
+    cases["short"]["f32_encoded"] = encode(cases["short"]["features"], Weights(checkpoint_tensors(state), set()))
     arrays = {f"{name}_{key}": value for name, case in cases.items() for key, value in case.items()}
     write_case(folder, "parakeet", **arrays)
     (folder / "short-samples.f32").write_bytes(cases["short"]["samples"].astype("<f4").tobytes())
