@@ -50,6 +50,23 @@ struct EncoderLayerAttentionInputs {
     const float* positionBias;
 };
 
+// row = softmax((row + shifted) · scale) over `length` keys.
+void encoderLayerSoftmax(float* row, const float* shifted, std::int64_t length, float scale)
+{
+    float top = -std::numeric_limits<float>::infinity();
+    for (std::int64_t j = 0; j < length; ++j) {
+        row[j] = (row[j] + shifted[j]) * scale;
+        top = std::max(top, row[j]);
+    }
+    float sum = 0.0f;
+    for (std::int64_t j = 0; j < length; ++j) {
+        row[j] = std::exp(row[j] - top);
+        sum += row[j];
+    }
+    for (std::int64_t j = 0; j < length; ++j)
+        row[j] /= sum;
+}
+
 // mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v. Heads run in
 // parallel, their three products through OpenBLAS; the position scores of query i and key j are those of
 // distance j − i, row length − 1 − i + j of the positions.
@@ -79,22 +96,9 @@ void encoderLayerRelativeAttention(const EncoderLayerAttentionInputs& in, float*
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, int(distances), int(size), 1.0f,
                 withPosition.data(), int(size), in.positions + head, ld, 0.0f, byDistance.data(),
                 int(distances));
-            for (std::int64_t i = 0; i < length; ++i) {
-                float* row = scores.data() + i * length;
-                const float* shifted = byDistance.data() + i * distances + (length - 1 - i);
-                float top = -std::numeric_limits<float>::infinity();
-                for (std::int64_t j = 0; j < length; ++j) {
-                    row[j] = (row[j] + shifted[j]) * scale;
-                    top = std::max(top, row[j]);
-                }
-                float sum = 0.0f;
-                for (std::int64_t j = 0; j < length; ++j) {
-                    row[j] = std::exp(row[j] - top);
-                    sum += row[j];
-                }
-                for (std::int64_t j = 0; j < length; ++j)
-                    row[j] /= sum;
-            }
+            for (std::int64_t i = 0; i < length; ++i)
+                encoderLayerSoftmax(scores.data() + i * length,
+                    byDistance.data() + i * distances + (length - 1 - i), length, scale);
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, int(size), n, 1.0f, scores.data(), n,
                 in.v + head, ld, 0.0f, mixed + head, ld);
         }
