@@ -1,6 +1,7 @@
 // The speech worker's recognisers on the same audio: a Parakeet TDT 0.6B-shaped Q8_0 model with random
 // weights against pocketsphinx on the system's English model, for 10 s and 60 s takes. The "xRealTime"
-// counter is audio seconds per second of recognition. Parakeet's load also reports the time to ready (load
+// counter is audio seconds per second of recognition, "cpuS" the CPU seconds of all threads per take (what a
+// take costs when the machine is shared). Parakeet's load also reports the time to ready (load
 // and the worker's warm-up probe) and the process's resident memory against the model file's size.
 //
 // The model is TESSARY_PARAKEET_BENCH_MODEL when set; otherwise it is written beside this program (on the
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,15 @@ double residentMegabytes()
             return std::stod(line.substr(6)) / 1024.0;
     }
     return 0.0;
+}
+
+// CPU seconds of all the process's threads so far: on a shared machine, the work a take costs.
+double processCpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 class BenchModel {
@@ -111,8 +123,14 @@ void parakeetTranscription(benchmark::State& state)
     if (!parakeet())
         parakeet() = std::make_unique<ParakeetRecogniser>(BenchModel::instance().path());
     const auto samples = benchAudio(state.range(0));
+    const double cpuBefore = processCpuSeconds();
+    std::string text;
     for (auto _ : state)
-        benchmark::DoNotOptimize(parakeet()->recognise(samples));
+        benchmark::DoNotOptimize(text = parakeet()->recognise(samples));
+    // Each piece of the random model is one word: the decoding's share grows with their count.
+    state.counters["words"] = double(std::count(text.begin(), text.end(), ' ') + !text.empty());
+    state.counters["cpuS"]
+        = benchmark::Counter(processCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["xRealTime"]
         = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["residentMB"] = residentMegabytes();
@@ -124,8 +142,11 @@ void pocketsphinxTranscription(benchmark::State& state)
     const auto root = tessary::platform::SpeechModelDescriptor::defaultSystemRoot();
     PocketsphinxRecogniser recogniser(tessary::platform::SpeechModelDescriptor::systemEnglish(root));
     const auto samples = benchAudio(state.range(0));
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(recogniser.recognise(samples));
+    state.counters["cpuS"]
+        = benchmark::Counter(processCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["xRealTime"]
         = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }

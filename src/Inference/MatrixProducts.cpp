@@ -122,9 +122,11 @@ void dequantizeRow(const Tensor& w, std::int64_t row, float* out)
             out[k] = bf16ToFloat(loadU16(values + 2 * k));
         return;
     case ElementType::Q8_0:
-        for (std::int64_t k = 0; k < cols; ++k) {
-            const std::byte* block = values + k / q8BlockValues * q8BlockBytes;
-            out[k] = halfToFloat(loadU16(block)) * float(std::int8_t(block[2 + k % q8BlockValues]));
+        for (std::int64_t first = 0; first < cols; first += q8BlockValues) {
+            const std::byte* block = values + first / q8BlockValues * q8BlockBytes;
+            const float scale = halfToFloat(loadU16(block));
+            for (std::int64_t k = 0; k < q8BlockValues; ++k)
+                out[first + k] = scale * float(std::int8_t(block[2 + k]));
         }
         return;
     case ElementType::Affine4:

@@ -1,8 +1,12 @@
 #include "Inference/ParakeetEncoderLayer.h"
 
-#include "Inference/Attention.h"
 #include "Inference/ElementwiseOps.h"
 #include "Inference/Normalization.h"
+
+#include <algorithm>
+#include <cblas.h>
+#include <cmath>
+#include <limits>
 
 namespace tessary::inference {
 
@@ -10,10 +14,95 @@ namespace {
 
 constexpr float encoderLayerBatchNormEpsilon = 1e-5f;
 
+constexpr std::int64_t encoderLayerRowGrain = 8;
+
 void encoderLayerAddScaled(float* x, const float* y, float scale, std::int64_t n)
 {
     for (std::int64_t i = 0; i < n; ++i)
         x[i] += scale * y[i];
+}
+
+// SiLU over rows × width values, rows split over the pool.
+void encoderLayerSilu(float* x, std::int64_t rows, std::int64_t width, ThreadPool& pool)
+{
+    pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        silu(x + begin * width, x + begin * width, (end - begin) * width);
+    });
+}
+
+// LayerNorm of rows × width values, rows split over the pool.
+void encoderLayerNorm(const ParakeetNorm& norm, const float* x, float* out, std::int64_t rows,
+    std::int64_t width, ThreadPool& pool)
+{
+    pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        norm.apply(x + begin * width, out + begin * width, end - begin, width);
+    });
+}
+
+// The inputs of one relative-position attention: rows of length × width (heads side by side), the projected
+// positions (2·length − 1 rows, distance length − 1 first) and the per-head biases u and v.
+struct EncoderLayerAttentionInputs {
+    const float* q;
+    const float* k;
+    const float* v;
+    const float* positions;
+    const float* contentBias;
+    const float* positionBias;
+};
+
+// row = softmax((row + shifted) · scale) over `length` keys.
+void encoderLayerSoftmax(float* row, const float* shifted, std::int64_t length, float scale)
+{
+    float top = -std::numeric_limits<float>::infinity();
+    for (std::int64_t j = 0; j < length; ++j) {
+        row[j] = (row[j] + shifted[j]) * scale;
+        top = std::max(top, row[j]);
+    }
+    float sum = 0.0f;
+    for (std::int64_t j = 0; j < length; ++j) {
+        row[j] = std::exp(row[j] - top);
+        sum += row[j];
+    }
+    for (std::int64_t j = 0; j < length; ++j)
+        row[j] /= sum;
+}
+
+// mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v. Heads run in
+// parallel, their three products through OpenBLAS; the position scores of query i and key j are those of
+// distance j − i, row length − 1 − i + j of the positions.
+void encoderLayerRelativeAttention(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t length,
+    std::int64_t width, std::int64_t heads, ThreadPool& pool)
+{
+    const std::int64_t size = width / heads;
+    const std::int64_t distances = 2 * length - 1;
+    const float scale = 1.0f / std::sqrt(float(size));
+    const int n = int(length);
+    const int ld = int(width);
+    pool.parallelFor(heads, 1, [&](std::int64_t begin, std::int64_t end) {
+        std::vector<float> withContent(static_cast<std::size_t>(length * size));
+        std::vector<float> withPosition(withContent.size());
+        std::vector<float> scores(static_cast<std::size_t>(length * length));
+        std::vector<float> byDistance(static_cast<std::size_t>(length * distances));
+        for (std::int64_t h = begin; h < end; ++h) {
+            const std::int64_t head = h * size;
+            for (std::int64_t i = 0; i < length; ++i)
+                for (std::int64_t c = 0; c < size; ++c) {
+                    const float query = in.q[i * width + head + c];
+                    withContent[std::size_t(i * size + c)] = query + in.contentBias[head + c];
+                    withPosition[std::size_t(i * size + c)] = query + in.positionBias[head + c];
+                }
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, n, int(size), 1.0f, withContent.data(),
+                int(size), in.k + head, ld, 0.0f, scores.data(), n);
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, int(distances), int(size), 1.0f,
+                withPosition.data(), int(size), in.positions + head, ld, 0.0f, byDistance.data(),
+                int(distances));
+            for (std::int64_t i = 0; i < length; ++i)
+                encoderLayerSoftmax(scores.data() + i * length,
+                    byDistance.data() + i * distances + (length - 1 - i), length, scale);
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, int(size), n, 1.0f, scores.data(), n,
+                in.v + head, ld, 0.0f, mixed + head, ld);
+        }
+    });
 }
 
 } // namespace
@@ -78,7 +167,7 @@ void ParakeetEncoderLayer::apply(
     attention(x, length, positions, pool);
     convolution(x, length, pool);
     feedForward(m_secondFeedForward, x, length, pool);
-    m_outputNorm.apply(x, x, length, m_width);
+    encoderLayerNorm(m_outputNorm, x, x, length, m_width, pool);
 }
 
 void ParakeetEncoderLayer::feedForward(
@@ -86,9 +175,9 @@ void ParakeetEncoderLayer::feedForward(
 {
     std::vector<float> normed(static_cast<std::size_t>(length * m_width));
     std::vector<float> hidden(static_cast<std::size_t>(length * block.first.outputs()));
-    block.norm.apply(x, normed.data(), length, m_width);
+    encoderLayerNorm(block.norm, x, normed.data(), length, m_width, pool);
     block.first.apply(normed.data(), length, hidden.data(), pool);
-    silu(hidden.data(), hidden.data(), std::int64_t(hidden.size()));
+    encoderLayerSilu(hidden.data(), length, block.first.outputs(), pool);
     block.second.apply(hidden.data(), length, normed.data(), pool);
     encoderLayerAddScaled(x, normed.data(), 0.5f, length * m_width);
 }
@@ -99,18 +188,14 @@ void ParakeetEncoderLayer::attention(
     const auto size = std::size_t(length * m_width);
     std::vector<float> normed(size), q(size), k(size), v(size), mixed(size);
     std::vector<float> projected(static_cast<std::size_t>((2 * length - 1) * m_width));
-    m_attentionNorm.apply(x, normed.data(), length, m_width);
+    encoderLayerNorm(m_attentionNorm, x, normed.data(), length, m_width, pool);
     m_query.apply(normed.data(), length, q.data(), pool);
     m_key.apply(normed.data(), length, k.data(), pool);
     m_value.apply(normed.data(), length, v.data(), pool);
     m_position.apply(positions, 2 * length - 1, projected.data(), pool);
-    const AttentionShape shape { .queryLength = length,
-        .keyLength = length,
-        .queryHeads = m_heads,
-        .keyHeads = m_heads,
-        .headSize = m_width / m_heads };
-    relativePositionAttention(q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias,
-        mixed.data(), shape, pool);
+    encoderLayerRelativeAttention(
+        { q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias }, mixed.data(),
+        length, m_width, m_heads, pool);
     m_output.apply(mixed.data(), length, normed.data(), pool);
     encoderLayerAddScaled(x, normed.data(), 1.0f, std::int64_t(size));
 }
@@ -121,9 +206,11 @@ void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool
     std::vector<float> normed(static_cast<std::size_t>(length * d));
     std::vector<float> expanded(static_cast<std::size_t>(length * 2 * d));
     std::vector<float> gated(static_cast<std::size_t>(length * d));
-    m_convolutionNorm.apply(x, normed.data(), length, d);
+    encoderLayerNorm(m_convolutionNorm, x, normed.data(), length, d, pool);
     m_expand.apply(normed.data(), length, expanded.data(), pool);
-    glu(expanded.data(), gated.data(), length, d);
+    pool.parallelFor(length, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        glu(expanded.data() + begin * 2 * d, gated.data() + begin * d, end - begin, d);
+    });
     // Depthwise over time, time-major, with the folded batch norm; then SiLU.
     const std::int64_t pad = m_kernel / 2;
     pool.parallelFor(length, 16, [&](std::int64_t begin, std::int64_t end) {
@@ -142,7 +229,7 @@ void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool
             }
         }
     });
-    silu(normed.data(), normed.data(), length * d);
+    encoderLayerSilu(normed.data(), length, d, pool);
     m_project.apply(normed.data(), length, gated.data(), pool);
     encoderLayerAddScaled(x, gated.data(), 1.0f, length * d);
 }

@@ -75,6 +75,26 @@ void ParakeetFeatures::powerSpectrum(std::span<const float> emphasised, std::int
         power[bin] = std::norm(fft[bin]);
 }
 
+void ParakeetFeatures::normaliseChannel(const std::vector<double>& logMel, std::int64_t mel,
+    std::int64_t frames, std::vector<float>& features) const
+{
+    const std::int64_t mels = m_parameters.melCount;
+    double mean = 0.0;
+    for (std::int64_t t = 0; t < frames; ++t)
+        mean += logMel[std::size_t(t * mels + mel)];
+    mean /= double(frames);
+    double squares = 0.0;
+    for (std::int64_t t = 0; t < frames; ++t) {
+        const double offset = logMel[std::size_t(t * mels + mel)] - mean;
+        squares += offset * offset;
+    }
+    // One frame has no spread: its values normalise to 0 rather than to NaN.
+    const double deviation = frames > 1 ? std::sqrt(squares / double(frames - 1)) : 0.0;
+    for (std::int64_t t = 0; t < frames; ++t)
+        features[std::size_t(t * mels + mel)]
+            = float((logMel[std::size_t(t * mels + mel)] - mean) / (deviation + featuresStdGuard));
+}
+
 std::vector<float> ParakeetFeatures::compute(std::span<const float> samples, ThreadPool& pool) const
 {
     const std::int64_t mels = m_parameters.melCount;
@@ -101,20 +121,10 @@ std::vector<float> ParakeetFeatures::compute(std::span<const float> samples, Thr
     });
 
     std::vector<float> features(logMel.size());
-    for (std::int64_t m = 0; m < mels; ++m) {
-        double mean = 0.0;
-        for (std::int64_t t = 0; t < frames; ++t)
-            mean += logMel[std::size_t(t * mels + m)];
-        mean /= double(frames);
-        double squares = 0.0;
-        for (std::int64_t t = 0; t < frames; ++t)
-            squares += std::pow(logMel[std::size_t(t * mels + m)] - mean, 2);
-        // One frame has no spread: its values normalise to 0 rather than to NaN.
-        const double deviation = frames > 1 ? std::sqrt(squares / double(frames - 1)) : 0.0;
-        for (std::int64_t t = 0; t < frames; ++t)
-            features[std::size_t(t * mels + m)]
-                = float((logMel[std::size_t(t * mels + m)] - mean) / (deviation + featuresStdGuard));
-    }
+    pool.parallelFor(mels, 1, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t m = begin; m < end; ++m)
+            normaliseChannel(logMel, m, frames, features);
+    });
     return features;
 }
 

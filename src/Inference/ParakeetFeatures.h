@@ -27,6 +27,9 @@ public:
 private:
     void powerSpectrum(std::span<const float> emphasised, std::int64_t frame,
         std::vector<std::complex<double>>& fft, std::vector<double>& power) const;
+    // Writes the normalised values of one mel channel of the frames × melCount log-mel values.
+    void normaliseChannel(const std::vector<double>& logMel, std::int64_t mel, std::int64_t frames,
+        std::vector<float>& features) const;
 
     ParakeetHyperparameters m_parameters;
     std::vector<double> m_window;

@@ -3,6 +3,8 @@
 #include "Inference/ModelFileError.h"
 #include "Inference/ParakeetTensors.h"
 
+#include <cblas.h>
+
 namespace tessary::inference {
 
 namespace {
@@ -49,6 +51,8 @@ ParakeetModel::ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, 
     , m_decoder(m_parameters, m_prediction, m_joint)
     , m_pool(pool)
 {
+    // The model's products split over the pool and call OpenBLAS inside its tasks, one thread each.
+    openblas_set_num_threads(1);
     readPieces();
 }
 

@@ -24,7 +24,8 @@ namespace tessary::inference {
 class ParakeetModel {
 public:
     // Throws ModelFileError when the file is unreadable, of another architecture, or lacks a tensor or
-    // holds one of the wrong shape or type.
+    // holds one of the wrong shape or type. The model's products split over the pool and call OpenBLAS
+    // inside its tasks, so opening one sets OpenBLAS to a single thread for the process.
     static std::unique_ptr<ParakeetModel> open(const std::filesystem::path& path,
         ParakeetEncoderWindowing windowing = {}, ThreadPool& pool = ThreadPool::shared());
 

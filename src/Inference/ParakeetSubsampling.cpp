@@ -3,11 +3,14 @@
 #include "Inference/Conv2dShape.h"
 #include "Inference/Convolution.h"
 #include "Inference/ElementwiseOps.h"
-#include "Inference/MatrixProducts.h"
+
+#include <cblas.h>
 
 namespace tessary::inference {
 
 namespace {
+
+constexpr std::int64_t subsamplingColumnGrain = 256;
 
 std::int64_t subsamplingHalved(std::int64_t size)
 {
@@ -21,6 +24,17 @@ void subsamplingAddChannelBias(float* planes, const float* bias, std::int64_t ch
     for (std::int64_t c = 0; c < channels; ++c)
         for (std::int64_t i = 0; i < plane; ++i)
             planes[c * plane + i] += bias[c];
+}
+
+// out (channels × plane) = weights (channels × channels) · in (channels × plane), column slices over the
+// pool.
+void subsamplingPointwise(const float* weights, const float* in, float* out, std::int64_t channels,
+    std::int64_t plane, ThreadPool& pool)
+{
+    pool.parallelFor(plane, subsamplingColumnGrain, [&](std::int64_t begin, std::int64_t end) {
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(channels), int(end - begin), int(channels),
+            1.0f, weights, int(channels), in + begin, int(plane), 0.0f, out + begin, int(plane));
+    });
 }
 
 } // namespace
@@ -72,8 +86,8 @@ std::vector<float> ParakeetSubsampling::apply(
         const std::int64_t plane = shape.outHeight() * shape.outWidth();
         std::vector<float> depthwise(static_cast<std::size_t>(m_channels * plane));
         conv2d(image.data(), stage.depthwise, stage.depthwiseBias, depthwise.data(), shape, pool);
-        image.assign(depthwise.size(), 0.0f);
-        gemm(stage.pointwise, depthwise.data(), image.data(), m_channels, plane, m_channels);
+        image.resize(depthwise.size());
+        subsamplingPointwise(stage.pointwise, depthwise.data(), image.data(), m_channels, plane, pool);
         subsamplingAddChannelBias(image.data(), stage.pointwiseBias, m_channels, plane);
         relu(image.data(), image.data(), std::int64_t(image.size()));
     }

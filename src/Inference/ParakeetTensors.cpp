@@ -10,10 +10,10 @@ namespace tessary::inference {
 namespace {
 
 constexpr float parakeetNormEpsilon = 1e-5f;
-// From this many activation rows on, a quantised weight is decoded to f32 once and multiplied by OpenBLAS,
-// which outruns decoding it again for every four rows.
+// From this many activation rows on, a weight is multiplied by OpenBLAS slice by slice (a quantised one
+// decoded to f32 first), which outruns decoding it again for every four rows.
 constexpr std::int64_t parakeetBlasRows = 16;
-constexpr std::int64_t parakeetDecodeGrain = 64;
+constexpr std::int64_t parakeetSliceRows = 64;
 
 std::string parakeetShapeText(const std::vector<std::int64_t>& shape)
 {
@@ -69,19 +69,25 @@ ParakeetLinear ParakeetLinear::read(
 
 void ParakeetLinear::apply(const float* x, std::int64_t n, float* y, ThreadPool& pool) const
 {
-    if (weight->type() != ElementType::F32 && n >= parakeetBlasRows) {
+    if (n >= parakeetBlasRows) {
         const std::int64_t rows = weight->rows();
         const std::int64_t cols = weight->cols();
-        // The caller's scratch: the pool's threads write into it through this pointer, not their own.
-        thread_local std::vector<float> scratch;
-        scratch.resize(static_cast<std::size_t>(rows * cols));
-        float* decoded = scratch.data();
-        pool.parallelFor(rows, parakeetDecodeGrain, [&](std::int64_t begin, std::int64_t end) {
-            for (std::int64_t r = begin; r < end; ++r)
-                dequantizeRow(*weight, r, decoded + r * cols);
+        const bool decoded = weight->type() == ElementType::F32;
+        // Each task multiplies a slice of weight rows by OpenBLAS on its own thread; a quantised slice is
+        // first decoded into a buffer that stays in the core's cache, so the weights are read once and never
+        // written out whole.
+        pool.parallelFor(rows, parakeetSliceRows, [&](std::int64_t begin, std::int64_t end) {
+            thread_local std::vector<float> slice;
+            const float* values = decoded ? weight->floats() + begin * cols : nullptr;
+            if (!decoded) {
+                slice.resize(static_cast<std::size_t>((end - begin) * cols));
+                for (std::int64_t r = begin; r < end; ++r)
+                    dequantizeRow(*weight, r, slice.data() + (r - begin) * cols);
+                values = slice.data();
+            }
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(end - begin), int(cols), 1.0f, x,
+                int(cols), values, int(cols), 0.0f, y + begin, int(rows));
         });
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(rows), int(cols), 1.0f, x, int(cols),
-            decoded, int(cols), 0.0f, y, int(rows));
     } else {
         matMul(*weight, x, n, y, pool);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -73,8 +74,7 @@ protected:
         });
         WorkerChannel channel(toWorker[0], fromWorker[1]);
         SpeechWorker worker(
-            channel,
-            [](const platform::SpeechModelDescriptor&) { return std::make_unique<CountingRecogniser>(); },
+            channel, [this](const platform::SpeechModelDescriptor&) { return makeRecogniser(); },
             [](const std::filesystem::path& file) { return std::make_unique<ParakeetRecogniser>(file); });
         status = worker.run(folder / "model");
         writer.join();
@@ -93,6 +93,8 @@ protected:
         return lines;
     }
 
+    std::function<std::unique_ptr<Recogniser>()> makeRecogniser
+        = [] { return std::make_unique<CountingRecogniser>(); };
     int toWorker[2] { -1, -1 };
     int fromWorker[2] { -1, -1 };
     std::filesystem::path folder;
@@ -114,6 +116,34 @@ TEST_F(SpeechWorkerTest, ReportsReadyThenAnswersEveryFrame)
     EXPECT_EQ(lines[1]["text"], "heard 1600");
     EXPECT_EQ(lines[2]["ok"], false) << "a recognition failure is answered, not fatal";
     EXPECT_EQ(lines[3]["text"], "heard 3");
+}
+
+// Fails its first take: the worker's warm-up.
+class ColdRecogniser final : public Recogniser {
+public:
+    std::string recognise(const std::vector<float>& samples) override
+    {
+        if (!warm_) {
+            warm_ = true;
+            throw std::runtime_error("cold start of " + std::to_string(samples.size()) + " samples");
+        }
+        return "warm";
+    }
+
+private:
+    bool warm_ = false;
+};
+
+TEST_F(SpeechWorkerTest, ReadyComesOnlyAfterTheWarmUpTakeSucceeded)
+{
+    makeRecogniser = [] { return std::make_unique<ColdRecogniser>(); };
+    int status = -1;
+    auto lines = run(descriptor, { std::vector<float>(1600, 0.1f) }, status);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["type"], "error");
+    EXPECT_EQ(lines[0]["stage"], "probe");
+    EXPECT_EQ(lines[0]["reason"], "cold start of 4800 samples");
 }
 
 TEST_F(SpeechWorkerTest, ModelsItCannotRunFailAtLoading)
@@ -154,8 +184,8 @@ TEST_F(SpeechWorkerTest, AParakeetGGUFIsRunByTheParakeetRecogniser)
 
 TEST_F(SpeechWorkerTest, DamagedOrForeignGGUFsFailAtLoading)
 {
-    for (const char* name :
-        { "wrong-architecture.gguf", "missing-tensor.gguf", "wrong-shape.gguf", "truncated.gguf" }) {
+    for (const char* name : { "wrong-architecture.gguf", "missing-tensor.gguf", "wrong-shape.gguf",
+             "wrong-type.gguf", "truncated.gguf" }) {
         SCOPED_TRACE(name);
         int status = -1;
         auto lines = run(parakeetFile(name), { std::vector<float>(1600, 0.1f) }, status);

@@ -23,7 +23,8 @@ public:
     }
     ~ParakeetTestModel() { std::filesystem::remove_all(folder_); }
 
-    // tiny.gguf, wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf or truncated.gguf.
+    // tiny.gguf, wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf or
+    // truncated.gguf.
     std::filesystem::path file(const std::string& name) const { return folder_ / name; }
 
     std::vector<float> shortSamples() const

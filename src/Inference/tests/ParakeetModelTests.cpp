@@ -131,6 +131,30 @@ TEST(ParakeetModel, EmptyTakeIsEmptyText)
     EXPECT_NO_THROW(model->transcribe(blip));
 }
 
+// F32 linear weights are multiplied as they lie in the file, without the rounding of Q8_0.
+TEST(ParakeetModel, EncoderWithF32WeightsMatchesNumpy)
+{
+    const auto& folder = ParakeetFixtureFolder::instance();
+    const auto model = ParakeetModel::open(folder.path / "f32-linears.gguf");
+    testing::expectNear(model->encode(folder.reference.at("short_features").floats),
+        folder.reference.at("short_f32_encoded").floats, 3e-3f, 1e-3f);
+}
+
+// The joints of these files always pick one output with duration 0: a token is emitted at most 10 times on
+// one step before the step moves on, and a blank of duration 0 moves on at once.
+TEST(ParakeetModel, DecodingMovesOnFromAStepThatNeverAdvances)
+{
+    const auto& folder = ParakeetFixtureFolder::instance();
+    const auto& encoded = folder.reference.at("short_encoded");
+    const std::int64_t steps = encoded.shape[0];
+    ASSERT_GT(steps, 1);
+
+    const auto token = ParakeetModel::open(folder.path / "stuck-token.gguf");
+    EXPECT_EQ(token->decode(encoded.floats), std::vector<std::int64_t>(std::size_t(10 * steps), 7));
+    const auto blank = ParakeetModel::open(folder.path / "stuck-blank.gguf");
+    EXPECT_TRUE(blank->decode(encoded.floats).empty());
+}
+
 TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
 {
     struct Case {
@@ -141,6 +165,7 @@ TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
         { "wrong-architecture.gguf", "general.architecture" },
         { "missing-tensor.gguf", "tensor 'encoder.layers.1.self_attn.linear_k.weight'" },
         { "wrong-shape.gguf", "tensor 'joint.enc.weight'" },
+        { "wrong-type.gguf", "tensor 'decoder.prediction.embed.weight'" },
         { "truncated.gguf", "" },
         { "no-such-file.gguf", "file" },
     };
@@ -157,17 +182,23 @@ TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
     }
 }
 
-TEST(ParakeetConverter, RefusesACheckpointThatWouldRunCode)
+// A checkpoint that would run code on loading, or whose tensor reaches past its storage, stops the conversion
+// with nothing written.
+TEST(ParakeetConverter, RefusesHostileCheckpoints)
 {
     const auto& folder = ParakeetFixtureFolder::instance().path;
-    const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
-        + "/scripts/convert-parakeet-gguf " + (folder / "hostile.nemo").string() + " "
-        + (folder / "hostile.gguf").string() + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    for (const char* archive : { "hostile", "overreaching" }) {
+        SCOPED_TRACE(archive);
+        const auto output = folder / (std::string(archive) + ".gguf");
+        const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
+            + "/scripts/convert-parakeet-gguf " + (folder / (std::string(archive) + ".nemo")).string() + " "
+            + output.string() + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
     EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "hostile.gguf"));
 }
 
 } // namespace

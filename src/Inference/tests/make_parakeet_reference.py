@@ -8,13 +8,20 @@ Writes into OUTPUT_FOLDER:
   tiny.nemo, tiny.gguf        the archive (tar of model_config.yaml, a zip-format checkpoint, a SentencePiece
                               model) and the converter's output
   parakeet.bin                reference arrays in make_reference.py's format: short take and long take samples,
-                              features, encoder output, first joint logits, tokens and text
+                              features, encoder output, first joint logits, tokens and text; the short take's encoder output with
+                              F32 linear weights
   short-samples.f32, short-text.txt
                               the short take as raw little-endian floats and its text, for the worker's tests
-  wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, truncated.gguf
+  wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf, truncated.gguf
                               damaged files the worker must refuse
+  f32-linears.gguf            the tiny model with every weight F32
+  stuck-token.gguf, stuck-blank.gguf
+                              the tiny model with a joint that always picks token 7 (or blank) of duration 0
   hostile.nemo                an archive whose checkpoint asks to run a command (touching OUTPUT_FOLDER/ran)
-No PyTorch is needed: the checkpoint is written as PyTorch writes it, its classes named through stand-in
+  overreaching.nemo           an archive with a tensor whose shape reaches past its storage
+The reference runs on the checkpoint's tensors (the linear weights as the GGUF rounds them, once checked to be
+the checkpoint's), its own window and mel filters and the hyperparameters it wrote into the archive, so a fault
+of the converter shows as well as one of the runtime. No PyTorch is needed: the checkpoint is written as PyTorch writes it, its classes named through stand-in
 modules.
 """
 
@@ -23,6 +30,7 @@ import io
 import os
 import pathlib
 import pickle
+import re
 import runpy
 import struct
 import subprocess
@@ -40,6 +48,34 @@ TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=1
 DURATIONS = [0, 1, 2, 3, 4]
 # Long-take windowing used by the test for the long sample: steps, in 80 ms encoder steps.
 WINDOWING = dict(whole=20, core=16, context=4)
+
+
+# ------------------------------------------------------------------------------------------ the features
+
+
+def slaney_mel(hz):
+    """Slaney's mel scale: linear below 1 kHz (3 mels per 200 Hz), logarithmic above (27 mels per factor 6.4)."""
+    hz = np.asarray(hz, np.float64)
+    return np.where(hz < 1000, 3 * hz / 200, 15 + 27 * np.log(np.maximum(hz, 1e-9) / 1000) / np.log(6.4))
+
+
+def slaney_hz(mel):
+    mel = np.asarray(mel, np.float64)
+    return np.where(mel < 15, 200 * mel / 3, 1000 * 6.4 ** ((mel - 15) / 27))
+
+
+def mel_filters(rate, fft_size, count):
+    """Triangles between mel-spaced corners from 0 Hz to half the rate, each of area normalised by
+    2 / (upper corner - lower corner), sampled at the FFT bins."""
+    corners = slaney_hz(np.linspace(slaney_mel(0), slaney_mel(rate / 2), count + 2))
+    bins = np.arange(fft_size // 2 + 1) * rate / fft_size
+    return np.stack([np.interp(bins, corners[m : m + 3], [0, 2 / (corners[m + 2] - corners[m]), 0])
+                     for m in range(count)])
+
+
+# The symmetric 400-sample Hann window and the 128 Slaney filters of 0 to 8 kHz over a 512-point FFT.
+WINDOW = 0.5 - 0.5 * np.cos(2 * np.pi * np.arange(400) / 399)
+MEL_FILTERS = mel_filters(16000, 512, TINY["mels"])
 
 
 # ---------------------------------------------------------------------------------------------- the archive
@@ -72,9 +108,9 @@ class Storage:
 
 
 class CheckpointTensor:
-    def __init__(self, key, array):
+    def __init__(self, key, array, shape=None):
         self.storage = Storage(key, array.size)
-        self.shape = array.shape
+        self.shape = array.shape if shape is None else shape
 
     def __reduce_ex__(self, _protocol):
         strides, step = [], 1
@@ -91,13 +127,15 @@ class CheckpointPickler(pickle.Pickler):
         return None
 
 
-def checkpoint_bytes(state, payload=None):
+def checkpoint_bytes(state, payload=None, overreach=None):
+    """The checkpoint of `state`; `overreach` names a tensor declared with twice the rows its storage holds."""
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as archive:
         pickled = io.BytesIO()
         entries = collections.OrderedDict()
         for index, (name, value) in enumerate(state.items()):
-            entries[name] = CheckpointTensor(str(index), value)
+            shape = (2 * value.shape[0], *value.shape[1:]) if name == overreach else None
+            entries[name] = CheckpointTensor(str(index), value, shape)
             archive.writestr(f"archive/data/{index}", np.ascontiguousarray(value, dtype="<f4").tobytes())
         CheckpointPickler(pickled, protocol=2).dump(payload if payload is not None else entries)
         archive.writestr("archive/data.pkl", pickled.getvalue())
@@ -162,7 +200,7 @@ decoding:
 """
 
 
-def random_state(rng, converter):
+def random_state(rng):
     t = TINY
     d, c, ff, k, p, j = t["d_model"], t["channels"], t["ff"], t["kernel"], t["pred"], t["joint"]
     state = collections.OrderedDict()
@@ -178,8 +216,8 @@ def random_state(rng, converter):
         vector(name + ".weight", size, 1.0)
         vector(name + ".bias", size)
 
-    state["preprocessor.featurizer.window"] = np.hanning(400).astype(np.float32)
-    state["preprocessor.featurizer.fb"] = converter.slaney_mel_filters(16000, 512, t["mels"])[None]
+    state["preprocessor.featurizer.window"] = WINDOW.astype(np.float32)
+    state["preprocessor.featurizer.fb"] = MEL_FILTERS.astype(np.float32)[None]
     weight("encoder.pre_encode.conv.0.weight", c, 1, 3, 3)
     vector("encoder.pre_encode.conv.0.bias", c)
     for index in (2, 5):
@@ -295,6 +333,7 @@ def read_gguf(path):
         name = string()
         dims = [take("Q") for _ in range(take("I"))]
         kind, offset = take("IQ")
+        assert kind in (0, 8), f"{name} is neither F32 nor Q8_0"
         infos.append((name, list(reversed(dims)), kind, offset))
     alignment = metadata.get("general.alignment", 32)
     start = (at + alignment - 1) // alignment * alignment
@@ -310,6 +349,82 @@ def read_gguf(path):
             values = (scales * blocks[:, 2:].copy().view(np.int8)).reshape(-1)
         tensors[name] = values.reshape(shape)
     return metadata, Weights(tensors, {name for name, _, kind, _ in infos if kind != 0})
+
+
+# The hyperparameters the converter must carry over from model_config.yaml.
+EXPECTED_METADATA = {
+    "general.architecture": "parakeet-tdt",
+    "parakeet.sample_rate": 16000,
+    "parakeet.features.mel_count": TINY["mels"],
+    "parakeet.features.fft_size": 512,
+    "parakeet.features.window_length": 400,
+    "parakeet.features.hop_length": 160,
+    "parakeet.encoder.layer_count": TINY["layers"],
+    "parakeet.encoder.embedding_length": TINY["d_model"],
+    "parakeet.encoder.head_count": TINY["heads"],
+    "parakeet.encoder.feed_forward_length": TINY["ff"],
+    "parakeet.encoder.conv_kernel": TINY["kernel"],
+    "parakeet.encoder.subsampling_channels": TINY["channels"],
+    "parakeet.encoder.subsampling_factor": 8,
+    "parakeet.encoder.xscaling": 1,
+    "parakeet.prediction.hidden": TINY["pred"],
+    "parakeet.prediction.layer_count": 2,
+    "parakeet.joint.hidden": TINY["joint"],
+    "parakeet.vocabulary_size": TINY["vocab"],
+    "parakeet.blank_id": TINY["vocab"],
+    "parakeet.tdt.durations": DURATIONS,
+    "parakeet.decoding.max_symbols_per_frame": 10,
+}
+
+# The linear layers, stored as Q8_0; every other tensor is F32.
+LINEAR_WEIGHT = re.compile(
+    r"(encoder\.pre_encode\.out|joint\.(enc|pred|joint_net\.2)|encoder\.layers\.\d+\."
+    r"(feed_forward[12]\.linear[12]|self_attn\.linear_(q|k|v|out|pos)|conv\.pointwise_conv[12]))\.weight"
+    r"|decoder\.prediction\.dec_rnn\.lstm\.weight_(ih|hh)_l\d"
+)
+
+
+def gguf_name(name):
+    return {"preprocessor.featurizer.window": "features.window",
+            "preprocessor.featurizer.fb": "features.mel_filters"}.get(name, name)
+
+
+def checkpoint_tensors(state):
+    """The checkpoint's tensors under their GGUF names, with unit dimensions of pointwise and depthwise kernels
+    dropped."""
+    tensors = {}
+    for name, value in state.items():
+        if name.endswith("num_batches_tracked"):
+            continue
+        value = value.astype(np.float64)
+        if "pointwise_conv" in name and name.endswith(".weight") or "depthwise_conv.weight" in name:
+            value = value.reshape(value.shape[0], -1)
+        if name == "preprocessor.featurizer.fb":
+            value = value[0]
+        tensors[gguf_name(name)] = value
+    return tensors
+
+
+def reference_weights(state, metadata, gguf):
+    """The checkpoint's tensors; the linear weights as the file holds them, once each is checked to be its checkpoint tensor
+    rounded to Q8_0 (within 0.6 of a block's step: half a step, and the f16 rounding of the scale)."""
+    for key, expected in EXPECTED_METADATA.items():
+        assert metadata.get(key) == expected, f"{key} is {metadata.get(key)!r}, not {expected!r}"
+    assert abs(metadata["parakeet.features.preemphasis"] - 0.97) < 1e-7
+    tensors = checkpoint_tensors(state)
+    assert set(gguf) == set(tensors), f"tensor names differ: {sorted(set(gguf) ^ set(tensors))}"
+    linear = {name for name in tensors if LINEAR_WEIGHT.fullmatch(name)}
+    assert gguf.quantized == linear, f"Q8_0 tensors differ: {sorted(gguf.quantized ^ linear)}"
+    for name, value in tensors.items():
+        assert gguf[name].shape == value.shape, f"{name} has shape {gguf[name].shape}, not {value.shape}"
+        if name not in linear:
+            assert np.array_equal(gguf[name], value), f"{name} differs from the checkpoint"
+            continue
+        blocks = value.reshape(-1, 32)
+        step = np.abs(blocks).max(axis=1, keepdims=True) / 127
+        assert (np.abs(gguf[name].reshape(-1, 32) - blocks) <= 0.6 * step).all(), f"{name} is not its Q8_0"
+        tensors[name] = gguf[name]
+    return Weights(tensors, linear)
 
 
 # --------------------------------------------------------------------------------------- the numpy model
@@ -348,16 +463,16 @@ def product(x, w, name):
     return x @ w[name].T
 
 
-def features(samples, w):
+def features(samples):
     x = np.asarray(samples, np.float64)
     x = np.concatenate([x[:1], x[1:] - 0.97 * x[:-1]])
     padded = np.pad(x, (256, 256))
     window = np.zeros(512)
-    window[56:456] = w["features.window"]
+    window[56:456] = WINDOW
     frames = len(x) // 160 + 1
     segments = np.stack([padded[t * 160 : t * 160 + 512] for t in range(frames)])
     power = np.abs(np.fft.rfft(segments * window, axis=1)) ** 2
-    logmel = np.log(power @ w["features.mel_filters"].T + 2.0**-24)
+    logmel = np.log(power @ MEL_FILTERS.T + 2.0**-24)
     mean = logmel.mean(axis=0)
     std = logmel.std(axis=0, ddof=1)
     return (logmel - mean) / (std + 1e-5)
@@ -563,8 +678,26 @@ def damaged_files(converter, folder, nemo):
     reshaped = dict(tensors)
     reshaped["joint.enc.weight"] = np.zeros((TINY["joint"], TINY["d_model"] + 32), np.float32)
     converter.write_gguf(folder / "wrong-shape.gguf", metadata, reshaped, quantized)
+    converter.write_gguf(folder / "f32-linears.gguf", metadata, tensors, set())
+    converter.write_gguf(folder / "wrong-type.gguf", metadata, tensors, quantized | {"decoder.prediction.embed.weight"})
     whole = (folder / "tiny.gguf").read_bytes()
     (folder / "truncated.gguf").write_bytes(whole[: len(whole) * 2 // 3])
+
+
+# The token the joint of stuck-token.gguf always picks.
+STUCK_TOKEN = 7
+
+
+def stuck_files(converter, folder, nemo):
+    """Joints that always pick one token (or blank) with duration 0: the decoding must still move on."""
+    metadata, tensors, quantized = converter.gguf_contents(nemo)
+    outputs = TINY["vocab"] + 1 + len(DURATIONS)
+    for name, token in (("stuck-token.gguf", STUCK_TOKEN), ("stuck-blank.gguf", TINY["vocab"])):
+        bias = np.zeros(outputs, np.float32)
+        bias[[token, TINY["vocab"] + 1 + DURATIONS.index(0)]] = 10.0
+        stuck = dict(tensors, **{"joint.joint_net.2.weight": np.zeros((outputs, TINY["joint"]), np.float32),
+                                 "joint.joint_net.2.bias": bias})
+        converter.write_gguf(folder / name, metadata, stuck, quantized)
 
 
 class Hostile:
@@ -580,19 +713,23 @@ def main(source, folder):
     script = source / "scripts" / "convert-parakeet-gguf"
     converter = types.SimpleNamespace(**runpy.run_path(str(script), run_name="convert_parakeet_gguf"))
 
+    # The converter's own filters, used when a checkpoint lacks them, are the same Slaney filters.
+    filters = converter.slaney_mel_filters(16000, 512, TINY["mels"])
+    assert np.allclose(filters, MEL_FILTERS, rtol=1e-5, atol=1e-9), "the converter's mel filters differ"
     table = pieces()
     tokenizer = sentencepiece_model(table)
     for seed in range(20261228, 20261228 + 50):
         rng = np.random.default_rng(seed)
-        state = random_state(rng, converter)
+        state = random_state(rng)
         write_archive(folder / "tiny.nemo", model_config(), checkpoint_bytes(state), tokenizer)
         subprocess.run([sys.executable, str(script), str(folder / "tiny.nemo"), str(folder / "tiny.gguf")], check=True)
-        metadata, w = read_gguf(folder / "tiny.gguf")
+        metadata, gguf = read_gguf(folder / "tiny.gguf")
+        w = reference_weights(state, metadata, gguf)
         short, long = take(rng, 1.5), take(rng, 4.5)
         cases = {}
         smallest = np.inf
         for name, samples, windowing in (("short", short, None), ("long", long, WINDOWING)):
-            feats = features(samples, w)
+            feats = features(samples)
             encoded = encode(feats, w, windowing)
             tokens, margin = decode(encoded, w)
             smallest = min(smallest, margin)
@@ -605,13 +742,18 @@ def main(source, folder):
             break
     else:
         raise SystemExit("no seed gave clear decisions")
+    # The short take through an encoder whose linear weights stay F32.
+    cases["short"]["f32_encoded"] = encode(cases["short"]["features"], Weights(checkpoint_tensors(state), set()))
     arrays = {f"{name}_{key}": value for name, case in cases.items() for key, value in case.items()}
     write_case(folder, "parakeet", **arrays)
     (folder / "short-samples.f32").write_bytes(cases["short"]["samples"].astype("<f4").tobytes())
     (folder / "short-text.txt").write_bytes(cases["short"]["text"].tobytes())
     damaged_files(converter, folder, folder / "tiny.nemo")
+    stuck_files(converter, folder, folder / "tiny.nemo")
     hostile = checkpoint_bytes(state, payload=Hostile(folder / "ran"))
     write_archive(folder / "hostile.nemo", model_config(), hostile, tokenizer)
+    overreaching = checkpoint_bytes(state, overreach="joint.enc.weight")
+    write_archive(folder / "overreaching.nemo", model_config(), overreaching, tokenizer)
 
 
 if __name__ == "__main__":
