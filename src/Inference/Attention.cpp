@@ -50,36 +50,4 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
     });
 }
 
-void relativePositionAttention(const float* q, const float* k, const float* v, const float* positions,
-    const float* contentBias, const float* positionBias, float* out, const AttentionShape& s,
-    ThreadPool& pool, const KernelTable& kernels)
-{
-    assert(s.queryLength == s.keyLength && s.queryHeads == s.keyHeads);
-    const std::int64_t length = s.queryLength;
-    const std::int64_t stride = s.queryHeads * s.headSize;
-    const float scale = 1.0f / std::sqrt(float(s.headSize));
-    pool.parallelFor(s.queryHeads, 1, [&](std::int64_t begin, std::int64_t end) {
-        std::vector<float> scores(static_cast<std::size_t>(length));
-        std::vector<float> withContent(static_cast<std::size_t>(s.headSize));
-        std::vector<float> withPosition(static_cast<std::size_t>(s.headSize));
-        for (std::int64_t h = begin; h < end; ++h) {
-            const std::int64_t head = h * s.headSize;
-            for (std::int64_t i = 0; i < length; ++i) {
-                const float* query = q + i * stride + head;
-                for (std::int64_t d = 0; d < s.headSize; ++d) {
-                    withContent[d] = query[d] + contentBias[head + d];
-                    withPosition[d] = query[d] + positionBias[head + d];
-                }
-                for (std::int64_t j = 0; j < length; ++j) {
-                    const float* position = positions + (length - 1 - i + j) * stride + head;
-                    scores[j] = (kernels.dot(withContent.data(), k + j * stride + head, s.headSize)
-                                    + kernels.dot(withPosition.data(), position, s.headSize))
-                        * scale;
-                }
-                weightedValues(scores.data(), length, v + head, stride, s.headSize, out + i * stride + head);
-            }
-        }
-    });
-}
-
 } // namespace tessary::inference

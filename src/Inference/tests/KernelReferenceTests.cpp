@@ -261,19 +261,6 @@ TEST_P(KernelReference, CausalAttentionWithGroupedKeyHeadsMatchesNumpy)
     expectNear(out, arrays.at("expected").floats, 1e-5f, 1e-5f);
 }
 
-TEST_P(KernelReference, RelativePositionAttentionMatchesNumpy)
-{
-    const auto arrays = ReferenceCases::instance().load("relative_position_attention");
-    const auto& g = arrays.at("geometry");
-    const AttentionShape shape { geometry(g, 0), geometry(g, 0), geometry(g, 1), geometry(g, 1),
-        geometry(g, 2) };
-    std::vector<float> out(arrays.at("q").floats.size());
-    relativePositionAttention(arrays.at("q").floats.data(), arrays.at("k").floats.data(),
-        arrays.at("v").floats.data(), arrays.at("p").floats.data(), arrays.at("u").floats.data(),
-        arrays.at("w").floats.data(), out.data(), shape, testPool(), kernels());
-    expectNear(out, arrays.at("expected").floats, 1e-5f, 1e-5f);
-}
-
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelReference,
     ::testing::Values(&portableKernels(), cpuHasAvx2() ? &avx2Kernels() : nullptr),
     [](const auto& info) { return info.index == 0 ? std::string("Portable") : std::string("Dispatched"); });

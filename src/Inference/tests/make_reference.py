@@ -288,18 +288,6 @@ def attention_cases(folder):
     write_case(folder, "causal_attention", q=q, k=k, v=v, expected=out,
                geometry=np.array([t, s, hq, hk, d], dtype=np.float32))
 
-    t, h, d = 6, 2, 8
-    q, k, v, p = f32(t, h, d), f32(t, h, d), f32(t, h, d), f32(2 * t - 1, h, d)
-    u, w = f32(h, d), f32(h, d)
-    out = np.zeros((t, h, d))
-    for head in range(h):
-        content = (q[:, head] + u[head]).astype(np.float64) @ k[:, head].T
-        position_all = (q[:, head] + w[head]).astype(np.float64) @ p[:, head].T
-        position = np.array([[position_all[i, t - 1 - i + j] for j in range(t)] for i in range(t)])
-        out[:, head] = softmax64((content + position) / np.sqrt(d)) @ v[:, head]
-    write_case(folder, "relative_position_attention", q=q, k=k, v=v, p=p, u=u, w=w, expected=out,
-               geometry=np.array([t, h, d], dtype=np.float32))
-
 
 def main():
     folder = pathlib.Path(sys.argv[1])
