@@ -45,8 +45,8 @@ std::string rawPolishToast(bool rawBorn, bool showsRaw)
 Async<std::string> transcribeSaved(SystemServices& services, std::filesystem::path wav)
 {
     co_await services.downloadManager().warmUpForUse();
-    auto samples = co_await runOn(Runtime::shared().poolExecutor(),
-        [wav]() -> Async<std::vector<float>> { co_return AudioFileLoader::load16kMono(wav); });
+    auto decode = [wav] { return AudioFileLoader::load16kMono(wav); };
+    auto samples = co_await runOn(Runtime::shared().poolExecutor(), std::move(decode));
     auto transcriber = services.transcriber();
     co_return co_await transcriber->transcribe(std::move(samples));
 }

@@ -94,6 +94,7 @@ public:
             dependencies.clock = &clock;
             dependencies.build = build;
             dependencies.workerExecutable = workerExecutable;
+            dependencies.systemSpeechModel = home.path() / "no-system-model";
             return ParakeetTranscriber::create(dependencies);
         };
         made.makeDownloadManager = [this](std::shared_ptr<ParakeetTranscriber> transcriber) {
