@@ -18,7 +18,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -28,9 +27,6 @@
 namespace tessary {
 
 namespace {
-
-constexpr std::array selectionChords { std::string_view("left-opt"), std::string_view("right-opt"),
-    std::string_view("ctrl+opt"), std::string_view("cmd+opt") };
 
 Async<void> forward(std::shared_ptr<AudioRecorder> recorder, bool keepReady)
 {
@@ -69,10 +65,9 @@ void bindKeys(EngineActions& actions, AppState& state, SystemServices& services)
         graph->hotkeys().setLockKey(name);
         app->showToast("Lock key set to " + name);
     };
-    actions.setSelectionPolishKey = [graph](const std::string& name) {
-        bool known = std::find(selectionChords.begin(), selectionChords.end(), name) != selectionChords.end();
-        graph->hotkeys().setSelectionPolishKey(known ? name : "left-opt");
-    };
+    // The hotkey manager takes only the four known chords and "left-opt" for any other name.
+    actions.setSelectionPolishKey
+        = [graph](const std::string& name) { graph->hotkeys().setSelectionPolishKey(name); };
     actions.setSelectionPolishEnabled
         = [graph](bool enabled) { graph->hotkeys().selectionPolishEnabled = enabled; };
     actions.setLockEnabled = [graph](bool enabled) { graph->hotkeys().lockEnabled = enabled; };
