@@ -1,8 +1,11 @@
+#include "Components/WindowConfigurator.h"
+#include "Platform/Workspace/FakeWindowActivation.h"
 #include "Polish/PolishService.h"
 #include "Shell/LiveEngineActions.h"
 #include "Shell/ServicesTestWorld.h"
 #include "WordmereEngine/Cleanup/WordmerePipeline.h"
 
+#include <QWidget>
 #include <gmock/gmock.h>
 
 namespace tessary {
@@ -84,6 +87,40 @@ TEST_F(SettingsCommandsTest, TheStartCueSoundsOnlyWhenSoundsAreSwitchedOn)
     EXPECT_TRUE(played.empty());
     table.setSounds(true);
     EXPECT_THAT(played, ElementsAre("record-start"));
+}
+
+TEST_F(SettingsCommandsTest, SwitchingPolishOffUnloadsAndOnWarmsTheTier)
+{
+    actions.setPolishEnabled(false);
+    EXPECT_EQ(world.state->toast(), "Cleanup off, raw transcription only");
+    actions.setPolishEnabled(true);
+    EXPECT_EQ(world.state->toast(), "Cleanup is back on");
+    testing::drainMainLoop();
+}
+
+TEST_F(SettingsCommandsTest, TheTaskbarEntryFollowsTheSettingAndTheMainWindowComesForward)
+{
+    platform::FakeWindowActivation activation;
+    auto environment = world.environment();
+    environment.windowActivation = &activation;
+    SystemServices graph(std::move(environment));
+    auto table = LiveEngineActions::make(*world.state, graph);
+    QWidget window;
+    WindowConfigurator::mainWindow() = &window;
+    const auto id = std::uint32_t(window.winId());
+
+    table.setShowDockIcon(false);
+    EXPECT_FALSE(world.state->showDockIcon());
+    EXPECT_EQ(activation.shownInTaskbar.at(id), false);
+    testing::drainMainLoop();
+    EXPECT_EQ(activation.activated, std::vector<std::uint32_t> { id });
+
+    table.setShowDockIcon(true);
+    testing::drainMainLoop();
+    EXPECT_TRUE(world.state->showDockIcon());
+    EXPECT_EQ(activation.shownInTaskbar.at(id), true);
+    EXPECT_EQ(activation.activated.size(), 2u);
+    WindowConfigurator::mainWindow() = nullptr;
 }
 
 } // namespace
