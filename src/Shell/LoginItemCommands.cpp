@@ -113,7 +113,8 @@ void LiveCommandBindings::armLoginItemActivationSync(AppState& state, SystemServ
     }
     auto* items = &services.environment().loginItems;
     QPointer<AppState> app(&state);
-    observer = QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
+    // Tied to the graph, whose environment holds the login items: the observer goes with it.
+    observer = QObject::connect(application, &QGuiApplication::applicationStateChanged, &services,
         [items, app](Qt::ApplicationState current) {
             if (current == Qt::ApplicationActive) {
                 spawn(mainExecutor(), syncLoginItem(*items, app));
