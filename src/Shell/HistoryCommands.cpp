@@ -56,6 +56,7 @@ void storeRedone(AppState& state, const QUuid& id, const std::string& transcript
 {
     auto removed = state.sessions().deleteEntry(id);
     if (!removed) {
+        historyLog().info("redo: the row was deleted meanwhile, nothing stored");
         return;
     }
     auto redone = *removed;

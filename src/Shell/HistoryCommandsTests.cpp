@@ -221,34 +221,21 @@ TEST_F(RedoTest, ARowDeletedDuringTheRedoStaysDeletedSilently)
 {
     script({ "ready normal", "answer text", "text \"redone words\"" });
     saveWAV(storageID, 0.25f);
-    const std::string laterID = "20261217-0a1b2c3d-0000-4000-8000-000000000003";
-    saveWAV(laterID, 0.5f);
     build();
     auto deleted = entry("deleted", storageID);
-    auto later = entry("later", laterID);
     world.state->sessions().add(deleted);
-    world.state->sessions().add(later);
-    // A first redo leaves the speech model warm.
-    redo(later.id);
-    ASSERT_EQ(toast(), "Transcription redone, raw");
+    ScopedLogCapture logs;
 
-    // The transcriber takes one redo after the other, so the later redo ends after the deleted one.
     actions.retryTranscription(deleted.id);
     world.state->sessions().deleteEntry(deleted.id);
-    actions.retryTranscription(later.id);
-    std::vector<std::string> toasts;
-    QObject::connect(world.state.get(), &AppState::toastChanged, [&] {
-        if (auto shown = toast()) {
-            toasts.push_back(*shown);
-        }
-    });
-    testing::pumpUntil([&] { return !toasts.empty(); }, std::chrono::seconds(60));
+    world.state->setToast(std::nullopt);
+    testing::pumpUntil(
+        [&] { return logs->count("redo: the row was deleted meanwhile, nothing stored") == 1; },
+        std::chrono::seconds(60));
     testing::drainMainLoop();
 
-    EXPECT_EQ(toasts, std::vector<std::string> { "Transcription redone, raw" });
-    EXPECT_EQ(row(deleted.id), nullptr);
-    ASSERT_NE(row(later.id), nullptr);
-    EXPECT_EQ(row(later.id)->polished, "redone words");
+    EXPECT_FALSE(toast());
+    EXPECT_TRUE(world.state->sessions().entries().empty());
 }
 
 TEST_F(RedoTest, WithoutSavedAudioNothingStarts)

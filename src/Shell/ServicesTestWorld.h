@@ -48,6 +48,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestStoreFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -70,6 +71,11 @@ class ServicesTestWorld {
 public:
     ~ServicesTestWorld()
     {
+        // A speech worker still running reads its pipe on the pool: it is stopped before anything goes.
+        if (graph && std::find(made_.begin(), made_.end(), "transcriber") != made_.end()) {
+            auto transcriber = graph->transcriber();
+            runOnMain([transcriber]() -> Async<void> { co_await transcriber->unload(); });
+        }
         graph.reset();
         drainMainLoop();
         // A permission check still reading the fake audio must be back before it goes.
