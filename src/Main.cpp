@@ -14,6 +14,7 @@
 #include "Data/ReplacementStore.h"
 #include "Data/StoreEnvironment.h"
 #include "Data/VocabStore.h"
+#include "Dictation/HotkeyManager.h"
 #include "Feedback/FeedbackWindowController.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Clock.h"
@@ -34,6 +35,9 @@
 #include "Platform/Keychain/KeychainStore.h"
 #include "Platform/Keychain/LibsecretKeychain.h"
 #include "Platform/Notifications/DBusNotificationCenter.h"
+#include "Shell/DesktopServices.h"
+#include "Shell/LiveEngineActions.h"
+#include "Shell/SystemServices.h"
 #include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
@@ -51,19 +55,18 @@ class MainWindowHolder {
 public:
     MainWindowHolder(tessary::FrameTicker& ticker, tessary::AppState& state,
         tessary::UpdateController& updates, tessary::Clock& clock, tessary::OnboardingStatus& onboarding,
-        tessary::platform::Compositor& compositor, const tessary::StoreEnvironment& stores)
+        tessary::platform::Compositor& compositor, const tessary::StoreEnvironment& stores,
+        tessary::VocabStore& vocabulary, tessary::ReplacementStore& replacements)
         : ticker_(ticker)
         , state_(state)
         , updates_(updates)
         , clock_(clock)
         , configurator_(ticker, state, updates, onboarding, compositor)
-        , vocabulary_(stores)
-        , replacements_(stores)
         , extractor_(chooser_, stores.dataFolder)
     {
         tessary::TranscribePages::install(pages_, chooser_);
         tessary::StylePages::install(pages_);
-        tessary::LibraryPages::install(pages_, vocabulary_, replacements_, extractor_);
+        tessary::LibraryPages::install(pages_, vocabulary, replacements, extractor_);
         tessary::MakerPages::install(pages_, tessary::BuildInfo::compiled().version);
     }
 
@@ -89,12 +92,24 @@ private:
     tessary::Clock& clock_;
     tessary::PageFactory pages_;
     tessary::WindowConfigurator configurator_;
-    tessary::VocabStore vocabulary_;
-    tessary::ReplacementStore replacements_;
     tessary::QtFileChooser chooser_;
     tessary::AudioExtractor extractor_;
     std::unique_ptr<tessary::RootView> window_;
 };
+
+// The dictation keys act through the command table, bound as the settings say.
+void connectHotkeys(tessary::HotkeyManager& hotkeys, tessary::AppState& state)
+{
+    hotkeys.onStart = [&state] { state.actions().startDictation(); };
+    hotkeys.onFinish = [&state] { state.actions().finishDictation(); };
+    hotkeys.onCancel = [&state] { state.actions().cancelDictation(); };
+    hotkeys.onPolishSelection = [&state] { return state.actions().polishSelection(); };
+    hotkeys.setPushToTalkKey(state.pushToTalkKey());
+    hotkeys.setLockKey(state.lockKey());
+    hotkeys.lockEnabled = state.lockKeyEnabled();
+    hotkeys.selectionPolishEnabled = state.selectionPolishEnabled();
+    hotkeys.setSelectionPolishKey(state.selectionPolishKey());
+}
 
 } // namespace
 
@@ -141,8 +156,11 @@ int main(int argc, char** argv)
     tessary::platform::PulseAudioPlatform audio;
     tessary::AudioInputDevices inputDevices(audio);
 
+    tessary::VocabStore vocabulary(stores);
+    tessary::ReplacementStore replacements(stores);
     auto compositor = tessary::platform::Compositor::forDesktop();
-    MainWindowHolder mainWindow(ticker, state, updates, clock, onboarding, *compositor, stores);
+    MainWindowHolder mainWindow(
+        ticker, state, updates, clock, onboarding, *compositor, stores, vocabulary, replacements);
     tessary::DictationPages::install(mainWindow.pages(), captureEvents, [&inputDevices] {
         std::vector<std::string> names;
         for (const auto& device : inputDevices.list()) {
@@ -155,6 +173,12 @@ int main(int argc, char** argv)
     tessary::AdvancedPages::install(mainWindow.pages(),
         { settings, recordings, notifications, tessary::Paths::appDataDirectory(),
             tessary::AdvancedPages::desktopFolderOpener() });
+    tessary::DesktopServices desktop(
+        { state, clock, audio, files, vocabulary, replacements, recordings, onboarding });
+    tessary::SystemServices services(desktop.environment());
+    state.setActions(tessary::LiveEngineActions::make(state, services));
+    connectHotkeys(services.hotkeys(), state);
+    services.bootstrap();
     tessary::MainWindowOpener::shared().setFallback([&mainWindow] { mainWindow.open(); });
     tessary::MainWindowOpener::shared().openMainWindow();
     return QApplication::exec();

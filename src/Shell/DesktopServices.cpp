@@ -1,0 +1,113 @@
+#include "Shell/DesktopServices.h"
+
+#include "App/AppState.h"
+#include "Audio/AudioRecorder.h"
+#include "Data/ReplacementStore.h"
+#include "Data/VocabStore.h"
+#include "Delivery/LLMDownloadManager.h"
+#include "Delivery/ModelDownloadManager.h"
+#include "Delivery/SegmentedArtifactDownload.h"
+#include "Delivery/SpeechModelStatus.h"
+#include "Dictation/AudioTakeRecorder.h"
+#include "Dictation/DictationCoordinator.h"
+#include "Dictation/DownloadManagerSpeechWarmUp.h"
+#include "Dictation/HotkeyManager.h"
+#include "Dictation/InserterTakeDelivery.h"
+#include "Dictation/ParakeetTakeTranscriber.h"
+#include "Dictation/PolishServiceAdapter.h"
+#include "Insertion/TextInsertionCoordinator.h"
+#include "Maker/GateClient.h"
+#include "Platform/Capture/AlsaMicrophoneCapture.h"
+#include "Polish/CpuLanguageModelRuntime.h"
+#include "Shell/SystemServices.h"
+#include "Speech/ParakeetTranscriber.h"
+
+#include <stdexcept>
+
+namespace tessary {
+
+// The adapters through which the coordinator reaches the graph's services.
+struct DesktopServices::DictationSeams {
+    AudioTakeRecorder recorder;
+    ParakeetTakeTranscriber transcriber;
+    DownloadManagerSpeechWarmUp speechWarmUp;
+    InserterTakeDelivery delivery;
+    PolishServiceAdapter polish;
+};
+
+DesktopServices::DesktopServices(Shared shared)
+    : shared_(shared)
+    , typing_(keyboard_, verifier_, shared.clock)
+    , keys_({}, keyboard_.sessionCount(), keyboard_.eventSourceDevice())
+    , permissions_(shared.audio, accessibility_, statusWatch_, desktopSettings_, shared.clock)
+    , llmDownloads_(LLMDownloadManager::live(BuildInfo::compiled(), &shared.files))
+    , cues_(cuePlayer_, shared.state)
+    , microphone_(shared.audio)
+{
+    if (clipboard_) {
+        paste_ = std::make_unique<ClipboardPasteInserter>(
+            *clipboard_, keyWatch_.get(), pasteKeys_, verifier_, shared.clock);
+        copier_ = std::make_unique<SelectionCopier>(*clipboard_, *paste_, keyboard_, verifier_, shared.clock);
+    }
+    cues_.prepare();
+}
+
+DesktopServices::~DesktopServices() = default;
+
+ServicesEnvironment DesktopServices::environment()
+{
+    if (!paste_) {
+        throw std::runtime_error("the display offers no clipboard to paste through");
+    }
+    auto& state = shared_.state;
+    auto& clock = shared_.clock;
+    ServicesEnvironment made { state, clock, BuildInfo::compiled(), SpeechModelStatus::shared(),
+        *llmDownloads_, permissions_, shared_.vocabulary, shared_.recordings, shared_.onboarding, targets_,
+        LoginItemManager::shared() };
+    made.tierRequest = [gate = GateClient::live()](
+                           const std::string& tier) { return gate.modelRequest(tier).httpRequest(); };
+    made.playCue = [this](std::string_view cue) { cues_.play(cue); };
+    made.windowActivation = &windowActivation_;
+    made.makeRecorder = [this] {
+        return AudioRecorder::create(
+            { &shared_.audio, platform::AlsaMicrophoneCapture::maker(), &shared_.clock });
+    };
+    made.makeTranscriber = [this] {
+        ParakeetTranscriber::Dependencies dependencies;
+        dependencies.runtime = &speechRuntime_;
+        dependencies.clock = &shared_.clock;
+        return ParakeetTranscriber::create(std::move(dependencies));
+    };
+    made.makeDownloadManager = [this](std::shared_ptr<ParakeetTranscriber> transcriber) {
+        return std::make_unique<ModelDownloadManager>(std::move(transcriber),
+            SegmentedArtifactDownload::live(), SpeechModelStatus::shared(), shared_.clock);
+    };
+    made.makeHotkeys = [this] {
+        return std::make_unique<HotkeyManager>(
+            HotkeyManager::Platform { keys_, suppressor_, layout_, trust_ });
+    };
+    made.makeInserter
+        = [this] { return std::make_shared<TextInsertionCoordinator>(verifier_, *paste_, typing_); };
+    made.polishEngine = [this] {
+        std::shared_ptr<Clock> clock(std::shared_ptr<Clock>(), &shared_.clock);
+        return MLXPolishEngine::Dependencies { std::make_shared<CpuLanguageModelRuntime>(),
+            CpuLanguageModelRuntime::tokenizerFacility(), nullptr, {}, std::nullopt, std::move(clock) };
+    };
+    made.makeDictation = [this](SystemServices& services) { return makeDictation(services); };
+    return made;
+}
+
+std::unique_ptr<DictationCoordinator> DesktopServices::makeDictation(SystemServices& services)
+{
+    auto& seams = *seams_.emplace_back(new DictationSeams { AudioTakeRecorder(services.recorder()),
+        ParakeetTakeTranscriber(services.transcriber()),
+        DownloadManagerSpeechWarmUp(services.downloadManager()),
+        InserterTakeDelivery(services.inserter(), *paste_, *copier_),
+        PolishServiceAdapter(services.polish()) });
+    return std::make_unique<DictationCoordinator>(DictationCoordinator::Services { seams.recorder,
+        services.levelMeter(), seams.transcriber, seams.speechWarmUp, SpeechModelStatus::shared(), targets_,
+        seams.delivery, seams.polish, microphone_, cuePlayback_, shared_.vocabulary, shared_.replacements,
+        shared_.recordings, shared_.clock });
+}
+
+} // namespace tessary

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "App/PermissionsMonitor.h"
+#include "Audio/SoundCues.h"
+#include "Dictation/AccessibilityTakeTargets.h"
+#include "Dictation/PlatformMicrophoneAccess.h"
+#include "Dictation/SoundCuePlayer.h"
+#include "Insertion/ClipboardPasteInserter.h"
+#include "Insertion/InsertionVerifier.h"
+#include "Insertion/KeystrokeInserter.h"
+#include "Insertion/SelectionCopier.h"
+#include "Insertion/SyntheticPasteKeyPoster.h"
+#include "Platform/Accessibility/AtspiAccessibilityClient.h"
+#include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
+#include "Platform/Clipboard/XInputClipboardKeyWatch.h"
+#include "Platform/Clipboard/XcbClipboard.h"
+#include "Platform/Hotkeys/X11InputTrustProbe.h"
+#include "Platform/Hotkeys/XGrabLockKeySuppressor.h"
+#include "Platform/Hotkeys/XInputKeyEventSource.h"
+#include "Platform/Hotkeys/XkbKeyboardLayoutSource.h"
+#include "Platform/Input/XTestSyntheticKeyboard.h"
+#include "Platform/Sound/QtCuePlayer.h"
+#include "Platform/Speech/UnavailableSpeechRuntime.h"
+#include "Platform/Workspace/SystemDesktopSettings.h"
+#include "Platform/Workspace/X11WindowActivation.h"
+#include "Platform/Workspace/X11Workspace.h"
+#include "Shell/LoginItemManager.h"
+#include "Shell/ServicesEnvironment.h"
+
+#include <memory>
+#include <vector>
+
+namespace tessary {
+
+class JSONFileStore;
+class LLMDownloadManager;
+class ReplacementStore;
+
+// The desktop's backends the service graph of the application is made over, and the makers that build its
+// services from them. Lives as long as the graph; main thread only.
+class DesktopServices {
+public:
+    // Everything must outlive this object.
+    struct Shared {
+        AppState& state;
+        Clock& clock;
+        platform::AudioPlatform& audio;
+        JSONFileStore& files;
+        VocabStore& vocabulary;
+        ReplacementStore& replacements;
+        RecordingStore& recordings;
+        OnboardingStatus& onboarding;
+    };
+
+    explicit DesktopServices(Shared shared);
+    ~DesktopServices();
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
+
+    // Fails when the display has no clipboard to paste through.
+    ServicesEnvironment environment();
+    SoundCues& cues() { return cues_; }
+
+private:
+    class CuePlayback final : public SoundCuePlayer {
+    public:
+        explicit CuePlayback(SoundCues& cues)
+            : cues_(cues)
+        {
+        }
+        void play(std::string_view cue) override { cues_.play(cue); }
+
+    private:
+        SoundCues& cues_;
+    };
+
+    struct DictationSeams;
+
+    std::unique_ptr<DictationCoordinator> makeDictation(SystemServices& services);
+
+    Shared shared_;
+    platform::AtspiAccessibilityClient accessibility_;
+    platform::DBusAccessibilityStatusWatch statusWatch_;
+    platform::SystemDesktopSettings desktopSettings_;
+    platform::X11Workspace workspace_;
+    platform::X11WindowActivation windowActivation_;
+    InsertionVerifier verifier_ { accessibility_, workspace_ };
+    AccessibilityTakeTargets targets_ { verifier_ };
+    platform::XTestSyntheticKeyboard keyboard_;
+    SyntheticPasteKeyPoster pasteKeys_ { keyboard_ };
+    std::unique_ptr<platform::XcbClipboard> clipboard_ = platform::XcbClipboard::open();
+    std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_ = platform::XInputClipboardKeyWatch::open();
+    std::unique_ptr<ClipboardPasteInserter> paste_;
+    std::unique_ptr<SelectionCopier> copier_;
+    KeystrokeInserter typing_;
+    platform::XInputKeyEventSource keys_;
+    platform::XGrabLockKeySuppressor suppressor_;
+    platform::XkbKeyboardLayoutSource layout_;
+    platform::X11InputTrustProbe trust_ { accessibility_ };
+    PermissionsMonitor permissions_;
+    std::unique_ptr<LLMDownloadManager> llmDownloads_;
+    platform::UnavailableSpeechRuntime speechRuntime_;
+    platform::QtCuePlayer cuePlayer_;
+    SoundCues cues_;
+    CuePlayback cuePlayback_ { cues_ };
+    PlatformMicrophoneAccess microphone_;
+    std::vector<std::unique_ptr<DictationSeams>> seams_;
+};
+
+} // namespace tessary
