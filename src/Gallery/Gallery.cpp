@@ -11,6 +11,7 @@
 #include "Gallery/PillGallery.h"
 #include "Gallery/StyleGallery.h"
 #include "Gallery/ThemeGallery.h"
+#include "Gallery/TipsGallery.h"
 #include "Gallery/TranscribeGallery.h"
 #include "Theme/Theme.h"
 
@@ -34,6 +35,7 @@ Gallery Gallery::withAllItems()
     DictationGallery::addItems(gallery);
     AdvancedGallery::addItems(gallery);
     OnboardingGallery::addItems(gallery);
+    TipsGallery::addItems(gallery);
     return gallery;
 }
 

@@ -4,6 +4,7 @@
 #include "Onboarding/LaunchDownloadStep.h"
 #include "Onboarding/LaunchFinishStep.h"
 #include "Onboarding/LaunchPermissionsStep.h"
+#include "Onboarding/LaunchTipsStep.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPageSwap.h"
 #include "Onboarding/OnboardingPlaceholderPage.h"
@@ -15,11 +16,12 @@
 
 namespace tessary {
 
-OnboardingFlowView::OnboardingFlowView(
-    OnboardingModel& model, std::function<void()> onComplete, QWidget* parent)
+OnboardingFlowView::OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete,
+    std::optional<LaunchTipsServices> tips, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , onComplete_(std::move(onComplete))
+    , tips_(std::move(tips))
     , ticker_(model.clock())
 {
     QPalette palette = this->palette();
@@ -86,9 +88,13 @@ QWidget* OnboardingFlowView::makePage(OnboardingStep step)
     case OnboardingStep::tryIt:
         // Only the try-it page can complete setup.
         return new OnboardingPlaceholderPage(model_, onComplete_);
+    case OnboardingStep::tips:
+        if (tips_) {
+            return new LaunchTipsStep(model_, *tips_, ticker_);
+        }
+        break;
     case OnboardingStep::vocabulary:
     case OnboardingStep::replacements:
-    case OnboardingStep::tips:
         break;
     }
     return new OnboardingPlaceholderPage(model_, {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Onboarding/LaunchTipsServices.h"
 #include "Theme/FrameTicker.h"
 
 #include <QColor>
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QResizeEvent;
 
@@ -34,8 +36,10 @@ public:
     static constexpr int pageRight = 56;
     static constexpr int pageBottom = 22;
 
-    // The model must outlive the view.
-    OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete, QWidget* parent = nullptr);
+    // The model must outlive the view. Without the tips page's services the tips step shows the plain
+    // placeholder page.
+    OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete,
+        std::optional<LaunchTipsServices> tips = std::nullopt, QWidget* parent = nullptr);
     ~OnboardingFlowView() override;
 
     QWidget* canvas() const { return canvas_; }
@@ -53,6 +57,7 @@ private:
 
     OnboardingModel& model_;
     std::function<void()> onComplete_;
+    std::optional<LaunchTipsServices> tips_;
     FrameTicker ticker_;
     QWidget* canvas_ = nullptr;
     OnboardingPageSwap* swap_ = nullptr;
