@@ -137,9 +137,14 @@ void LaunchTipDemo::follow(bool animated)
         followKey(firstKey_, next.key, animated);
         break;
     }
-    case Script::historyReplay:
-        history_->showRows(LaunchTipFrames::historyReplay(phase_).rows);
+    case Script::historyReplay: {
+        const int rows = LaunchTipFrames::historyReplay(phase_).rows;
+        if (rows != history_->shownRows()) {
+            history_->showRows(rows);
+            placeHistory();
+        }
         break;
+    }
     case Script::transcribe:
         break;
     }
@@ -176,10 +181,18 @@ QSize LaunchTipDemo::sizeHint() const
 void LaunchTipDemo::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (history_) {
-        const int height = std::min(history_->heightForWidth(width()), this->height());
-        history_->setGeometry(0, std::max((this->height() - height) / 2, 0), width(), height);
+    placeHistory();
+}
+
+void LaunchTipDemo::placeHistory()
+{
+    if (!history_) {
+        return;
     }
+    // The card grows with each arriving row, centred; the card's frame may ask for a little more room.
+    updateGeometry();
+    const int height = std::min(history_->heightForWidth(width()), this->height());
+    history_->setGeometry(0, std::max((this->height() - height) / 2, 0), width(), height);
 }
 
 void LaunchTipDemo::paintEvent(QPaintEvent*)

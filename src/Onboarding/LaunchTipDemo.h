@@ -73,6 +73,7 @@ private:
     };
 
     void follow(bool animated);
+    void placeHistory();
     void followKey(KeyPress& press, const LaunchTipKeycap& key, bool animated);
     double seconds() const;
     void paintTranscribe(QPainter& painter) const;

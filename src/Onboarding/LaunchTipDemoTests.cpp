@@ -132,6 +132,8 @@ TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
 {
     auto demo = make(3, 0);
     ASSERT_NE(demo->history(), nullptr);
+    demo->show();
+    drainMainLoop();
     struct Step {
         double phase;
         int rows;
@@ -139,6 +141,15 @@ TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
     for (const Step& step : { Step { 1.59, 1 }, Step { 1.6, 2 }, Step { 2.99, 2 }, Step { 3.0, 3 } }) {
         play(*demo, step.phase);
         EXPECT_EQ(demo->history()->shownRows(), step.rows) << step.phase;
+        // The demo asks for the card's height and lays it out anew for the rows it shows, each row's place
+        // at the row's full height.
+        demo->resize(484, demo->heightForWidth(484));
+        drainMainLoop();
+        for (int row = 0; row < step.rows; ++row) {
+            const DictationRow& shown = *demo->history()->row(row);
+            EXPECT_EQ(shown.parentWidget()->height(), shown.heightForWidth(shown.width()))
+                << step.phase << " row " << row;
+        }
     }
     const auto entries = LaunchTipSamples::history({});
     EXPECT_EQ(demo->history()->row(2)->entry().polished, entries[2].polished);

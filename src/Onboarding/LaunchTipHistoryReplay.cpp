@@ -9,9 +9,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace tessary {
 
