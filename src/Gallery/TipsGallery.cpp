@@ -116,8 +116,8 @@ public:
         QApplication::processEvents();
     }
 
-    // The page after `seconds` of play, each tick a tenth of a second apart.
-    void paint(QPainter& painter, QSize size, double seconds, bool reduceMotion)
+    // The page after `skipped` presses of "Next tip" and `seconds` of play, ticks a tenth of a second apart.
+    void paint(QPainter& painter, QSize size, double seconds, bool reduceMotion, int skipped = 0)
     {
         appearance.setReduceMotion(reduceMotion);
         model->setStep(OnboardingStep::tips);
@@ -129,6 +129,9 @@ public:
         view.show();
         QApplication::processEvents();
         auto* page = qobject_cast<LaunchTipsStep*>(view.pageSwap()->page());
+        for (int press = 0; page && press < skipped; ++press) {
+            page->runPrimary();
+        }
         for (double played = 0; page && played + 0.05 < seconds; played += 0.1) {
             clock.advance(100ms);
             page->tick();
@@ -230,6 +233,15 @@ void TipsGallery::addItems(Gallery& gallery)
                          TipsGalleryFlow flow;
                          flow.show(models);
                          flow.paint(painter, window, seconds, false);
+                     } });
+    }
+    const std::pair<const char*, int> tips[] = { { "onboarding-tips-handsfree", 1 },
+        { "onboarding-tips-polish", 2 }, { "onboarding-tips-history", 3 } };
+    for (const auto& [name, skipped] : tips) {
+        gallery.add({ name, window, [window, skipped = skipped](QPainter& painter) {
+                         TipsGalleryFlow flow;
+                         flow.show(Models::downloading);
+                         flow.paint(painter, window, 4.5, false, skipped);
                      } });
     }
     gallery.add({ "onboarding-tips-reduce-motion", window, [window](QPainter& painter) {
