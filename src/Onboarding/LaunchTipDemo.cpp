@@ -367,10 +367,11 @@ void LaunchTipDemo::paintKey(
     const QPixmap& picture = keyPicture(key);
     const QSizeF size = picture.deviceIndependentSize();
     const double amount = press.amount.value();
-    // The squash follows the press on its way down and back up; reduced motion keeps the key's shape.
-    const double squash = key.reduceMotion ? 0 : amount;
-    const double scaleX = 1 + (LaunchTipKeycap::pressedScaleX - 1) * squash;
-    const double scaleY = 1 + (LaunchTipKeycap::pressedScaleY - 1) * squash;
+    // The squash follows the press on its way down and back up.
+    LaunchTipKeycap down = key;
+    down.pressed = true;
+    const double scaleX = 1 + (down.scaleX() - 1) * amount;
+    const double scaleY = 1 + (down.scaleY() - 1) * amount;
     painter.save();
     painter.translate(centre + QPointF(0, LaunchTipKeycap::pressedDepth * amount));
     painter.scale(scaleX, scaleY);

@@ -130,6 +130,7 @@ TEST_F(LaunchTipDemoTest, TheCleanEmailFadesInAtItsMoment)
 
 TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
 {
+    clock.setWallTime(std::chrono::sys_days(std::chrono::year(2031) / 6 / 14) + std::chrono::hours(20));
     auto demo = make(3, 0);
     ASSERT_NE(demo->history(), nullptr);
     demo->show();
@@ -153,6 +154,9 @@ TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
     }
     const auto entries = LaunchTipSamples::history({});
     EXPECT_EQ(demo->history()->row(2)->entry().polished, entries[2].polished);
+    // On the clock's day, at their times of day.
+    EXPECT_EQ(demo->history()->row(0)->entry().timeText(), "10:42");
+    EXPECT_EQ(demo->history()->row(2)->entry().timeText(), "08:30");
     EXPECT_FALSE(demo->history()->row(0)->copyButton()) << "rows show no actions";
 
     auto still = make(7, 6.8, true);

@@ -20,10 +20,13 @@ namespace tessary {
 
 namespace {
 
-std::chrono::system_clock::time_point startOfToday()
+// The start of the local calendar day that holds `now`.
+std::chrono::system_clock::time_point startOfDay(Clock::WallTime now)
 {
-    const QDateTime midnight = QDate::currentDate().startOfDay();
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(midnight.toMSecsSinceEpoch()));
+    using std::chrono::milliseconds;
+    const auto since = std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count();
+    const QDateTime midnight = QDateTime::fromMSecsSinceEpoch(since).date().startOfDay();
+    return std::chrono::system_clock::time_point(milliseconds(midnight.toMSecsSinceEpoch()));
 }
 
 } // namespace
@@ -90,7 +93,7 @@ LaunchTipHistoryReplay::LaunchTipHistoryReplay(FrameTicker& ticker, AppState& st
 {
     layout()->setSpacing(7);
     addContent(new CardTitle(QStringLiteral("Today")));
-    const auto entries = LaunchTipSamples::history(startOfToday());
+    const auto entries = LaunchTipSamples::history(startOfDay(ticker.clock().wallNow()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto* row = new DictationRow(ticker, entries[i], AIButtonVariant::wide, false, state, extractor);
         slots_[i] = new Slot(ticker, row, this);
