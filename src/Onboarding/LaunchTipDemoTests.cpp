@@ -134,7 +134,7 @@ TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
     auto demo = make(3, 0);
     ASSERT_NE(demo->history(), nullptr);
     demo->show();
-    drainMainLoop();
+    testing::drainMainLoop();
     struct Step {
         double phase;
         int rows;
@@ -145,7 +145,7 @@ TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
         // The demo asks for the card's height and lays it out anew for the rows it shows, each row's place
         // at the row's full height.
         demo->resize(484, demo->heightForWidth(484));
-        drainMainLoop();
+        testing::drainMainLoop();
         for (int row = 0; row < step.rows; ++row) {
             const DictationRow& shown = *demo->history()->row(row);
             EXPECT_EQ(shown.parentWidget()->height(), shown.heightForWidth(shown.width()))

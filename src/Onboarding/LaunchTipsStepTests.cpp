@@ -25,6 +25,7 @@ namespace tessary {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::drainMainLoop;
 
 class LaunchTipsStepTest : public testing::LaunchPageFixture {
 protected:
