@@ -2,6 +2,7 @@
 
 #include "App/WMIcon.h"
 #include "Onboarding/FnKeycap.h"
+#include "Onboarding/LaunchTipDemoAccessible.h"
 #include "Onboarding/LaunchTipHistoryReplay.h"
 #include "Onboarding/LaunchTipPill.h"
 #include "Onboarding/LaunchTipSamples.h"
@@ -76,6 +77,7 @@ LaunchTipDemo::LaunchTipDemo(
     , firstKey_(services.ticker)
     , secondKey_(services.ticker)
 {
+    LaunchTipDemoAccessible::install();
     setMinimumHeight(demoHeight);
     if (script_ == Script::historyReplay) {
         history_ = new LaunchTipHistoryReplay(services.ticker, services.state, services.extractor,

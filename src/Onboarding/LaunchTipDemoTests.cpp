@@ -11,6 +11,7 @@
 #include "support/MainLoop.h"
 #include "support/TemporaryFolder.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -158,6 +159,12 @@ TEST_F(LaunchTipDemoTest, HistoryRowsComeInAsThePhaseCrossesTheirMoments)
     EXPECT_EQ(demo->history()->row(0)->entry().timeText(), "10:42");
     EXPECT_EQ(demo->history()->row(2)->entry().timeText(), "08:30");
     EXPECT_FALSE(demo->history()->row(0)->copyButton()) << "rows show no actions";
+
+    // The rows are pictures of the demo, not controls of the page.
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(demo.get());
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(described->childCount(), 0);
+    EXPECT_EQ(described->role(), QAccessible::Animation);
 
     auto still = make(7, 6.8, true);
     EXPECT_EQ(still->script(), LaunchTipFrames::Script::historyReplay);

@@ -16,6 +16,7 @@
 #include "Theme/Theme.h"
 #include "support/TemporaryFolder.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTimer>
 
@@ -86,7 +87,9 @@ TEST_F(LaunchTipsStepTest, TitlesNameTheUsersKeys)
         EXPECT_EQ(shownTitle(*step), "Drop a recording into Transcribe.");
         step->runPrimary();
         EXPECT_EQ(shownTitle(*step), c.handsFree);
-        EXPECT_EQ(demo(*step).accessibleName(), "Animated example: " + c.handsFree);
+        QAccessibleInterface* described = QAccessible::queryAccessibleInterface(&demo(*step));
+        ASSERT_NE(described, nullptr);
+        EXPECT_EQ(described->text(QAccessible::Name), "Animated example: " + c.handsFree);
         step->runPrimary();
         EXPECT_EQ(shownTitle(*step), c.polish);
         step->runPrimary();
