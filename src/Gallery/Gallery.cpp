@@ -13,6 +13,7 @@
 #include "Gallery/PillGallery.h"
 #include "Gallery/StyleGallery.h"
 #include "Gallery/ThemeGallery.h"
+#include "Gallery/TipsGallery.h"
 #include "Gallery/TranscribeGallery.h"
 #include "Theme/Theme.h"
 
@@ -38,6 +39,7 @@ Gallery Gallery::withAllItems()
     OnboardingGallery::addItems(gallery);
     OnboardingPagesGallery::addItems(gallery);
     MakerGallery::addItems(gallery);
+    TipsGallery::addItems(gallery);
     return gallery;
 }
 

@@ -4,6 +4,7 @@
 #include "Onboarding/LaunchDownloadStep.h"
 #include "Onboarding/LaunchFinishStep.h"
 #include "Onboarding/LaunchPermissionsStep.h"
+#include "Onboarding/LaunchTipsStep.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPageSwap.h"
 #include "Onboarding/OnboardingPlaceholderPage.h"
@@ -19,11 +20,12 @@
 namespace tessary {
 
 OnboardingFlowView::OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete,
-    std::optional<OnboardingPageServices> pages, QWidget* parent)
+    std::optional<OnboardingPageServices> pages, std::optional<LaunchTipsServices> tips, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , onComplete_(std::move(onComplete))
     , pages_(std::move(pages))
+    , tips_(std::move(tips))
     , ticker_(model.clock())
 {
     QPalette palette = this->palette();
@@ -95,6 +97,11 @@ QWidget* OnboardingFlowView::makePage(OnboardingStep step)
                 [model = &model_, complete = onComplete_] { model->completeSetup(complete); }, ticker_);
         }
         return new OnboardingPlaceholderPage(model_, onComplete_);
+    case OnboardingStep::tips:
+        if (tips_) {
+            return new LaunchTipsStep(model_, *tips_, ticker_);
+        }
+        break;
     case OnboardingStep::vocabulary:
         if (pages_) {
             return new OnboardingVocabularyStep(model_, pages_->vocabulary, pages_->state, ticker_);
@@ -104,8 +111,6 @@ QWidget* OnboardingFlowView::makePage(OnboardingStep step)
         if (pages_) {
             return new OnboardingReplacementsStep(model_, pages_->replacements, ticker_);
         }
-        break;
-    case OnboardingStep::tips:
         break;
     }
     return new OnboardingPlaceholderPage(model_, {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Onboarding/LaunchTipsServices.h"
 #include "Onboarding/OnboardingPageServices.h"
 #include "Theme/FrameTicker.h"
 
@@ -37,9 +38,10 @@ public:
     static constexpr int pageBottom = 22;
 
     // The model must outlive the view. Without page services the vocabulary, replacements and try-it steps
-    // show a plain placeholder page.
+    // show a plain placeholder page; without the tips page's services the tips step does.
     OnboardingFlowView(OnboardingModel& model, std::function<void()> onComplete,
-        std::optional<OnboardingPageServices> pages = std::nullopt, QWidget* parent = nullptr);
+        std::optional<OnboardingPageServices> pages = std::nullopt,
+        std::optional<LaunchTipsServices> tips = std::nullopt, QWidget* parent = nullptr);
     ~OnboardingFlowView() override;
 
     QWidget* canvas() const { return canvas_; }
@@ -58,6 +60,7 @@ private:
     OnboardingModel& model_;
     std::function<void()> onComplete_;
     std::optional<OnboardingPageServices> pages_;
+    std::optional<LaunchTipsServices> tips_;
     FrameTicker ticker_;
     QWidget* canvas_ = nullptr;
     OnboardingPageSwap* swap_ = nullptr;
