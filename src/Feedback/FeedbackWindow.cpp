@@ -1,8 +1,8 @@
 #include "Feedback/FeedbackWindow.h"
 
+#include "Components/FramelessWindowButtons.h"
 #include "Components/NativeWindowChrome.h"
 #include "Components/WindowDragArea.h"
-#include "Feedback/FeedbackWindowButtons.h"
 #include "Theme/Theme.h"
 
 #include <QCloseEvent>
@@ -22,8 +22,8 @@ FeedbackWindow::FeedbackWindow(FrameTicker& ticker, QWidget* parent)
     layout->addWidget(stage_, 0, 0);
     auto* centred = new QGridLayout(stage_);
     centred->setContentsMargins(0, 0, 0, 0);
-    buttons_ = new FeedbackWindowButtons(ticker, this);
-    buttons_->move(FeedbackWindowButtons::cornerInset, FeedbackWindowButtons::cornerInset);
+    buttons_ = new FramelessWindowButtons(ticker, FramelessWindowButtons::Order::closeFirst, this);
+    buttons_->move(windowButtonsInset, windowButtonsInset);
     buttons_->raise();
 }
 

@@ -5,7 +5,7 @@
 
 namespace tessary {
 
-class FeedbackWindowButtons;
+class FramelessWindowButtons;
 class FrameTicker;
 
 // The feedback window: frameless like the main window, on the application's background in the light
@@ -16,13 +16,15 @@ class FeedbackWindow final : public QWidget {
 
 public:
     static constexpr const char* title = "Send feedback";
+    // The window buttons' distance from the top and left edges, in the strip the form leaves free.
+    static constexpr int windowButtonsInset = 12;
 
     explicit FeedbackWindow(FrameTicker& ticker, QWidget* parent = nullptr);
 
     // Takes the form, centred at any size of the window; none removes the one shown.
     void setForm(QWidget* form);
     QWidget* form() const { return form_; }
-    FeedbackWindowButtons& buttons() const { return *buttons_; }
+    FramelessWindowButtons& buttons() const { return *buttons_; }
     // Forces the light palette and background again.
     void applyLightAppearance();
 
@@ -37,7 +39,7 @@ protected:
 private:
     QWidget* stage_;
     QWidget* form_ = nullptr;
-    FeedbackWindowButtons* buttons_;
+    FramelessWindowButtons* buttons_;
 };
 
 } // namespace tessary

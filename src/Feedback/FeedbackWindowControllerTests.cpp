@@ -1,3 +1,4 @@
+#include "Components/FramelessWindowButtons.h"
 #include "Components/IconButton.h"
 #include "Components/KitText.h"
 #include "Components/SegControl.h"
@@ -11,7 +12,6 @@
 #include "Feedback/FeedbackTestSender.h"
 #include "Feedback/FeedbackView.h"
 #include "Feedback/FeedbackWindow.h"
-#include "Feedback/FeedbackWindowButtons.h"
 #include "Feedback/FeedbackWindowController.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Strings.h"

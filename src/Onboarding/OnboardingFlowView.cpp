@@ -1,5 +1,6 @@
 #include "Onboarding/OnboardingFlowView.h"
 
+#include "Components/FramelessWindowButtons.h"
 #include "Components/WindowDragArea.h"
 #include "Onboarding/LaunchDownloadStep.h"
 #include "Onboarding/LaunchFinishStep.h"
@@ -10,7 +11,6 @@
 #include "Onboarding/OnboardingPlaceholderPage.h"
 #include "Onboarding/OnboardingReplacementsStep.h"
 #include "Onboarding/OnboardingVocabularyStep.h"
-#include "Onboarding/OnboardingWindowButtons.h"
 #include "Onboarding/TryItStep.h"
 
 #include <QGridLayout>
@@ -45,7 +45,7 @@ OnboardingFlowView::OnboardingFlowView(OnboardingModel& model, std::function<voi
     swap_ = new OnboardingPageSwap(canvas_);
     stack->addWidget(swap_);
     // The window has no frame: its buttons lie over its top right-hand corner, above every page.
-    buttons_ = new OnboardingWindowButtons(ticker_, this);
+    buttons_ = new FramelessWindowButtons(ticker_, FramelessWindowButtons::Order::closeLast, this);
     placeWindowButtons();
     buttons_->raise();
 
@@ -68,8 +68,7 @@ void OnboardingFlowView::resizeEvent(QResizeEvent* event)
 
 void OnboardingFlowView::placeWindowButtons()
 {
-    buttons_->move(width() - OnboardingWindowButtons::cornerInset - buttons_->width(),
-        OnboardingWindowButtons::cornerInset);
+    buttons_->move(width() - windowButtonsInset - buttons_->width(), windowButtonsInset);
 }
 
 void OnboardingFlowView::showCurrentPage()

@@ -17,7 +17,7 @@ namespace tessary {
 
 class OnboardingModel;
 class OnboardingPageSwap;
-class OnboardingWindowButtons;
+class FramelessWindowButtons;
 enum class OnboardingStep;
 
 // The setup window's content: a fixed 640 × 600 canvas, centred on a light blue background that fills the
@@ -36,6 +36,8 @@ public:
     static constexpr int pageTop = 26;
     static constexpr int pageRight = 56;
     static constexpr int pageBottom = 22;
+    // The window buttons' distance from the top and right edges, in the corner the pages leave free.
+    static constexpr int windowButtonsInset = 8;
 
     // The model must outlive the view. Without page services the vocabulary, replacements and try-it steps
     // show a plain placeholder page; without the tips page's services the tips step does.
@@ -46,7 +48,7 @@ public:
 
     QWidget* canvas() const { return canvas_; }
     OnboardingPageSwap* pageSwap() const { return swap_; }
-    OnboardingWindowButtons* windowButtons() const { return buttons_; }
+    FramelessWindowButtons* windowButtons() const { return buttons_; }
     FrameTicker& ticker() { return ticker_; }
 
 protected:
@@ -64,7 +66,7 @@ private:
     FrameTicker ticker_;
     QWidget* canvas_ = nullptr;
     OnboardingPageSwap* swap_ = nullptr;
-    OnboardingWindowButtons* buttons_ = nullptr;
+    FramelessWindowButtons* buttons_ = nullptr;
 };
 
 } // namespace tessary

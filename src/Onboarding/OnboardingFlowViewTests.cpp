@@ -1,3 +1,4 @@
+#include "Components/FramelessWindowButtons.h"
 #include "Components/IconButton.h"
 #include "Components/WindowDragArea.h"
 #include "Onboarding/LaunchDownloadStep.h"
@@ -6,7 +7,6 @@
 #include "Onboarding/OnboardingPageSwap.h"
 #include "Onboarding/OnboardingTestFixture.h"
 #include "Onboarding/OnboardingWindow.h"
-#include "Onboarding/OnboardingWindowButtons.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -46,7 +46,7 @@ protected:
         return QRect(view->canvas()->mapTo(window.get(), QPoint(0, 0)), view->canvas()->size());
     }
 
-    IconButton& button(IconButton& (OnboardingWindowButtons::*which)() const) const
+    IconButton& button(IconButton& (FramelessWindowButtons::*which)() const) const
     {
         return (view->windowButtons()->*which)();
     }
@@ -64,8 +64,8 @@ TEST_F(OnboardingFlowViewTest, AnEnlargedWindowKeepsTheCanvasCentredAtItsSize)
     EXPECT_EQ(view->pageSwap()->geometry(), QRect(56, 26, 528, 552));
     // The window's buttons follow its corner, not the canvas's.
     const QRect buttons = view->windowButtons()->geometry();
-    EXPECT_EQ(buttons.right() + 1, 900 - OnboardingWindowButtons::cornerInset);
-    EXPECT_EQ(buttons.top(), OnboardingWindowButtons::cornerInset);
+    EXPECT_EQ(buttons.right() + 1, 900 - OnboardingFlowView::windowButtonsInset);
+    EXPECT_EQ(buttons.top(), OnboardingFlowView::windowButtonsInset);
 }
 
 TEST_F(OnboardingFlowViewTest, AStepChangeSwapsThePageAtOnceInBothDirections)
@@ -92,19 +92,19 @@ TEST_F(OnboardingFlowViewTest, TheWindowButtonsLieOverTheTopCornerAboveEveryPage
         SCOPED_TRACE(OnboardingSteps::accessibilityIdentifier(step));
         model->setStep(step);
         testing::drainMainLoop();
-        for (auto which : { &OnboardingWindowButtons::closeButton, &OnboardingWindowButtons::minimiseButton,
-                 &OnboardingWindowButtons::zoomButton }) {
+        for (auto which : { &FramelessWindowButtons::closeButton, &FramelessWindowButtons::minimiseButton,
+                 &FramelessWindowButtons::zoomButton }) {
             IconButton& shown = button(which);
             const QPoint centre = shown.mapTo(view, shown.rect().center());
             EXPECT_EQ(view->childAt(centre), &shown);
         }
     }
     // Close is the outermost, in the corner; the row stays clear of the page's left-aligned titles.
-    IconButton& close = button(&OnboardingWindowButtons::closeButton);
+    IconButton& close = button(&FramelessWindowButtons::closeButton);
     const QRect closeRect(close.mapTo(view, QPoint(0, 0)), close.size());
-    EXPECT_GE(closeRect.right(), 640 - OnboardingWindowButtons::cornerInset - 4);
-    EXPECT_LE(closeRect.top(), OnboardingWindowButtons::cornerInset + 2);
-    IconButton& minimise = button(&OnboardingWindowButtons::minimiseButton);
+    EXPECT_GE(closeRect.right(), 640 - OnboardingFlowView::windowButtonsInset - 4);
+    EXPECT_LE(closeRect.top(), OnboardingFlowView::windowButtonsInset + 2);
+    IconButton& minimise = button(&FramelessWindowButtons::minimiseButton);
     EXPECT_GT(minimise.mapTo(view, QPoint(0, 0)).x(), 640 / 2);
 }
 
@@ -128,7 +128,7 @@ TEST_F(OnboardingFlowViewTest, ABackgroundPressMovesTheWindowAndAButtonPressDoes
     QTest::mouseRelease(page, Qt::LeftButton, {}, empty);
     EXPECT_EQ(moves.count(), 2);
 
-    QTest::mouseClick(&button(&OnboardingWindowButtons::zoomButton), Qt::LeftButton);
+    QTest::mouseClick(&button(&FramelessWindowButtons::zoomButton), Qt::LeftButton);
     EXPECT_EQ(moves.count(), 2);
 }
 
@@ -136,18 +136,18 @@ TEST_F(OnboardingFlowViewTest, TheButtonsZoomMinimiseAndCloseTheWindow)
 {
     QSignalSpy closes(window.get(), &OnboardingWindow::closedByUser);
 
-    QTest::mouseClick(&button(&OnboardingWindowButtons::zoomButton), Qt::LeftButton);
+    QTest::mouseClick(&button(&FramelessWindowButtons::zoomButton), Qt::LeftButton);
     EXPECT_TRUE(window->isMaximized());
-    QTest::mouseClick(&button(&OnboardingWindowButtons::zoomButton), Qt::LeftButton);
+    QTest::mouseClick(&button(&FramelessWindowButtons::zoomButton), Qt::LeftButton);
     EXPECT_FALSE(window->isMaximized());
 
-    QTest::mouseClick(&button(&OnboardingWindowButtons::minimiseButton), Qt::LeftButton);
+    QTest::mouseClick(&button(&FramelessWindowButtons::minimiseButton), Qt::LeftButton);
     EXPECT_TRUE(window->isMinimized());
     window->showNormal();
     testing::drainMainLoop();
     EXPECT_EQ(closes.count(), 0);
 
-    QTest::mouseClick(&button(&OnboardingWindowButtons::closeButton), Qt::LeftButton);
+    QTest::mouseClick(&button(&FramelessWindowButtons::closeButton), Qt::LeftButton);
     EXPECT_EQ(closes.count(), 1);
     EXPECT_FALSE(window->isVisible());
 }

@@ -3,6 +3,7 @@
 // would ask for it, with a _NET_CLOSE_WINDOW message, which openbox turns into WM_DELETE_WINDOW. Qt drops
 // the native window of a top-level that accepts such a close; the widget itself is kept and maps a new one.
 #include "App/OnboardingStatus.h"
+#include "Components/FramelessWindowButtons.h"
 #include "Components/IconButton.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
@@ -11,7 +12,6 @@
 #include "Onboarding/OnboardingPermissions.h"
 #include "Onboarding/OnboardingTestFixture.h"
 #include "Onboarding/OnboardingWindow.h"
-#include "Onboarding/OnboardingWindowButtons.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Onboarding/ScriptedOnboardingEngine.h"
 #include "Platform/Accessibility/FakeAccessibilityClient.h"

@@ -1,15 +1,17 @@
-#include "Feedback/FeedbackWindowButtons.h"
+#include "Components/FramelessWindowButtons.h"
 
 #include "Components/IconButton.h"
 #include "Components/TopBezel.h"
 
 #include <QHBoxLayout>
 
+#include <array>
+
 namespace tessary {
 
 namespace {
 
-IconButton* feedbackWindowButton(IconButton* button, const QString& name)
+IconButton* namedWindowButton(IconButton* button, const QString& name)
 {
     button->setToolTip(name);
     button->setAccessibleName(name);
@@ -18,26 +20,28 @@ IconButton* feedbackWindowButton(IconButton* button, const QString& name)
 
 } // namespace
 
-FeedbackWindowButtons::FeedbackWindowButtons(FrameTicker& ticker, QWidget* parent)
+FramelessWindowButtons::FramelessWindowButtons(FrameTicker& ticker, Order order, QWidget* parent)
     : KitContainer(parent)
 {
-    close_ = feedbackWindowButton(
+    close_ = namedWindowButton(
         new IconButton(
             ticker, std::nullopt, [this] { window()->close(); }, &TopBezel::closeIcon(), this),
         QStringLiteral("Close"));
-    minimise_ = feedbackWindowButton(
+    minimise_ = namedWindowButton(
         new IconButton(
             ticker, std::nullopt, [this] { window()->showMinimized(); }, &TopBezel::minimiseIcon(), this),
         QStringLiteral("Minimise"));
-    zoom_ = feedbackWindowButton(new IconButton(
-                                     ticker, std::nullopt, [this] { TopBezel::toggleMaximised(*window()); },
-                                     &TopBezel::maximiseIcon(), this),
+    zoom_ = namedWindowButton(new IconButton(
+                                  ticker, std::nullopt, [this] { TopBezel::toggleMaximised(*window()); },
+                                  &TopBezel::maximiseIcon(), this),
         QStringLiteral("Zoom"));
     auto* row = new QHBoxLayout(this);
     // Room for the plaques, which reach a little beyond the buttons.
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(8);
-    for (IconButton* button : { close_, minimise_, zoom_ }) {
+    auto buttons = order == Order::closeFirst ? std::array { close_, minimise_, zoom_ }
+                                              : std::array { minimise_, zoom_, close_ };
+    for (IconButton* button : buttons) {
         row->addWidget(button);
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
