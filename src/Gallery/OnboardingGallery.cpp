@@ -4,6 +4,7 @@
 #include "Foundation/MemorySettingsStore.h"
 #include "Gallery/Gallery.h"
 #include "Gallery/KitGalleryStage.h"
+#include "Gallery/OnboardingGalleryModel.h"
 #include "Onboarding/FnKeycap.h"
 #include "Onboarding/LaunchDownloadStatus.h"
 #include "Onboarding/LaunchPermissionsStep.h"
@@ -36,44 +37,16 @@ namespace {
 
 // One presentation of the setup flow over an engine whose downloads the picture drives by hand, and
 // permissions read from plain fields.
-class OnboardingGalleryFlow {
+class OnboardingGalleryFlow : public OnboardingGalleryModel {
 public:
     enum class Models { fresh, downloading, paused, failed, warming, ready };
 
     OnboardingGalleryFlow()
-    {
-        OnboardingPermissions::Probes checks;
-        checks.microphoneStatus = [this] { return micStatus; };
-        checks.accessibilityTrust = [this] { return trusted; };
-        checks.requestMicrophoneAccess = [](std::function<void(bool)>) {};
-        permissions = std::make_unique<OnboardingPermissions>(
-            OnboardingPermissions::Services { audio, accessibility, desktop, defaults, clock }, std::nullopt,
-            checks);
-        OnboardingEngine engine;
-        engine.startParakeetDownload = [this](auto progress, auto completion) {
-            speechProgress = std::move(progress);
-            speechDone = std::move(completion);
-        };
-        engine.discardParakeetDownload = [] {};
-        engine.cancelParakeetDownload = [] {};
-        engine.startTierDownloads = [this](auto, auto callback) { tierProgress = std::move(callback); };
-        engine.partialDownloadBytes = [](const std::string&) { return std::int64_t(0); };
-        engine.cancelSingleTierDownload = [](const std::string&) {};
-        engine.discardSingleTierDownload = [](const std::string&) {};
-        engine.finishModelSetup = [](const std::string&) { return true; };
-        engine.warmUpModels = [this]() -> Async<bool> {
+        : OnboardingGalleryModel([this]() -> Async<bool> {
             co_await clock.sleepFor(std::chrono::hours(1));
             co_return true;
-        };
-        engine.applyPillChoice = [](bool) {};
-        engine.previewPill = [](bool) {};
-        engine.startTryRecording = [] {};
-        engine.stopTryRecording = [](auto) {};
-        OnboardingProbes probes;
-        probes.freeDiskBytes = [] { return std::optional<std::int64_t>(); };
-        probes.speechInstalledOnDisk = [] { return false; };
-        probes.tierInstalledOnDisk = [](const std::string&) { return false; };
-        model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
+        })
+    {
     }
 
     void show(Models state)
@@ -126,19 +99,6 @@ public:
         QApplication::processEvents();
         painter.drawPixmap(0, 0, view.grab());
     }
-
-    platform::FakeAudioPlatform audio;
-    platform::FakeAccessibilityClient accessibility;
-    platform::FakeDesktopSettings desktop;
-    MemorySettingsStore defaults;
-    ManualClock clock;
-    platform::MicrophoneAuthorization micStatus = platform::MicrophoneAuthorization::authorized;
-    bool trusted = true;
-    std::unique_ptr<OnboardingPermissions> permissions;
-    std::unique_ptr<OnboardingModel> model;
-    OnboardingEngine::ProgressCallback speechProgress;
-    OnboardingEngine::CompletionCallback speechDone;
-    OnboardingEngine::TierCallback tierProgress;
 };
 
 void paintOnboardingFlow(QPainter& painter, QSize size, OnboardingStep step)

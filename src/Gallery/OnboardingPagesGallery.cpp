@@ -9,6 +9,7 @@
 #include "Foundation/MemorySettingsStore.h"
 #include "Gallery/Gallery.h"
 #include "Gallery/KitGalleryStage.h"
+#include "Gallery/OnboardingGalleryModel.h"
 #include "Onboarding/OnboardingFlowView.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPermissions.h"
@@ -38,40 +39,8 @@ namespace {
 enum class TryItState { waiting, failedDownload, idle, recording, failedTake, done };
 
 // One setup flow over an engine the picture drives by hand, with stores in a throw-away data folder.
-class OnboardingPagesGalleryFlow {
+class OnboardingPagesGalleryFlow : public OnboardingGalleryModel {
 public:
-    OnboardingPagesGalleryFlow()
-    {
-        OnboardingPermissions::Probes checks;
-        checks.microphoneStatus = [this] { return micStatus; };
-        checks.accessibilityTrust = [] { return true; };
-        checks.requestMicrophoneAccess = [](std::function<void(bool)>) {};
-        permissions = std::make_unique<OnboardingPermissions>(
-            OnboardingPermissions::Services { audio, accessibility, desktop, defaults, clock }, std::nullopt,
-            checks);
-        OnboardingEngine engine;
-        engine.startParakeetDownload = [this](auto progress, auto completion) {
-            speechProgress = std::move(progress);
-            speechDone = std::move(completion);
-        };
-        engine.discardParakeetDownload = [] {};
-        engine.cancelParakeetDownload = [] {};
-        engine.startTierDownloads = [this](auto, auto callback) { tierProgress = std::move(callback); };
-        engine.partialDownloadBytes = [](const std::string&) { return std::int64_t(0); };
-        engine.cancelSingleTierDownload = [](const std::string&) {};
-        engine.discardSingleTierDownload = [](const std::string&) {};
-        engine.finishModelSetup = [](const std::string&) { return true; };
-        engine.applyPillChoice = [](bool) {};
-        engine.previewPill = [](bool) {};
-        engine.startTryRecording = [] {};
-        engine.stopTryRecording = [this](auto outcome) { takeOutcome = std::move(outcome); };
-        OnboardingProbes probes;
-        probes.freeDiskBytes = [] { return std::optional<std::int64_t>(); };
-        probes.speechInstalledOnDisk = [] { return false; };
-        probes.tierInstalledOnDisk = [](const std::string&) { return false; };
-        model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
-    }
-
     void show(TryItState state)
     {
         using Phase = OnboardingEngine::TierProgress::Phase;
@@ -139,20 +108,6 @@ public:
         QApplication::processEvents();
         painter.drawPixmap(0, 0, view.grab());
     }
-
-    platform::FakeAudioPlatform audio;
-    platform::FakeAccessibilityClient accessibility;
-    platform::FakeDesktopSettings desktop;
-    platform::FakeAppearance appearance;
-    MemorySettingsStore defaults;
-    ManualClock clock;
-    platform::MicrophoneAuthorization micStatus = platform::MicrophoneAuthorization::authorized;
-    std::unique_ptr<OnboardingPermissions> permissions;
-    std::unique_ptr<OnboardingModel> model;
-    OnboardingEngine::ProgressCallback speechProgress;
-    OnboardingEngine::CompletionCallback speechDone;
-    OnboardingEngine::TierCallback tierProgress;
-    OnboardingEngine::OutcomeCallback takeOutcome;
 
     QTemporaryDir folder;
     std::filesystem::path dataFolder { folder.path().toStdString() };

@@ -7,6 +7,7 @@
 #include "Foundation/MemorySettingsStore.h"
 #include "Gallery/Gallery.h"
 #include "Gallery/KitGalleryStage.h"
+#include "Gallery/OnboardingGalleryModel.h"
 #include "Onboarding/LaunchTipDemo.h"
 #include "Onboarding/LaunchTipsStep.h"
 #include "Onboarding/OnboardingFlowView.h"
@@ -46,41 +47,9 @@ AudioExtractor& tipsGalleryExtractor()
 }
 
 // The setup flow on the tips step over an engine whose downloads the picture sets by hand.
-class TipsGalleryFlow {
+class TipsGalleryFlow : public OnboardingGalleryModel {
 public:
     enum class Models { fresh, downloading, paused, failed, ready };
-
-    TipsGalleryFlow()
-    {
-        OnboardingPermissions::Probes checks;
-        checks.microphoneStatus = [] { return platform::MicrophoneAuthorization::authorized; };
-        checks.accessibilityTrust = [] { return true; };
-        checks.requestMicrophoneAccess = [](std::function<void(bool)>) {};
-        permissions = std::make_unique<OnboardingPermissions>(
-            OnboardingPermissions::Services { audio, accessibility, desktop, defaults, clock }, std::nullopt,
-            checks);
-        OnboardingEngine engine;
-        engine.startParakeetDownload = [this](auto progress, auto completion) {
-            speechProgress = std::move(progress);
-            speechDone = std::move(completion);
-        };
-        engine.discardParakeetDownload = [] {};
-        engine.cancelParakeetDownload = [] {};
-        engine.startTierDownloads = [this](auto, auto callback) { tierProgress = std::move(callback); };
-        engine.partialDownloadBytes = [](const std::string&) { return std::int64_t(0); };
-        engine.cancelSingleTierDownload = [](const std::string&) {};
-        engine.discardSingleTierDownload = [](const std::string&) {};
-        engine.finishModelSetup = [](const std::string&) { return true; };
-        engine.applyPillChoice = [](bool) {};
-        engine.previewPill = [](bool) {};
-        engine.startTryRecording = [] {};
-        engine.stopTryRecording = [](auto) {};
-        OnboardingProbes probes;
-        probes.freeDiskBytes = [] { return std::optional<std::int64_t>(); };
-        probes.speechInstalledOnDisk = [] { return false; };
-        probes.tierInstalledOnDisk = [](const std::string&) { return false; };
-        model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
-    }
 
     void show(Models state)
     {
@@ -143,18 +112,6 @@ public:
         }
         painter.drawPixmap(0, 0, view.grab());
     }
-
-    platform::FakeAudioPlatform audio;
-    platform::FakeAccessibilityClient accessibility;
-    platform::FakeDesktopSettings desktop;
-    platform::FakeAppearance appearance;
-    MemorySettingsStore defaults;
-    ManualClock clock;
-    std::unique_ptr<OnboardingPermissions> permissions;
-    std::unique_ptr<OnboardingModel> model;
-    OnboardingEngine::ProgressCallback speechProgress;
-    OnboardingEngine::CompletionCallback speechDone;
-    OnboardingEngine::TierCallback tierProgress;
 };
 
 // A sheet of one demo at several phases, each under its caption, on the setup window's background.

@@ -1,0 +1,44 @@
+#include "Gallery/OnboardingGalleryModel.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tessary {
+
+OnboardingGalleryModel::OnboardingGalleryModel(std::function<Async<bool>()> warmUpModels)
+{
+    OnboardingPermissions::Probes checks;
+    checks.microphoneStatus = [this] { return micStatus; };
+    checks.accessibilityTrust = [this] { return trusted; };
+    checks.requestMicrophoneAccess = [](std::function<void(bool)>) {};
+    permissions = std::make_unique<OnboardingPermissions>(
+        OnboardingPermissions::Services { audio, accessibility, desktop, defaults, clock }, std::nullopt,
+        checks);
+    OnboardingEngine engine;
+    engine.startParakeetDownload = [this](auto progress, auto completion) {
+        speechProgress = std::move(progress);
+        speechDone = std::move(completion);
+    };
+    engine.discardParakeetDownload = [] {};
+    engine.cancelParakeetDownload = [] {};
+    engine.startTierDownloads = [this](auto, auto callback) { tierProgress = std::move(callback); };
+    engine.partialDownloadBytes = [](const std::string&) { return std::int64_t(0); };
+    engine.cancelSingleTierDownload = [](const std::string&) {};
+    engine.discardSingleTierDownload = [](const std::string&) {};
+    engine.finishModelSetup = [](const std::string&) { return true; };
+    if (warmUpModels) {
+        engine.warmUpModels = std::move(warmUpModels);
+    }
+    engine.applyPillChoice = [](bool) {};
+    engine.previewPill = [](bool) {};
+    engine.startTryRecording = [] {};
+    engine.stopTryRecording = [this](auto outcome) { takeOutcome = std::move(outcome); };
+    OnboardingProbes probes;
+    probes.freeDiskBytes = [] { return std::optional<std::int64_t>(); };
+    probes.speechInstalledOnDisk = [] { return false; };
+    probes.tierInstalledOnDisk = [](const std::string&) { return false; };
+    model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
+}
+
+} // namespace tessary
