@@ -1,11 +1,10 @@
 #include "Onboarding/LaunchDownloadStatus.h"
 
 #include "App/PolishModelCatalog.h"
-#include "Foundation/MainExecutor.h"
 #include "Onboarding/LaunchDownloadRow.h"
 #include "Onboarding/OnboardingModel.h"
+#include "Onboarding/RefreshEvery.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <fmt/format.h>
 
@@ -177,16 +176,7 @@ void LaunchDownloadStatus::startTicking()
     if (ticking_.isValid()) {
         return;
     }
-    QPointer<LaunchDownloadStatus> self(this);
-    ticking_ = spawn(mainExecutor(), [self, clock = &model_.clock()]() -> Async<void> {
-        while (self) {
-            co_await clock->sleepFor(repaintInterval);
-            if (!self) {
-                co_return;
-            }
-            self->refresh();
-        }
-    });
+    ticking_ = refreshEvery(this, model_.clock(), repaintInterval);
 }
 
 void LaunchDownloadStatus::stopTicking()

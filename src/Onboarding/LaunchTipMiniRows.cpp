@@ -1,11 +1,10 @@
 #include "Onboarding/LaunchTipMiniRows.h"
 
-#include "Foundation/MainExecutor.h"
 #include "Onboarding/LaunchDownloadStatus.h"
 #include "Onboarding/LaunchTipMiniRow.h"
 #include "Onboarding/OnboardingModel.h"
+#include "Onboarding/RefreshEvery.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tessary {
@@ -52,16 +51,7 @@ void LaunchTipMiniRows::showEvent(QShowEvent* event)
     if (ticking_.isValid()) {
         return;
     }
-    QPointer<LaunchTipMiniRows> self(this);
-    ticking_ = spawn(mainExecutor(), [self, clock = &model_.clock()]() -> Async<void> {
-        while (self) {
-            co_await clock->sleepFor(repaintInterval);
-            if (!self) {
-                co_return;
-            }
-            self->refresh();
-        }
-    });
+    ticking_ = refreshEvery(this, model_.clock(), repaintInterval);
 }
 
 void LaunchTipMiniRows::hideEvent(QHideEvent* event)
