@@ -14,6 +14,8 @@
 #include "Data/ReplacementStore.h"
 #include "Data/StoreEnvironment.h"
 #include "Data/VocabStore.h"
+#include "Delivery/SegmentedArtifactDownload.h"
+#include "Delivery/SpeechModelStatus.h"
 #include "Dictation/HotkeyManager.h"
 #include "Feedback/FeedbackWindowController.h"
 #include "Foundation/BuildInfo.h"
@@ -22,12 +24,15 @@
 #include "Foundation/Logger.h"
 #include "Foundation/Paths.h"
 #include "Foundation/Process.h"
+#include "Maker/GateClient.h"
 #include "Maker/UpdateController.h"
 #include "Pages/AdvancedPages.h"
 #include "Pages/AudioExtractor.h"
 #include "Pages/DictationPages.h"
 #include "Pages/LibraryPages.h"
+#include "Pages/LiveModelsPageSources.h"
 #include "Pages/MakerPages.h"
+#include "Pages/ModelsPages.h"
 #include "Pages/StylePages.h"
 #include "Pages/TranscribePages.h"
 #include "Platform/Audio/PulseAudioPlatform.h"
@@ -38,6 +43,7 @@
 #include "Shell/DesktopServices.h"
 #include "Shell/LiveEngineActions.h"
 #include "Shell/SystemServices.h"
+#include "Speech/ParakeetTranscriber.h"
 #include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
@@ -179,6 +185,16 @@ int main(int argc, char** argv)
     state.setActions(tessary::LiveEngineActions::make(state, services));
     connectHotkeys(services.hotkeys(), state);
     services.bootstrap();
+    tessary::GateClient gate = tessary::GateClient::live();
+    tessary::SegmentedArtifactDownload segments = tessary::SegmentedArtifactDownload::live();
+    tessary::LiveModelsPageSources modelSources(services.llmDownloads(), updates);
+    tessary::ModelsPages::install(mainWindow.pages(),
+        { services.environment().speechModelStatus, gate, segments, modelSources,
+            [transcriber = std::weak_ptr(services.transcriber())] {
+                auto speech = transcriber.lock();
+                return speech && speech->isBundleInstalled();
+            },
+            tessary::ParakeetTranscriber::useGGUFPrototype(services.environment().build) });
     tessary::MainWindowOpener::shared().setFallback([&mainWindow] { mainWindow.open(); });
     tessary::MainWindowOpener::shared().openMainWindow();
     return QApplication::exec();

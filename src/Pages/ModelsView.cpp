@@ -134,7 +134,12 @@ ModelsView::ModelsView(FrameTicker& ticker, AppState& state, ModelsPageServices 
 
     auto redraw = [this] { rebuild(); };
     connect(&state_, &AppState::polishTiersChanged, this, redraw);
-    connect(&state_, &AppState::polishEnabledChanged, this, redraw);
+    // Only the note follows the setting: the switch animates itself, and the rows do not depend on it.
+    connect(&state_, &AppState::polishEnabledChanged, this, [this] {
+        if (note_) {
+            note_->setText(polishNote());
+        }
+    });
     connect(&state_, &AppState::activatingTierIDChanged, this, redraw);
     connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, [this] { refresh(); });
     connect(&services_.speech, &SpeechModelStatus::isPausedChanged, this, redraw);
@@ -427,9 +432,9 @@ QWidget* ModelsView::polishCard()
     auto* toggle = new WMToggle(ticker_, on);
     toggle->setObjectName("models.polishToggle");
     header->addWidget(toggle);
-    column->addWidget(new CardNote(state_.polishEnabled()
-            ? "D1 Azu cleans up and formats what you say on this computer."
-            : "Cleanup is off \u2014 dictations come through word-for-word."));
+    note_ = new CardNote(polishNote());
+    note_->setObjectName("models.polishNote");
+    column->addWidget(note_);
     column->addSpacing(static_cast<int>(Theme::s4));
     std::vector<const PolishTier*> rows;
     for (const PolishTier& tier : state_.polishTiers()) {
@@ -442,6 +447,12 @@ QWidget* ModelsView::polishCard()
     }
     column->addStretch(1);
     return modelsTopCard(content);
+}
+
+QString ModelsView::polishNote() const
+{
+    return state_.polishEnabled() ? "D1 Azu cleans up and formats what you say on this computer."
+                                  : "Cleanup is off \u2014 dictations come through word-for-word.";
 }
 
 void ModelsView::setPolishOn(bool on)

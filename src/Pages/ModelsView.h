@@ -20,6 +20,7 @@ class QVBoxLayout;
 namespace tessary {
 
 class AppState;
+class CardNote;
 class DownloadBar;
 class FrameTicker;
 struct SpeechCardPlan;
@@ -76,6 +77,7 @@ private:
     TierControlPlan tierPlan(
         const PolishTier& tier, bool deployed, bool updatable, const std::string& downloadTitle) const;
     QWidget* speechControl(const SpeechCardPlan& plan, DownloadBar*& bar);
+    QString polishNote() const;
     void setPolishOn(bool on);
 
     FrameTicker& ticker_;
@@ -86,6 +88,7 @@ private:
     TierPhaseWatch watch_;
     QVBoxLayout* cards_;
     QWidget* content_ = nullptr;
+    QPointer<CardNote> note_;
     // Replaced cards waiting for their deletion; they refer to the page, so they go with it at the latest.
     std::vector<QPointer<QWidget>> retired_;
     // One per shown progress: takes the current state in place, or answers false when the cards must change.

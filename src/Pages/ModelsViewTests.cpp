@@ -1,8 +1,10 @@
 #include "App/EngineActions.h"
+#include "Components/CardNote.h"
 #include "Components/DownloadBar.h"
 #include "Components/KitTestStage.h"
 #include "Components/KitTestState.h"
 #include "Components/PageFactory.h"
+#include "Components/WMToggle.h"
 #include "Delivery/SegmentedArtifactDownload.h"
 #include "Delivery/SpeechModelStatus.h"
 #include "Maker/GateClient.h"
@@ -432,6 +434,40 @@ TEST_F(ModelsViewTest, TurningCleanupOffAsksFirst)
     EXPECT_TRUE(state().polishEnabled());
     EXPECT_FALSE(state().confirm().has_value());
     EXPECT_EQ(calls, std::vector<std::string>({ "polish:off", "polish:on" }));
+}
+
+TEST_F(ModelsViewTest, TheSwitchSlidesAndTheNoteChangesWhenCleanupTurnsOffAndOn)
+{
+    open();
+    QPointer<WMToggle> toggle = page->findChild<WMToggle*>("models.polishToggle");
+    ASSERT_FALSE(toggle.isNull());
+    stage.settle();
+    double onKnob = toggle->knobOffset();
+    QPointer<ModelRow> firstRow = row("qwen4b");
+
+    toggle->click();
+    auto action = state().confirm()->action;
+    state().setConfirm(std::nullopt);
+    action();
+    ASSERT_FALSE(toggle.isNull()) << "the switch stays to animate its knob";
+    EXPECT_TRUE(toggle->isVisible());
+    EXPECT_EQ(firstRow.data(), row("qwen4b")) << "the rows do not depend on the setting";
+    auto* note = page->findChild<CardNote*>("models.polishNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "Cleanup is off \u2014 dictations come through word-for-word.");
+    stage.advance(0.05);
+    testing::drainMainLoop();
+    double midway = toggle->knobOffset();
+    EXPECT_NE(midway, onKnob);
+    stage.settle();
+    double offKnob = toggle->knobOffset();
+    EXPECT_NE(midway, offKnob);
+
+    toggle->click();
+    EXPECT_EQ(note->text(), "D1 Azu cleans up and formats what you say on this computer.");
+    EXPECT_DOUBLE_EQ(toggle->knobOffset(), offKnob) << "the knob leaves from where it was";
+    stage.settle();
+    EXPECT_DOUBLE_EQ(toggle->knobOffset(), onKnob);
 }
 
 TEST_F(ModelsViewTest, DownloadedTierMovesFromItsCardToTheCleanupCard)
