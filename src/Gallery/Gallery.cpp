@@ -14,6 +14,7 @@
 #include "Gallery/StyleGallery.h"
 #include "Gallery/ThemeGallery.h"
 #include "Gallery/TranscribeGallery.h"
+#include "Gallery/TrayGallery.h"
 #include "Theme/Theme.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ Gallery Gallery::withAllItems()
     OnboardingGallery::addItems(gallery);
     OnboardingPagesGallery::addItems(gallery);
     MakerGallery::addItems(gallery);
+    TrayGallery::addItems(gallery);
     return gallery;
 }
 
