@@ -64,6 +64,12 @@ public:
 
     // Puts the item in the tray once and follows the setup window's status.
     void install();
+    // Refreshes the icon and tooltip whenever the sender emits the signal (the permissions monitor's set,
+    // the speech download's phase, the hotkey status).
+    template <typename Sender, typename Signal> void follow(const Sender* sender, Signal signal)
+    {
+        connect(sender, signal, this, &MenuBarController::refreshStatusPresentation);
+    }
     // Sets the icon and tooltip from a fresh snapshot.
     void refreshStatusPresentation();
     // The menu as it opens now: refreshes the grants first, then the status.
