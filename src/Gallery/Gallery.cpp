@@ -15,6 +15,7 @@
 #include "Gallery/ThemeGallery.h"
 #include "Gallery/TipsGallery.h"
 #include "Gallery/TranscribeGallery.h"
+#include "Gallery/TrayGallery.h"
 #include "Theme/Theme.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ Gallery Gallery::withAllItems()
     OnboardingPagesGallery::addItems(gallery);
     MakerGallery::addItems(gallery);
     TipsGallery::addItems(gallery);
+    TrayGallery::addItems(gallery);
     return gallery;
 }
 
