@@ -12,7 +12,9 @@
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -297,17 +299,57 @@ template <typename Work> auto spawn(const SerialExecutor& serial, Work work)
     return spawn(serial.executor(), std::move(work));
 }
 
+namespace detail {
+
+// How a spawned Async<T> completes.
+template <typename T> struct Outcome {
+    using Signature = void(std::exception_ptr, T);
+};
+template <> struct Outcome<void> {
+    using Signature = void(std::exception_ptr);
+};
+
+// Starts work on the target and completes the caller's handler with its outcome. The work is bound to a
+// signal of our own, not to the caller's: asio would hand the caller's cancellation on to the target in a job
+// holding a bare pointer into a signal that dies with the caller's handler, and the work's return may destroy
+// it before that job runs. Our signal is kept by the job that emits it on the target and by one queued behind
+// it there, which outlasts any job that emit queues in turn.
+struct StartOn {
+    boost::asio::any_io_executor target;
+
+    template <typename Handler, typename T> void operator()(Handler handler, Async<T> work) const
+    {
+        auto callerSlot = boost::asio::get_associated_cancellation_slot(handler);
+        if (!callerSlot.is_connected()) {
+            boost::asio::co_spawn(target, std::move(work), std::move(handler));
+            return;
+        }
+        auto forwarded = std::make_shared<boost::asio::cancellation_signal>();
+        callerSlot.assign([forwarded, target = target](boost::asio::cancellation_type type) {
+            boost::asio::dispatch(target, [forwarded, target, type] {
+                forwarded->emit(type);
+                boost::asio::post(target, [forwarded] {});
+            });
+        });
+        boost::asio::co_spawn(target, std::move(work),
+            boost::asio::bind_cancellation_slot(forwarded->slot(), std::move(handler)));
+    }
+};
+
+} // namespace detail
+
 // Runs work on another executor and resumes the caller on its own when the work is done. Cancellation of
-// the caller reaches the work; its result or error comes back unchanged.
+// the caller reaches the work; its result or error comes back unchanged. Work for the bare pool runs on a
+// strand of its own, so that the cancellation reaches it between two steps.
 template <typename Executor, typename Work> Async<detail::WorkValue<Work>> runOn(Executor executor, Work work)
 {
-    boost::asio::any_io_executor target(executor);
+    using Value = detail::WorkValue<Work>;
+    // Named, not temporaries of the co_await: g++ 12 destroys such temporaries twice.
+    detail::StartOn start { detail::taskExecutor(boost::asio::any_io_executor(executor)) };
     auto guardedWork = detail::guarded(std::move(work));
-    if constexpr (std::is_void_v<detail::WorkValue<Work>>) {
-        co_await boost::asio::co_spawn(target, std::move(guardedWork), boost::asio::use_awaitable);
-    } else {
-        co_return co_await boost::asio::co_spawn(target, std::move(guardedWork), boost::asio::use_awaitable);
-    }
+    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
+        typename detail::Outcome<Value>::Signature>(
+        start, boost::asio::use_awaitable, std::move(guardedWork));
 }
 
 // An actor's operation enters its serial context: co_await enter(executor_, [this]() -> Async<T> { ... }).

@@ -1,5 +1,6 @@
 #include "Foundation/ManualClock.h"
 #include "Foundation/Runtime.h"
+#include "Foundation/SerialExecutor.h"
 #include "Foundation/Task.h"
 #include "support/MainLoop.h"
 
@@ -7,8 +8,12 @@
 #include <boost/asio/this_coro.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -98,6 +103,73 @@ TEST(TaskCancelTest, CancellingBusyPoolTasksLandsBetweenTheirSteps)
     }
     testing::pumpUntil([&] { return stopped == taskCount; });
     EXPECT_EQ(stopped, taskCount);
+}
+
+// Runs f now, or after `hops` further main-loop jobs, so that it lands at a chosen point of the queue.
+void onMainAfter(int hops, std::function<void()> f)
+{
+    if (hops == 0) {
+        f();
+        return;
+    }
+    boost::asio::post(
+        mainExecutor(), [hops, f = std::move(f)]() mutable { onMainAfter(hops - 1, std::move(f)); });
+}
+
+// The caller's cancellation is handed on to the nested work's executor. Landing it at every point around the
+// moment the nested work returns, the hand-off must never outlive what it points into (AddressSanitizer
+// fails this test otherwise), and the work's result still comes back.
+TEST(TaskCancelTest, CancellingACallerAsItsNestedWorkReturnsIsHarmless)
+{
+    for (int hops = 0; hops < 8; ++hops) {
+        SCOPED_TRACE(hops);
+        Task<void> task;
+        std::optional<int> received;
+        task = spawn(mainExecutor(), [&]() -> Async<void> {
+            received = co_await onMain([&] {
+                onMainAfter(hops, [&] { task.cancel(); });
+                return 7;
+            });
+        });
+        testing::pumpUntil([&] { return task.isFinished(); });
+        testing::drainMainLoop();
+        EXPECT_EQ(received, 7);
+    }
+}
+
+// The same on pool threads: many callers, each cancelled by its own nested work as that work returns, on an
+// actor's strand and on the bare pool.
+TEST(TaskCancelTest, CancellingPoolCallersAsTheirNestedWorkReturnsKeepsTheirResults)
+{
+    constexpr int callerCount = 64;
+    SerialExecutor actor("test.actor");
+    const std::pair<const char*, boost::asio::any_io_executor> targets[] = {
+        { "actor", actor.executor() },
+        { "pool", Runtime::shared().poolExecutor() },
+    };
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
+        ManualClock clock;
+        std::vector<Task<int>> callers(callerCount);
+        for (int i = 0; i < callerCount; ++i) {
+            callers[i] = spawn(Runtime::shared().poolExecutor(), [&, i, target]() -> Async<int> {
+                co_await clock.sleepFor(1s);
+                co_return co_await runOn(target, [&, i] {
+                    callers[i].cancel();
+                    return i;
+                });
+            });
+        }
+        ASSERT_TRUE(clock.waitForSleepers(callerCount));
+        clock.advance(1s);
+        testing::pumpUntil([&] {
+            return std::all_of(
+                callers.begin(), callers.end(), [](const auto& caller) { return caller.isFinished(); });
+        });
+        for (int i = 0; i < callerCount; ++i) {
+            EXPECT_EQ(callers[i].get(), i);
+        }
+    }
 }
 
 } // namespace
