@@ -143,13 +143,17 @@ std::optional<std::filesystem::path> GGUFParakeetWorker::defaultExecutable()
 // expression twice.
 Async<void> GGUFParakeetWorker::prepare()
 {
-    auto work = [this]() -> Async<void> { co_await prepareHere(); };
+    auto work = [this]() -> Async<void> {
+        auto turn = co_await awaitTurn();
+        co_await prepareHere();
+    };
     co_await enter(executor_, std::move(work));
 }
 
 Async<std::string> GGUFParakeetWorker::transcribe(std::vector<float> samples)
 {
     auto work = [this, samples = std::move(samples)]() -> Async<std::string> {
+        auto turn = co_await awaitTurn();
         co_return co_await transcribeHere(samples);
     };
     co_return co_await enter(executor_, std::move(work));
@@ -157,7 +161,10 @@ Async<std::string> GGUFParakeetWorker::transcribe(std::vector<float> samples)
 
 Async<void> GGUFParakeetWorker::stop()
 {
-    auto work = [this] { stopHere(); };
+    auto work = [this]() -> Async<void> {
+        auto turn = co_await awaitTurn();
+        stopHere();
+    };
     co_await enter(executor_, std::move(work));
 }
 
@@ -167,6 +174,43 @@ Async<std::optional<pid_t>> GGUFParakeetWorker::processID()
         return process_ ? std::optional<pid_t>(process_->pid()) : std::nullopt;
     };
     co_return co_await enter(executor_, std::move(work));
+}
+
+Async<GGUFParakeetWorker::Turn> GGUFParakeetWorker::awaitTurn()
+{
+    co_await checkCancellation();
+    if (!busy_) {
+        busy_ = true;
+        co_return Turn(*this);
+    }
+    auto mine = std::make_shared<detail::WaiterList>();
+    waiting_.push_back(mine);
+    std::exception_ptr failure;
+    try {
+        co_await detail::waitFor(mine);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto queued = std::find(waiting_.begin(), waiting_.end(), mine);
+    if (queued != waiting_.end()) {
+        waiting_.erase(queued);
+        std::rethrow_exception(failure);
+    }
+    // Handed the process; a cancellation that came meanwhile passes it straight on.
+    Turn turn(*this);
+    co_await checkCancellation();
+    co_return turn;
+}
+
+void GGUFParakeetWorker::passTurn()
+{
+    if (waiting_.empty()) {
+        busy_ = false;
+        return;
+    }
+    auto next = waiting_.front();
+    waiting_.pop_front();
+    next->release();
 }
 
 std::filesystem::path GGUFParakeetWorker::executable() const

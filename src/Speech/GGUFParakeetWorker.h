@@ -6,17 +6,20 @@
 #include "Foundation/Logger.h"
 #include "Foundation/Process.h"
 #include "Foundation/SerialExecutor.h"
+#include "Foundation/Task.h"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -24,8 +27,10 @@ namespace tessary {
 // The client of the speech worker process: starts `tessary-gguf-worker` on the model file, waits for its
 // ready line, sends one frame of samples per transcription and reads one JSON line per answer under a
 // deadline, retries a failed transcription once with a fresh process, and stops it with a one-second grace.
-// An actor: its operations run one at a time. Its waits on the worker's pipes are polls of at most 250 ms
-// between checks of cancellation and of the deadline, which is kept on the Clock.
+// An actor whose requests (prepare, transcribe, stop) take the process in turn, first come first served: a
+// request keeps it across its suspensions, so no other request writes a frame, reads an answer or replaces
+// the process meanwhile. Its waits on the worker's pipes are polls of at most 250 ms between checks of
+// cancellation and of the deadline, which is kept on the Clock.
 class GGUFParakeetWorker {
 public:
     class WorkerError : public std::runtime_error {
@@ -74,6 +79,34 @@ public:
 private:
     using Message = nlohmann::json;
 
+    // A request's hold on the process; handing it to the next waiting request when it ends.
+    class Turn {
+    public:
+        explicit Turn(GGUFParakeetWorker& owner)
+            : owner_(&owner)
+        {
+        }
+        Turn(Turn&& other) noexcept
+            : owner_(std::exchange(other.owner_, nullptr))
+        {
+        }
+        Turn& operator=(Turn&&) = delete;
+        ~Turn()
+        {
+            if (owner_ != nullptr) {
+                owner_->passTurn();
+            }
+        }
+
+    private:
+        GGUFParakeetWorker* owner_;
+    };
+
+    // Waits on the actor's strand until the process is this request's; a request cancelled while waiting
+    // leaves with CancellationError and never touches the process.
+    Async<Turn> awaitTurn();
+    void passTurn();
+
     Async<void> prepareHere();
     Async<std::string> transcribeHere(const std::vector<float>& samples);
     Async<std::string> transcribeOnce(const std::vector<float>& samples);
@@ -90,6 +123,8 @@ private:
     Clock& clock_;
     Logger log_ { "wordmere", "dictation" };
 
+    bool busy_ = false;
+    std::deque<std::shared_ptr<detail::WaiterList>> waiting_;
     std::unique_ptr<Process> process_;
     std::string readBuffer_;
     std::filesystem::path artifactURL_;

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 
@@ -302,6 +303,85 @@ TEST_F(GGUFParakeetWorkerTest, AWorkerIgnoringTerminationIsKilledAfterTheGrace)
     clock.advance(100ms);
     testing::pumpUntil([&] { return stopping.isFinished(); });
     EXPECT_FALSE(pidOf(*worker).has_value());
+}
+
+// Requests made at once, as two redo commands or a live take beside a redo do.
+class GGUFParakeetWorkerConcurrencyTest : public GGUFParakeetWorkerTest {
+protected:
+    GGUFParakeetWorkerConcurrencyTest() { std::filesystem::create_directories(announced); }
+
+    Task<std::string> startTranscription(GGUFParakeetWorker& worker, std::vector<float> samples)
+    {
+        return spawn(mainExecutor(),
+            [&worker, samples]() -> Async<std::string> { co_return co_await worker.transcribe(samples); });
+    }
+
+    long workersStarted() const { return std::distance(std::filesystem::directory_iterator(announced), {}); }
+
+    std::filesystem::path announced = folder.root() / "started";
+};
+
+TEST_F(GGUFParakeetWorkerConcurrencyTest, RequestsAtOnceAreServedInTurnEachWithItsOwnAnswer)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> script;
+        long workers;
+    };
+    const Case cases[] = {
+        { "a steady worker", { "answer-delay-ms 100" }, 1 },
+        // The first frame kills the worker: it is restarted while the other requests wait for their turn.
+        { "a worker dying mid-request",
+            { "answer-delay-ms 100", "die-once " + (folder.root() / "died").string() }, 2 },
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(announced);
+        std::filesystem::create_directories(announced);
+        auto script = c.script;
+        script.push_back("announce " + announced.string());
+        auto worker = makeWorker(script);
+        std::vector<Task<std::string>> tasks;
+        for (std::size_t count : { 3, 5, 7 }) {
+            tasks.push_back(startTranscription(*worker, std::vector<float>(count, 0.5f)));
+        }
+        testing::pumpUntil(
+            [&] { return std::ranges::all_of(tasks, [](auto& task) { return task.isFinished(); }); });
+        EXPECT_EQ(tasks[0].get(), "samples=3 first=0.5 last=0.5 sum=1.5") << c.name;
+        EXPECT_EQ(tasks[1].get(), "samples=5 first=0.5 last=0.5 sum=2.5") << c.name;
+        EXPECT_EQ(tasks[2].get(), "samples=7 first=0.5 last=0.5 sum=3.5") << c.name;
+        EXPECT_EQ(workersStarted(), c.workers) << c.name;
+        stop(*worker);
+    }
+}
+
+TEST_F(GGUFParakeetWorkerConcurrencyTest, AStopDuringARequestWaitsForItsAnswer)
+{
+    auto worker = makeWorker({ "answer-delay-ms 300", "announce " + announced.string() });
+    auto transcription = startTranscription(*worker, std::vector<float>(4, 1.0f));
+    ASSERT_TRUE(testing::waitForEntries(announced, 1));
+    auto stopping = spawn(mainExecutor(), [&]() -> Async<void> { co_await worker->stop(); });
+    testing::pumpUntil([&] { return transcription.isFinished() && stopping.isFinished(); });
+    EXPECT_EQ(transcription.get(), "samples=4 first=1 last=1 sum=4");
+    EXPECT_FALSE(pidOf(*worker).has_value());
+}
+
+TEST_F(GGUFParakeetWorkerConcurrencyTest, ARequestCancelledWhileWaitingLeavesTheOthersAndTheWorkerAlone)
+{
+    // The first answer comes late enough for the cancellation to reach the waiting request well before.
+    auto worker = makeWorker({ "answer-delay-ms 2000", "announce " + announced.string() });
+    auto first = startTranscription(*worker, std::vector<float>(2, 1.0f));
+    ASSERT_TRUE(testing::waitForEntries(announced, 1));
+    auto waiting = startTranscription(*worker, std::vector<float>(3, 1.0f));
+    pidOf(*worker); // the actor has taken the waiting request in
+    waiting.cancel();
+    testing::pumpUntil([&] { return waiting.isFinished(); });
+    auto last = startTranscription(*worker, std::vector<float>(4, 1.0f));
+    testing::pumpUntil([&] { return first.isFinished() && last.isFinished(); });
+    EXPECT_EQ(first.get(), "samples=2 first=1 last=1 sum=2");
+    EXPECT_THROW(waiting.get(), CancellationError);
+    EXPECT_EQ(last.get(), "samples=4 first=1 last=1 sum=4");
+    EXPECT_EQ(workersStarted(), 1) << "the cancelled request did not stop the worker";
+    stop(*worker);
 }
 
 TEST(GGUFParakeetWorkerModelURL, PrefersTheModelFolderOverTheRoot)
