@@ -666,7 +666,8 @@ TEST_F(MLXPolishEngineGenerationTest, ACancelledPrewarmStoresAndLogsNothing)
 
     EXPECT_FALSE(prewarming.get());
     EXPECT_TRUE(runtime->forwards().empty());
-    EXPECT_TRUE(std::none_of(logs->messages().begin(), logs->messages().end(),
+    const auto messages = logs->messages();
+    EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
         [](const std::string& message) { return message.starts_with("engine: prefix prewarm"); }));
     EXPECT_TRUE(prewarm(*engine, "general"));
     EXPECT_FALSE(runtime->forwards().empty());
