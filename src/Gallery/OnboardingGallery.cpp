@@ -51,39 +51,22 @@ public:
 
     void show(Models state)
     {
-        using Phase = OnboardingEngine::TierProgress::Phase;
-        if (state == Models::fresh) {
-            return;
-        }
-        model->downloadSelectedModels();
         switch (state) {
         case Models::fresh:
-            break;
+            return showDownloads(Downloads::fresh);
         case Models::downloading:
-            speechProgress({ 250, 483, std::nullopt });
-            tierProgress("qwen4b", { Phase::downloading(), 0.37, "Downloading" });
-            break;
+            return showDownloads(Downloads::downloading);
         case Models::paused:
-            speechProgress({ 120, 483, std::nullopt });
-            tierProgress("qwen4b", { Phase::downloading(), 0.2, "Downloading" });
-            model->cancelSpeechDownload();
-            model->pauseTier("qwen4b");
-            break;
+            return showDownloads(Downloads::paused);
         case Models::failed:
-            speechProgress({ 90, 483, std::nullopt });
-            speechDone(OnboardingEngine::DownloadResult::failure("Download failed. Check your connection."));
-            tierProgress(
-                "qwen4b", { Phase::failed("The model server did not answer. Press Retry."), 0.3, "" });
-            break;
+            return showDownloads(Downloads::failed);
         case Models::warming:
         case Models::ready:
-            speechDone(OnboardingEngine::DownloadResult::success());
-            tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
-            QApplication::processEvents();
+            showDownloads(Downloads::ready);
             clock.advance(std::chrono::seconds(state == Models::ready ? 3600 : 6));
-            break;
+            QApplication::processEvents();
+            return;
         }
-        QApplication::processEvents();
     }
 
     void paint(QPainter& painter, QSize size, OnboardingStep step)

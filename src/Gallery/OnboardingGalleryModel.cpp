@@ -1,5 +1,7 @@
 #include "Gallery/OnboardingGalleryModel.h"
 
+#include <QApplication>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +41,39 @@ OnboardingGalleryModel::OnboardingGalleryModel(std::function<Async<bool>()> warm
     probes.speechInstalledOnDisk = [] { return false; };
     probes.tierInstalledOnDisk = [](const std::string&) { return false; };
     model = std::make_unique<OnboardingModel>(engine, *permissions, clock, probes);
+}
+
+void OnboardingGalleryModel::showDownloads(Downloads state)
+{
+    using Phase = OnboardingEngine::TierProgress::Phase;
+    if (state == Downloads::fresh) {
+        return;
+    }
+    model->downloadSelectedModels();
+    switch (state) {
+    case Downloads::fresh:
+        break;
+    case Downloads::downloading:
+        speechProgress({ 250, 483, std::nullopt });
+        tierProgress("qwen4b", { Phase::downloading(), 0.37, "Downloading" });
+        break;
+    case Downloads::paused:
+        speechProgress({ 120, 483, std::nullopt });
+        tierProgress("qwen4b", { Phase::downloading(), 0.2, "Downloading" });
+        model->cancelSpeechDownload();
+        model->pauseTier("qwen4b");
+        break;
+    case Downloads::failed:
+        speechProgress({ 90, 483, std::nullopt });
+        speechDone(OnboardingEngine::DownloadResult::failure("Download failed. Check your connection."));
+        tierProgress("qwen4b", { Phase::failed("The model server did not answer. Press Retry."), 0.3, "" });
+        break;
+    case Downloads::ready:
+        speechDone(OnboardingEngine::DownloadResult::success());
+        tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
+        break;
+    }
+    QApplication::processEvents();
 }
 
 } // namespace tessary

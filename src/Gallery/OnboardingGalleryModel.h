@@ -21,7 +21,12 @@ namespace tessary {
 // models are warm at once.
 class OnboardingGalleryModel {
 public:
+    enum class Downloads { fresh, downloading, paused, failed, ready };
+
     explicit OnboardingGalleryModel(std::function<Async<bool>()> warmUpModels = {});
+
+    // Starts the selected downloads, unless fresh, and moves them to the state.
+    void showDownloads(Downloads state);
 
     platform::FakeAudioPlatform audio;
     platform::FakeAccessibilityClient accessibility;

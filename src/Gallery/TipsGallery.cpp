@@ -49,41 +49,9 @@ AudioExtractor& tipsGalleryExtractor()
 // The setup flow on the tips step over an engine whose downloads the picture sets by hand.
 class TipsGalleryFlow : public OnboardingGalleryModel {
 public:
-    enum class Models { fresh, downloading, paused, failed, ready };
+    using Models = OnboardingGalleryModel::Downloads;
 
-    void show(Models state)
-    {
-        using Phase = OnboardingEngine::TierProgress::Phase;
-        if (state == Models::fresh) {
-            return;
-        }
-        model->downloadSelectedModels();
-        switch (state) {
-        case Models::fresh:
-            break;
-        case Models::downloading:
-            speechProgress({ 243, 483, std::nullopt });
-            tierProgress("qwen4b", { Phase::downloading(), 0.37, "Downloading" });
-            break;
-        case Models::paused:
-            speechProgress({ 120, 483, std::nullopt });
-            tierProgress("qwen4b", { Phase::downloading(), 0.2, "Downloading" });
-            model->cancelSpeechDownload();
-            model->pauseTier("qwen4b");
-            break;
-        case Models::failed:
-            speechProgress({ 90, 483, std::nullopt });
-            speechDone(OnboardingEngine::DownloadResult::failure("Download failed. Check your connection."));
-            tierProgress(
-                "qwen4b", { Phase::failed("The model server did not answer. Press Retry."), 0.3, "" });
-            break;
-        case Models::ready:
-            speechDone(OnboardingEngine::DownloadResult::success());
-            tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
-            break;
-        }
-        QApplication::processEvents();
-    }
+    void show(Models state) { showDownloads(state); }
 
     // The page after `skipped` presses of "Next tip" and `seconds` of play, ticks a tenth of a second apart.
     void paint(QPainter& painter, QSize size, double seconds, bool reduceMotion, int skipped = 0)
