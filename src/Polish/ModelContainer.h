@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/ExclusiveAccess.h"
 #include "Foundation/SerialExecutor.h"
 #include "Foundation/Task.h"
-#include "Polish/ExclusiveAccess.h"
 #include "Polish/ModelContext.h"
 
 #include <type_traits>

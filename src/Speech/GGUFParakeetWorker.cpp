@@ -179,38 +179,11 @@ Async<std::optional<pid_t>> GGUFParakeetWorker::processID()
 Async<GGUFParakeetWorker::Turn> GGUFParakeetWorker::awaitTurn()
 {
     co_await checkCancellation();
-    if (!busy_) {
-        busy_ = true;
-        co_return Turn(*this);
-    }
-    auto mine = std::make_shared<detail::WaiterList>();
-    waiting_.push_back(mine);
-    std::exception_ptr failure;
-    try {
-        co_await detail::waitFor(mine);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    auto queued = std::find(waiting_.begin(), waiting_.end(), mine);
-    if (queued != waiting_.end()) {
-        waiting_.erase(queued);
-        std::rethrow_exception(failure);
-    }
+    co_await turns_.acquire();
     // Handed the process; a cancellation that came meanwhile passes it straight on.
-    Turn turn(*this);
+    Turn turn(turns_);
     co_await checkCancellation();
     co_return turn;
-}
-
-void GGUFParakeetWorker::passTurn()
-{
-    if (waiting_.empty()) {
-        busy_ = false;
-        return;
-    }
-    auto next = waiting_.front();
-    waiting_.pop_front();
-    next->release();
 }
 
 std::filesystem::path GGUFParakeetWorker::executable() const

@@ -3,6 +3,7 @@
 #include "Foundation/Async.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Clock.h"
+#include "Foundation/ExclusiveAccess.h"
 #include "Foundation/Logger.h"
 #include "Foundation/Process.h"
 #include "Foundation/SerialExecutor.h"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -82,30 +82,29 @@ private:
     // A request's hold on the process; handing it to the next waiting request when it ends.
     class Turn {
     public:
-        explicit Turn(GGUFParakeetWorker& owner)
-            : owner_(&owner)
+        explicit Turn(ExclusiveAccess& access)
+            : access_(&access)
         {
         }
         Turn(Turn&& other) noexcept
-            : owner_(std::exchange(other.owner_, nullptr))
+            : access_(std::exchange(other.access_, nullptr))
         {
         }
         Turn& operator=(Turn&&) = delete;
         ~Turn()
         {
-            if (owner_ != nullptr) {
-                owner_->passTurn();
+            if (access_ != nullptr) {
+                access_->release();
             }
         }
 
     private:
-        GGUFParakeetWorker* owner_;
+        ExclusiveAccess* access_;
     };
 
     // Waits on the actor's strand until the process is this request's; a request cancelled while waiting
     // leaves with CancellationError and never touches the process.
     Async<Turn> awaitTurn();
-    void passTurn();
 
     Async<void> prepareHere();
     Async<std::string> transcribeHere(const std::vector<float>& samples);
@@ -123,8 +122,7 @@ private:
     Clock& clock_;
     Logger log_ { "wordmere", "dictation" };
 
-    bool busy_ = false;
-    std::deque<std::shared_ptr<detail::WaiterList>> waiting_;
+    ExclusiveAccess turns_;
     std::unique_ptr<Process> process_;
     std::string readBuffer_;
     std::filesystem::path artifactURL_;

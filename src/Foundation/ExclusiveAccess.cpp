@@ -1,4 +1,4 @@
-#include "Polish/ExclusiveAccess.h"
+#include "Foundation/ExclusiveAccess.h"
 
 #include <algorithm>
 
