@@ -18,6 +18,7 @@ void bindHistory(EngineActions& actions, AppState& state, SystemServices& servic
 void bindSettings(EngineActions& actions, AppState& state, SystemServices& services);
 void bindModels(EngineActions& actions, AppState& state, SystemServices& services);
 void bindLoginItem(EngineActions& actions, AppState& state, SystemServices& services);
+void bindErase(EngineActions& actions, AppState& state, SystemServices& services);
 
 // The prewarm mode of the writing style in use: the override's, else the default style's, in lower case.
 std::optional<std::string> prewarmMode(const AppState& state);

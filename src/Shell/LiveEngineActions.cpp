@@ -17,6 +17,7 @@ EngineActions LiveEngineActions::make(AppState& state, SystemServices& services)
     LiveCommandBindings::bindSettings(actions, state, services);
     LiveCommandBindings::bindModels(actions, state, services);
     LiveCommandBindings::bindLoginItem(actions, state, services);
+    LiveCommandBindings::bindErase(actions, state, services);
     return actions;
 }
 

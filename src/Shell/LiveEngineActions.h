@@ -8,7 +8,7 @@ class AppState;
 class SystemServices;
 
 // The production binding of the command table: every field acts on the state and the service graph. The
-// file transcription and the erase commands are bound elsewhere and keep their defaults here.
+// file transcription is bound elsewhere and keeps its default here.
 namespace LiveEngineActions {
 
 // Builds the table once per launch: binds the dictation coordinator to the state, makes the recorder and
