@@ -289,8 +289,14 @@ TEST_F(ProfileResetTest, ADataFolderThatIsALinkGoesWithoutItsTarget)
     EXPECT_EQ(readFile(root() / "elsewhere" / "realdata" / "sessions.json"), "[2]");
 }
 
-TEST_F(ProfileResetTest, TheDownloadScopesAreDrainedAndTheirPartsDeletedBeforeGoingOn)
+TEST_F(ProfileResetTest, ARunningTierDownloadIsPausedAndEveryScopesPartsDeletedBeforeGoingOn)
 {
+    RemoteTier remote;
+    remote.version = "2";
+    remote.key = "qwen4b-2.tar.gz";
+    remote.bytes = 100;
+    world.llmDownloads.download("qwen4b", remote);
+    ASSERT_TRUE(world.llmDownloads.hasActiveRequests());
     auto parts = world.llmDownloads.partials().partsRoot();
     for (const auto* scope : { "qwen2b-1", "qwen4b-2", "parakeet-3" }) {
         writeFile(parts / scope / "part-0", "bytes");
@@ -303,6 +309,8 @@ TEST_F(ProfileResetTest, TheDownloadScopesAreDrainedAndTheirPartsDeletedBeforeGo
     EXPECT_FALSE(fs::exists(parts / "qwen4b-2"));
     EXPECT_FALSE(fs::exists(parts / "parakeet-3"));
     EXPECT_EQ(readFile(parts / "other-4" / "part-0"), "kept");
+    EXPECT_FALSE(world.llmDownloads.hasActiveRequests());
+    EXPECT_EQ(world.llmDownloads.states().at("qwen4b").phase.kind, TierDownloadState::Phase::Kind::paused);
     EXPECT_EQ(quits, 1);
 }
 
