@@ -124,8 +124,7 @@ private:
     void save(Shared records, bool allowEmpty, const Merge& mergeUnread)
     {
         if (environment_.files.writeHold().isHeld()) {
-            // A save kept earlier allowed an empty list only for the list it held; this one carries the same
-            // deletion forward.
+            // A deletion that let the kept save write an empty list is part of this later list too.
             bool allowed = allowEmpty || (kept_ && kept_->allowEmpty);
             kept_ = KeptSave { std::move(records), allowed, mergeUnread };
             return;

@@ -2,7 +2,6 @@
 
 #include "Shell/ResetLog.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
