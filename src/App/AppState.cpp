@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace tessary {
 
 AppState::AppState(SettingsStore& settings, Clock& clock, GeneralPasteboard& pasteboard, JSONFileStore& files,
@@ -13,9 +15,15 @@ AppState::AppState(SettingsStore& settings, Clock& clock, GeneralPasteboard& pas
     , settings_(settings)
     , clock_(clock)
     , pasteboard_(pasteboard)
+    , files_(files)
     , saveFailures_([this](const std::string& text) { showToast(text); })
     , sessions_(StoreEnvironment { files, clock, saveFailures_, dataFolder })
     , transcripts_(StoreEnvironment { files, clock, saveFailures_, dataFolder })
+    , holdSubscription_(files.writeHold().subscribe([this] {
+        if (std::exchange(persistKept_, false)) {
+            persist();
+        }
+    }))
 {
     loadSettings(settings_);
 }
@@ -73,6 +81,10 @@ void AppState::apply(AppSettings settings)
 void AppState::persist()
 {
     if (isRestoringSettings_) {
+        return;
+    }
+    if (files_.writeHold().isHeld()) {
+        persistKept_ = true;
         return;
     }
     AppSettingsCodec::persist(values_, settings_);

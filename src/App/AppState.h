@@ -52,6 +52,8 @@ public:
     ~AppState() override;
 
     SettingsStore& settings() const { return settings_; }
+    // The file store of every local store; its write hold also holds persist().
+    JSONFileStore& files() const { return files_; }
     GeneralPasteboard& pasteboard() const { return pasteboard_; }
     SessionStore& sessions() { return sessions_; }
     TranscriptStore& transcripts() { return transcripts_; }
@@ -144,7 +146,8 @@ public:
     // The live client's feedback send, given by the service graph at launch.
     void setFeedbackSender(FeedbackModel::Sender sender);
 
-    // Writes every setting to the store; does nothing while the settings are being loaded.
+    // Writes every setting to the store; does nothing while the settings are being loaded. While the file
+    // store's write hold is on, the write waits for the hold to be lifted.
     void persist();
 
     // Shows the text as the toast for 1.7 seconds; a later toast replaces it and restarts the time.
@@ -198,6 +201,7 @@ private:
     SettingsStore& settings_;
     Clock& clock_;
     GeneralPasteboard& pasteboard_;
+    JSONFileStore& files_;
     Pane pane_ = Pane::home;
     bool sidebarCollapsed_ = false;
     std::optional<std::string> toast_;
@@ -217,6 +221,9 @@ private:
     std::optional<EngineActions> actions_;
     FeedbackModel::Sender feedbackSender_;
     std::unique_ptr<FeedbackModel> bugReportDraft_;
+    // A persist() the write hold kept back.
+    bool persistKept_ = false;
+    WriteHold::Subscription holdSubscription_;
 };
 
 } // namespace tessary

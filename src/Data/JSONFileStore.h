@@ -2,6 +2,7 @@
 
 #include "Data/JSONDate.h"
 #include "Data/JSONFileStoreError.h"
+#include "Data/WriteHold.h"
 #include "Foundation/AtomicFile.h"
 #include "Platform/Keychain/KeychainStore.h"
 
@@ -84,6 +85,12 @@ public:
     // True while the protected file at `file` is kept because it could not be read for want of the key.
     bool isAwaitingKey(const std::filesystem::path& file) const;
 
+    // The hold every store writing through this file store, and the recordings and settings beside them,
+    // obey while the local data is erased.
+    WriteHold& writeHold() { return writeHold_; }
+    // The keychain that holds the data key.
+    platform::KeychainStore& keychain() const { return keychain_; }
+
     // Runs in every atomic write between the synced temporary file and the rename; tests inject faults.
     void setBeforeRenameHook(AtomicFile::BeforeRenameHook hook);
 
@@ -121,6 +128,7 @@ private:
     static std::optional<FileVersion> currentVersion(const std::filesystem::path& file);
 
     platform::KeychainStore& keychain_;
+    WriteHold writeHold_;
     std::vector<std::string> protectedPrefixes_;
     AtomicFile::BeforeRenameHook beforeRename_;
     mutable std::mutex mutex_;

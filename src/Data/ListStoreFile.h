@@ -5,6 +5,7 @@
 #include "Data/PersistenceLog.h"
 #include "Data/StoreEnvironment.h"
 #include "Data/StoreWriteQueue.h"
+#include "Data/WriteHold.h"
 
 #include <QUuid>
 
@@ -31,6 +32,9 @@ namespace tessary {
 // Every rule is judged on the main thread when the save falls due, with the records shared as the store
 // handed them; the encoding, sealing and atomic write run on the store's own write queue, which keeps each
 // record's encoded text so that a save after one change encodes only that record.
+//
+// While the file store's write hold is on, a save that falls due is kept instead of written; lifting the
+// hold writes the latest one kept.
 template <typename Record> class ListStoreFile {
 public:
     using Records = std::vector<Record>;
@@ -45,6 +49,7 @@ public:
         , file_(std::move(file))
         , saver_(environment.clock, DebouncedSaver::storeDelay)
         , writer_(std::make_shared<Writer>(environment.files, environment.saveFailures, file_))
+        , holdSubscription_(environment.files.writeHold().subscribe([this] { saveKept(); }))
         , writes_(environment.pendingWrites)
     {
     }
@@ -68,10 +73,12 @@ public:
         saver_.flush();
         writes_.waitUntilIdle();
     }
-    // Drops the pending save; returns once the save being written has landed, so nothing lands after.
+    // Drops the pending save and one kept by the hold; returns once the save being written has landed, so
+    // nothing lands after.
     void cancel()
     {
         saver_.cancel();
+        kept_.reset();
         writes_.waitUntilIdle();
     }
     bool isSavePending() const { return saver_.isPending(); }
@@ -101,8 +108,27 @@ private:
         EncodedRecordList<Record> encoded;
     };
 
+    struct KeptSave {
+        Shared records;
+        bool allowEmpty = false;
+        Merge mergeUnread;
+    };
+
+    void saveKept()
+    {
+        if (auto kept = std::exchange(kept_, std::nullopt)) {
+            save(std::move(kept->records), kept->allowEmpty, kept->mergeUnread);
+        }
+    }
+
     void save(Shared records, bool allowEmpty, const Merge& mergeUnread)
     {
+        if (environment_.files.writeHold().isHeld()) {
+            // A deletion that let the kept save write an empty list is part of this later list too.
+            bool allowed = allowEmpty || (kept_ && kept_->allowEmpty);
+            kept_ = KeptSave { std::move(records), allowed, mergeUnread };
+            return;
+        }
         if (environment_.files.isAwaitingKey(file_)) {
             if (auto stored = load()) {
                 records = mergeUnread(std::move(*stored));
@@ -128,6 +154,8 @@ private:
     std::filesystem::path file_;
     DebouncedSaver saver_;
     std::shared_ptr<Writer> writer_;
+    std::optional<KeptSave> kept_;
+    WriteHold::Subscription holdSubscription_;
     // Last, so that its destructor waits for the writes in flight while everything else still stands.
     StoreWriteQueue writes_;
 };

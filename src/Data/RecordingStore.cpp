@@ -99,8 +99,31 @@ void RecordingStore::record(const DictationRecord& record, std::vector<float> sa
         record.mode, record.style, record.cleanup, record.polishEnabled, record.modelRan, record.polishPath,
         record.tier, record.loadWasCold, wholeMilliseconds(record.loadMs),
         wholeMilliseconds(record.generateMs), wholeMilliseconds(record.transcribeMs));
-    queue([this, record, samples = std::move(samples), saveAudio, retention] {
-        persist(record, samples, saveAudio, retention);
+    KeptTake take { record, std::move(samples), saveAudio, retention };
+    if (hold_ && hold_->isHeld()) {
+        keptTakes_.push_back(std::move(take));
+        return;
+    }
+    queueTake(std::move(take));
+}
+
+void RecordingStore::followWriteHold(WriteHold& hold)
+{
+    hold_ = &hold;
+    holdSubscription_ = hold.subscribe([this] { queueKeptTakes(); });
+}
+
+void RecordingStore::queueKeptTakes()
+{
+    for (auto& take : std::exchange(keptTakes_, {})) {
+        queueTake(std::move(take));
+    }
+}
+
+void RecordingStore::queueTake(KeptTake take)
+{
+    queue([this, take = std::move(take)] {
+        persist(take.record, take.samples, take.saveAudio, take.retention);
     });
 }
 
@@ -174,6 +197,7 @@ Async<bool> RecordingStore::eraseArtifacts(DictationEntry row)
 
 Async<bool> RecordingStore::eraseEverything()
 {
+    keptTakes_.clear();
     auto executor = queue_.executor();
     auto work = [this] { return eraser_.eraseEverything(); };
     auto erased = co_await runOn(executor, std::move(work));

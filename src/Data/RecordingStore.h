@@ -7,6 +7,7 @@
 #include "Data/RecordingLedger.h"
 #include "Data/RecordingPruner.h"
 #include "Data/RecordingRetention.h"
+#include "Data/WriteHold.h"
 #include "Foundation/Async.h"
 #include "Foundation/Clock.h"
 #include "Foundation/SerialExecutor.h"
@@ -51,6 +52,10 @@ public:
     std::filesystem::path recordingsDirectory() const;
     std::filesystem::path audioDirectory() const;
 
+    // Takes' files wait in memory while the hold is on and are queued when it is lifted. The hold must
+    // outlive the store.
+    void followWriteHold(WriteHold& hold);
+
     // Logs the take and queues its files: the WAV and meta file when saveAudio, the ledger line always, then
     // the retention passes. Returns at once.
     void record(const DictationRecord& record, std::vector<float> samples, bool saveAudio,
@@ -72,6 +77,16 @@ public:
     Async<void> prepareForTermination();
 
 private:
+    struct KeptTake {
+        DictationRecord record;
+        std::vector<float> samples;
+        bool saveAudio = false;
+        RecordingRetention retention;
+    };
+
+    void queueTake(KeptTake take);
+    void queueKeptTakes();
+
     // Queues plain work on the store's queue.
     template <typename Work> void queue(Work work);
 
@@ -88,6 +103,9 @@ private:
     RecordingLedger ledger_;
     RecordingEraser eraser_;
     SaveFailureReport reportSaveFailure_;
+    WriteHold* hold_ = nullptr;
+    std::vector<KeptTake> keptTakes_;
+    WriteHold::Subscription holdSubscription_;
     // Touched only on the queue.
     RecordingPruner pruner_;
     SerialExecutor queue_ { queueLabel };

@@ -30,6 +30,11 @@ SessionStore::SessionStore(const StoreEnvironment& environment, std::optional<fs
     , counterFile_(counterFile.value_or(environment.dataFolder / "history" / "keystrokes.json"))
     , history_(environment, "SessionStore",
           sessionsFile.value_or(environment.dataFolder / "history" / "sessions.json"))
+    , holdSubscription_(environment.files.writeHold().subscribe([this] {
+        if (std::exchange(counterKept_, false)) {
+            writeCounter(keystrokesSaved_);
+        }
+    }))
 {
     load();
 }
@@ -143,6 +148,15 @@ void SessionStore::addKeystrokesSaved(std::int64_t n)
         }
     }
     setKeystrokesSaved(count);
+    if (environment_.files.writeHold().isHeld()) {
+        counterKept_ = true;
+        return;
+    }
+    writeCounter(count);
+}
+
+void SessionStore::writeCounter(std::int64_t count)
+{
     auto written = environment_.files.writeAtomically(Counter { count }, counterFile_);
     if (!written) {
         environment_.saveFailures.report(*written.error);
@@ -233,6 +247,7 @@ void SessionStore::removeForErase(const fs::path& file)
 bool SessionStore::eraseEverything()
 {
     history_.cancel();
+    counterKept_ = false;
     publish({});
     setKeystrokesSaved(0);
     auto& files = environment_.files;

@@ -4,6 +4,7 @@
 #include "Data/ListStoreFile.h"
 #include "Data/SessionRecord.h"
 #include "Data/StoreEnvironment.h"
+#include "Data/WriteHold.h"
 
 #include <QObject>
 #include <QUuid>
@@ -80,6 +81,7 @@ private:
     void load();
     void publish(std::vector<DictationEntry> entries);
     void setKeystrokesSaved(std::int64_t count);
+    void writeCounter(std::int64_t count);
     SharedRecords<SessionRecord> snapshot();
     SharedRecords<SessionRecord> mergeUnread(std::vector<SessionRecord> stored);
     void removeForErase(const std::filesystem::path& file);
@@ -95,6 +97,9 @@ private:
     std::vector<std::shared_ptr<const SessionRecord>> storedForms_;
     std::int64_t keystrokesSaved_ = 0;
     bool allowEmptySave_ = false;
+    // A count the write hold kept from the counter file.
+    bool counterKept_ = false;
+    WriteHold::Subscription holdSubscription_;
 };
 
 } // namespace tessary

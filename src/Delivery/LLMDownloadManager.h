@@ -88,6 +88,8 @@ public:
     // Stops every running download for a quit, keeping what resumes, and calls the completion once nothing
     // is in flight (perhaps before returning).
     void prepareForTermination(std::function<void()> completion);
+    // The part-file scopes of the downloads, which the local reset drains and deletes.
+    const SegmentedArtifactDownload& partials() const { return partials_; }
 
     static std::string failureMessage(long status);
     static std::string failureMessage(const std::exception_ptr& installError);

@@ -2,6 +2,8 @@
 
 #include "App/AppState.h"
 #include "Audio/AudioRecorder.h"
+#include "Data/JSONFileStore.h"
+#include "Data/RecordingStore.h"
 #include "Data/ReplacementStore.h"
 #include "Data/VocabStore.h"
 #include "Delivery/LLMDownloadManager.h"
@@ -44,6 +46,7 @@ DesktopServices::DesktopServices(Shared shared)
     , cues_(cuePlayer_, shared.state)
     , microphone_(shared.audio)
 {
+    shared.recordings.followWriteHold(shared.files.writeHold());
     if (clipboard_) {
         paste_ = std::make_unique<ClipboardPasteInserter>(
             *clipboard_, keyWatch_.get(), pasteKeys_, verifier_, shared.clock);
@@ -68,6 +71,10 @@ ServicesEnvironment DesktopServices::environment()
                            const std::string& tier) { return gate.modelRequest(tier).httpRequest(); };
     made.playCue = [this](std::string_view cue) { cues_.play(cue); };
     made.windowActivation = &windowActivation_;
+    made.reset.settlePaste = [this] {
+        paste_->finishActiveTransaction();
+        paste_->clearLatestDeliveryID();
+    };
     made.makeRecorder = [this] {
         return AudioRecorder::create(
             { &shared_.audio, platform::AlsaMicrophoneCapture::maker(), &shared_.clock });

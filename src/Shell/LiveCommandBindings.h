@@ -20,6 +20,7 @@ void bindModels(EngineActions& actions, AppState& state, SystemServices& service
 void bindLoginItem(EngineActions& actions, AppState& state, SystemServices& services);
 // Holds the file-job chain, so file transcriptions run one at a time in the order they were given.
 void bindFileTranscription(EngineActions& actions, AppState& state, SystemServices& services);
+void bindErase(EngineActions& actions, AppState& state, SystemServices& services);
 
 // The prewarm mode of the writing style in use: the override's, else the default style's, in lower case.
 std::optional<std::string> prewarmMode(const AppState& state);

@@ -18,6 +18,7 @@ EngineActions LiveEngineActions::make(AppState& state, SystemServices& services)
     LiveCommandBindings::bindModels(actions, state, services);
     LiveCommandBindings::bindLoginItem(actions, state, services);
     LiveCommandBindings::bindFileTranscription(actions, state, services);
+    LiveCommandBindings::bindErase(actions, state, services);
     return actions;
 }
 

@@ -7,8 +7,7 @@ namespace tessary {
 class AppState;
 class SystemServices;
 
-// The production binding of the command table: every field acts on the state and the service graph. The
-// erase commands are bound elsewhere and keep their defaults here.
+// The production binding of the command table: every field acts on the state and the service graph.
 namespace LiveEngineActions {
 
 // Builds the table once per launch: binds the dictation coordinator to the state, makes the recorder and

@@ -4,6 +4,7 @@
 #include "Foundation/Clock.h"
 #include "Platform/Http/HttpRequest.h"
 #include "Polish/MLXPolishEngine.h"
+#include "Shell/ProfileResetEnvironment.h"
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,7 @@ struct ServicesEnvironment {
     std::function<void(std::string_view cue)> playCue = [](std::string_view) {};
     // Shows the main window in the taskbar or not, and brings it to the front; the window itself when open.
     platform::WindowActivation* windowActivation = nullptr;
+    ProfileResetEnvironment reset;
 
     std::function<std::shared_ptr<AudioRecorder>()> makeRecorder;
     std::function<std::shared_ptr<ParakeetTranscriber>()> makeTranscriber;
