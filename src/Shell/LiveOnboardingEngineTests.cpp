@@ -1,6 +1,7 @@
 #include "App/AppState.h"
 #include "App/FakeGeneralPasteboard.h"
 #include "Audio/AudioLevelMeter.h"
+#include "Audio/SoundCues.h"
 #include "Delivery/LLMDownloadManager.h"
 #include "Delivery/ModelDownloadManager.h"
 #include "Delivery/ModelPaths.h"
@@ -8,8 +9,17 @@
 #include "Foundation/AtomicFile.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
+#include "Pill/FakeAnnouncer.h"
+#include "Pill/PillController.h"
+#include "Pill/PillWindow.h"
+#include "Platform/Appearance/FakeAppearance.h"
+#include "Platform/Overlay/FakeOverlayPanel.h"
+#include "Platform/Overlay/FakePointerMonitor.h"
+#include "Platform/Overlay/FakeScreenLayout.h"
+#include "Platform/Sound/FakeCuePlayer.h"
 #include "Polish/PolishPath.h"
 #include "Shell/LiveOnboardingEngine.h"
+#include "Theme/FrameTicker.h"
 #include "support/MainLoop.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestStoreFiles.h"
@@ -628,6 +638,67 @@ TEST_F(LiveOnboardingEngineTest, ATakesStopWaitsForItsStart)
     EXPECT_EQ(recorderEvents,
         (std::vector<std::string> {
             "recorder warmUp", "recorder start", "recorder started", "recorder stop", "transcribe 16000" }));
+}
+
+// The engine with a pill window on fake desktop layers around a real controller.
+class LiveOnboardingPillTest : public LiveOnboardingEngineTest {
+protected:
+    LiveOnboardingPillTest()
+    {
+        screens.setScreens({ { { 0, 0, 1280, 1024 }, { 0, 0, 1280, 994 }, true } });
+        window.install(controller);
+        auto withPill = doors();
+        withPill.pillWindow = [this] { return &window; };
+        withPill.pillController = [this] { return &controller; };
+        engine = LiveOnboardingEngine::make(std::move(withPill));
+        testing::drainMainLoop();
+    }
+    ~LiveOnboardingPillTest() override
+    {
+        engine.reset();
+        testing::drainMainLoop();
+    }
+
+    platform::FakeCuePlayer player;
+    SoundCues cues { player, state };
+    FakeAnnouncer announcer;
+    OnboardingStatus onboarding;
+    PillController controller { { clock, cues, pasteboard, announcer, onboarding, settings, BuildInfo {} } };
+    platform::FakeOverlayPanel panel;
+    platform::FakePointerMonitor pointer;
+    platform::FakeScreenLayout screens;
+    platform::FakeAppearance appearance;
+    FrameTicker ticker { clock };
+    PillWindow window { { panel, pointer, screens, appearance, ticker }, [] { return true; } };
+};
+
+TEST_F(LiveOnboardingPillTest, ThePreviewShowsThePillAndPutsBackTheRestSetting)
+{
+    state.setPillRestHidden(true);
+    controller.setRestHidden(true);
+    engine->previewPill(true);
+    EXPECT_FALSE(controller.restHidden());
+    EXPECT_TRUE(panel.isVisible());
+
+    engine->previewPill(false);
+    EXPECT_TRUE(controller.restHidden());
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(LiveOnboardingPillTest, AFailedTakeReturnsThePillToRest)
+{
+    microphoneAuthorized = true;
+    samples = std::vector<float> {};
+    engine->startTryRecording();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(controller.state(), PillState::rec);
+    std::vector<TryOutcome> outcomes;
+    engine->stopTryRecording([&outcomes](TryOutcome outcome) { outcomes.push_back(std::move(outcome)); });
+    EXPECT_EQ(controller.state(), PillState::stt);
+    ASSERT_TRUE(testing::pumpUntil([&outcomes] { return !outcomes.empty(); }));
+
+    EXPECT_EQ(outcomes, std::vector { TryOutcome::failed(LiveOnboardingEngine::nothingRecordedText) });
+    EXPECT_EQ(controller.state(), PillState::micro);
 }
 
 TEST(LiveOnboardingDictation, ReplacementsRunOnlyWhenTheModelRan)
