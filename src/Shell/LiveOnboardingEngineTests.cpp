@@ -17,7 +17,6 @@
 #include "Platform/Overlay/FakePointerMonitor.h"
 #include "Platform/Overlay/FakeScreenLayout.h"
 #include "Platform/Sound/FakeCuePlayer.h"
-#include "Polish/PolishPath.h"
 #include "Shell/LiveOnboardingEngine.h"
 #include "Theme/FrameTicker.h"
 #include "support/MainLoop.h"
