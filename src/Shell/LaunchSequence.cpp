@@ -13,6 +13,7 @@
 #include "Pill/PillController.h"
 #include "Pill/PillWindow.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Workspace/WindowActivation.h"
 #include "Polish/PolishPrompts.h"
 #include "Polish/PolishService.h"
 #include "Shell/AppDelegate.h"

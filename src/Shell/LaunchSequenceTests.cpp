@@ -6,6 +6,7 @@
 #include "Platform/Session/FakeSystemSession.h"
 #include "Platform/Sound/FakeCuePlayer.h"
 #include "Platform/Tray/FakeTrayIcon.h"
+#include "Platform/Workspace/FakeWindowActivation.h"
 #include "Polish/PolishService.h"
 #include "Shell/AppDelegate.h"
 #include "Shell/DiagnosticsSnapshotSource.h"
@@ -13,10 +14,12 @@
 #include "Shell/MenuBarController.h"
 #include "Shell/ServicesTestWorld.h"
 
+#include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,6 +338,19 @@ TEST_F(LaunchSequenceTest, AClickedNotificationOpensTheUpdatesPage)
     testing::runOnMain([&]() -> Async<void> { co_await notifications.post(content); });
     notifications.activate("notice-1");
     EXPECT_EQ(world.state->pane(), Pane::updates);
+}
+
+TEST_F(LaunchSequenceTest, TheTaskbarEntryFollowsTheSetting)
+{
+    QWidget window;
+    platform::FakeWindowActivation activation;
+    world.state->setShowDockIcon(false);
+    auto made = parts();
+    made.mainWindow = { [&] { return &window; }, [] {}, &activation };
+    delegate->applicationDidFinishLaunching(std::move(made));
+    EXPECT_EQ(activation.shownInTaskbar,
+        (std::map<std::uint32_t, bool> { { std::uint32_t(window.winId()), false } }));
+    EXPECT_THAT(activation.activated, IsEmpty()) << "the launch does not bring the window forward";
 }
 
 TEST_F(LaunchSequenceTest, TheLaunchRunsOnce)
