@@ -179,7 +179,9 @@ std::function<void()> LaunchWiring::setupFinished(const Context& context)
         if (!(context.setup.isActive && context.setup.isActive())) {
             bringMainWindowForward(context);
         }
-        spawn(mainExecutor(), context.onboardingCompleted());
+        if (context.onboardingCompleted) {
+            spawn(mainExecutor(), context.onboardingCompleted());
+        }
     };
 }
 
