@@ -35,6 +35,8 @@ using namespace std::chrono_literals;
 using testing::DBusMenuNode;
 
 constexpr const char* menuInterface = "com.canonical.dbusmenu";
+// The pill's panel is a square of this side; the main window is never that size.
+constexpr int pillPanelSide = 400;
 
 std::string run(const std::vector<std::string>& arguments)
 {
@@ -196,7 +198,8 @@ protected:
     {
         for (const auto& window : visibleWindows(application->pid())) {
             const auto info = windowInfo(window);
-            if (windowName(window) == "Tessary\n" && !(info.width == 400 && info.height == 400)) {
+            if (windowName(window) == "Tessary\n"
+                && !(info.width == pillPanelSide && info.height == pillPanelSide)) {
                 return window;
             }
         }
@@ -207,7 +210,7 @@ protected:
     {
         for (const auto& window : visibleWindows(application->pid())) {
             const auto info = windowInfo(window);
-            if (info.viewable && info.width == 400 && info.height == 400) {
+            if (info.viewable && info.width == pillPanelSide && info.height == pillPanelSide) {
                 return true;
             }
         }
@@ -251,6 +254,8 @@ TEST_F(ApplicationEndToEnd, LaunchPutsItemPillAndMainWindowOnTheDesktopWithTheKe
     ASSERT_NE(stateLine, nullptr);
     EXPECT_THAT(stateLine->label(), ::testing::Not(::testing::HasSubstr("Pill hidden")));
     EXPECT_FALSE(stateLine->enabled());
+    EXPECT_TRUE(std::any_of(layout.children.begin(), layout.children.end(),
+        [](const auto& row) { return row.label() == "Writing style"; }));
     EXPECT_EQ(layout.children.back().label(), "Quit Tessary");
 
     EXPECT_TRUE(testing::pumpUntil([&] { return mainWindow() && windowInfo(*mainWindow()).viewable; }));
