@@ -2,6 +2,8 @@
 #include "App/OnboardingStatus.h"
 #include "App/QtGeneralPasteboard.h"
 #include "Audio/AudioInputDevices.h"
+#include "Audio/AudioLevelMeter.h"
+#include "Audio/SoundCues.h"
 #include "Components/MainWindowOpener.h"
 #include "Components/PageFactory.h"
 #include "Components/QtCaptureEventSource.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/DesktopPermissionRecords.h"
+#include "Foundation/Clock.h"
 #include "Platform/Tray/QtTrayIcon.h"
 #include "Shell/DiagnosticsSnapshotSource.h"
 #include "Shell/MenuBarController.h"
@@ -9,7 +10,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 namespace tessary {
