@@ -60,6 +60,9 @@ public:
     // Fails when the display has no clipboard to paste through.
     ServicesEnvironment environment();
     SoundCues& cues() { return cues_; }
+    platform::AccessibilityClient& accessibility() { return accessibility_; }
+    // The paste inserter; none when the display has no clipboard.
+    ClipboardPasteInserter* pasteInserter() { return paste_.get(); }
 
 private:
     class CuePlayback final : public SoundCuePlayer {

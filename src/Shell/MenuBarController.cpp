@@ -2,12 +2,18 @@
 
 #include "App/AppState.h"
 #include "App/OnboardingStatus.h"
+#include "Components/MainWindowOpener.h"
+#include "Components/WindowConfigurator.h"
 #include "Maker/UpdateController.h"
+#include "Platform/Workspace/WindowActivation.h"
 #include "Shell/DiagnosticsSnapshotSource.h"
 #include "Shell/PermissionControl.h"
 #include "Shell/PermissionRepair.h"
 
+#include <QWidget>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace tessary {
 
@@ -149,7 +155,7 @@ TrayMenuActions MenuBarController::actions()
     };
     TrayMenuActions actions;
     actions.blockers = blockerActions();
-    actions.openApp = call(callbacks_.onOpenApp);
+    actions.openApp = [this] { openApp(); };
     actions.resumeOnboarding = actions.blockers.resumeOnboarding;
     actions.sendFeedback = call(callbacks_.onSendFeedback);
     actions.quit = call(callbacks_.onQuit);
@@ -171,17 +177,48 @@ void MenuBarController::openPage(const std::function<void()>& callback, Pane pan
         return;
     }
     state_.setPane(pane);
-    if (callbacks_.onOpenApp) {
-        callbacks_.onOpenApp();
-    }
+    activateMainWindow();
 }
 
 void MenuBarController::openPageAfterApp(Pane pane)
 {
     if (callbacks_.onOpenApp) {
         callbacks_.onOpenApp();
+        state_.setPane(pane);
+        return;
     }
     state_.setPane(pane);
+    activateMainWindow();
+}
+
+void MenuBarController::openApp()
+{
+    if (callbacks_.onOpenApp) {
+        callbacks_.onOpenApp();
+        return;
+    }
+    activateMainWindow();
+}
+
+void MenuBarController::activateMainWindow()
+{
+    QWidget* window = WindowConfigurator::mainWindow();
+    if (window == nullptr) {
+        MainWindowOpener::shared().openMainWindow();
+        return;
+    }
+    if (window->isMinimized()) {
+        window->showNormal();
+    } else {
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    if (windowActivation_ != nullptr) {
+        const auto id = static_cast<std::uint32_t>(window->winId());
+        windowActivation_->setShownInTaskbar(id, state_.showDockIcon());
+        windowActivation_->activate(id);
+    }
 }
 
 void MenuBarController::selectStyle(std::optional<WritingStyle> style)

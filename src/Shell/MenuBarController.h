@@ -25,6 +25,10 @@ class PermissionControl;
 class PermissionRepair;
 class UpdateController;
 
+namespace platform {
+class WindowActivation;
+}
+
 // The application's tray item: its icon and tooltip follow the diagnostics snapshot, and its menu is
 // rebuilt from live state every time it opens. Every row acts through the command table, the callbacks
 // the launch binds, or the setup and feedback windows. Main thread only.
@@ -61,6 +65,8 @@ public:
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
     void setUpdates(UpdateController* updates) { updates_ = updates; }
     void setPermissions(PermissionControl* permissions, PermissionRepair* repair);
+    // Raises the main window when no `onOpenApp` is bound; must outlive the controller.
+    void setWindowActivation(platform::WindowActivation* activation) { windowActivation_ = activation; }
 
     // Puts the item in the tray once and follows the setup window's status.
     void install();
@@ -74,6 +80,11 @@ public:
     void refreshStatusPresentation();
     // The menu as it opens now: refreshes the grants first, then the status.
     platform::MenuModel menuNeedsUpdate();
+    // A dictation take is recording, as the launch's callback says; false without it.
+    bool isTakeLive() const { return callbacks_.isTakeLive && callbacks_.isTakeLive(); }
+    // Without `onOpenApp`: fronts the configured main window with its taskbar entry as the setting says,
+    // or opens it when there is none yet.
+    void activateMainWindow();
 
 private:
     TrayMenuFacts facts() const;
@@ -87,6 +98,7 @@ private:
     void copyRecent(QUuid id);
     void openPage(const std::function<void()>& callback, Pane pane);
     void openPageAfterApp(Pane pane);
+    void openApp();
 
     AppState& state_;
     const OnboardingStatus& onboarding_;
@@ -98,6 +110,7 @@ private:
     QPointer<UpdateController> updates_;
     PermissionControl* permissions_ = nullptr;
     PermissionRepair* repair_ = nullptr;
+    platform::WindowActivation* windowActivation_ = nullptr;
     DiagnosticsCopyItem diagnostics_;
     bool installed_ = false;
     std::optional<QUuid> recentlyCopiedID_;

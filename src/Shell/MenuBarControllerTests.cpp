@@ -1,10 +1,15 @@
 #include "App/FakePermissionRecords.h"
+#include "Components/MainWindowOpener.h"
+#include "Components/WindowConfigurator.h"
 #include "Platform/Tray/FakeTrayIcon.h"
+#include "Platform/Workspace/FakeWindowActivation.h"
 #include "Shell/DiagnosticsSnapshotSource.h"
 #include "Shell/FakePermissionControl.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/PermissionRepair.h"
 #include "Shell/ShellStateFixture.h"
+
+#include <QWidget>
 
 namespace tessary {
 namespace {
@@ -308,6 +313,65 @@ TEST_F(MenuBarControllerTest, RepairRowsAppearTwentySecondsAfterTheFixWhileTheGr
     menu = tray.open();
     EXPECT_EQ(
         std::count_if(menu.begin(), menu.end(), [&](const auto& r) { return r.title == repairTitle; }), 0);
+}
+
+// The launch bound no `onOpenApp`: the tray fronts the main window itself.
+class MenuBarFallbackTest : public MenuBarControllerTest {
+protected:
+    MenuBarFallbackTest()
+    {
+        controller.setCallbacks({});
+        controller.setWindowActivation(&activation);
+        MainWindowOpener::shared().setFallback([this] { calls.push_back("opener"); });
+    }
+
+    ~MenuBarFallbackTest() override
+    {
+        MainWindowOpener::shared().setFallback({});
+        WindowConfigurator::mainWindow() = nullptr;
+    }
+
+    platform::FakeWindowActivation activation;
+};
+
+TEST_F(MenuBarFallbackTest, BeforeAnyMainWindowTheOpenerMakesOne)
+{
+    EXPECT_TRUE(tray.choose("Open Tessary"));
+    EXPECT_EQ(calls, std::vector<std::string> { "opener" });
+    EXPECT_TRUE(activation.activated.empty());
+}
+
+TEST_F(MenuBarFallbackTest, FrontsTheMinimisedMainWindowOnThePageWithItsTaskbarEntry)
+{
+    struct Case {
+        std::string item;
+        bool showDockIcon;
+        Pane pane;
+    };
+    const std::vector<Case> cases {
+        { "Open Tessary", true, Pane::home },
+        { "Settings…", false, Pane::advanced },
+        { "See full history", true, Pane::history },
+    };
+    addEntries(1);
+    for (const auto& [item, showDockIcon, pane] : cases) {
+        SCOPED_TRACE(item);
+        QWidget window;
+        WindowConfigurator::mainWindow() = &window;
+        window.showMinimized();
+        state->setPane(Pane::home);
+        state->setShowDockIcon(showDockIcon);
+        activation = {};
+
+        EXPECT_TRUE(tray.choose(item));
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(state->pane(), pane);
+        const auto id = static_cast<std::uint32_t>(window.winId());
+        EXPECT_EQ(activation.activated, std::vector { id });
+        EXPECT_EQ(activation.shownInTaskbar, (std::map<std::uint32_t, bool> { { id, showDockIcon } }));
+    }
+    EXPECT_TRUE(calls.empty());
 }
 
 } // namespace

@@ -419,7 +419,8 @@ protected:
         return text.str();
     }
 
-    // The application's window that the window manager shows, or none.
+    // The application's main window as the window manager shows it, or none. The pill's panel, a utility
+    // window, is not it.
     std::optional<xcb_window_t> shownWindow() const
     {
         QProcess search;
@@ -427,11 +428,17 @@ protected:
             { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                 QString::number(application.processId()) });
         search.waitForFinished();
-        QString found = QString::fromUtf8(search.readAllStandardOutput()).trimmed();
-        if (found.isEmpty()) {
-            return std::nullopt;
+        const QString found = QString::fromUtf8(search.readAllStandardOutput()).trimmed();
+        for (const auto& window : found.split('\n', Qt::SkipEmptyParts)) {
+            QProcess type;
+            type.start(QStringLiteral("xprop"),
+                { QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE") });
+            type.waitForFinished();
+            if (!type.readAllStandardOutput().contains("_NET_WM_WINDOW_TYPE_UTILITY")) {
+                return static_cast<xcb_window_t>(window.toULong());
+            }
         }
-        return static_cast<xcb_window_t>(found.split('\n').first().toULong());
+        return std::nullopt;
     }
 
     static QRect serverGeometry(xcb_window_t window)
