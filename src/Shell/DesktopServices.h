@@ -60,6 +60,8 @@ public:
     // Fails when the display has no clipboard to paste through.
     ServicesEnvironment environment();
     SoundCues& cues() { return cues_; }
+    // The accessibility reads of the application in front.
+    InsertionVerifier& verifier() { return verifier_; }
 
 private:
     class CuePlayback final : public SoundCuePlayer {
