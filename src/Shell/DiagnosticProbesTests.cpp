@@ -74,6 +74,12 @@ TEST_F(DiagnosticProbesTest, EachNameStartsItsProbeAndNoOtherNameStartsAny)
     for (const char* other : { "", "gguf.unload", "Unload", "micspeechprobe2", "probe" }) {
         EXPECT_FALSE(probes->run(other)) << other;
     }
+    // Every run ends within the test: the captures on the clock, the pipeline on its missing recording.
+    testing::drainMainLoop();
+    advance(DiagnosticProbes::speechCapture);
+    testing::pumpUntil([this] { return log->contains("gguf probe pipeline failed"); });
+    testing::drainMainLoop();
+    EXPECT_EQ(clock.sleeperCount(), 0u);
 }
 
 TEST_F(DiagnosticProbesTest, UnloadActsOnlyWithTheWorkerBackEnd)
