@@ -16,9 +16,15 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +42,8 @@ constexpr const char* swedishParagraph
     = "Jag tror att felet kan bero p\u00e5 batteriet, men jag \u00e4r inte s\u00e4ker. Vi har inte testat "
       "laddaren \u00e4nnu, s\u00e5 best\u00e4ll inte ett nytt batteri innan vi har unders\u00f6kt b\u00e5da.";
 constexpr const char* formalParagraph
-    = "Please send the revised proposal by Thursday. The budget numbers are "
-      "attached, and I would appreciate your feedback before the meeting.";
+    = "Please send the revised proposal by Thursday. The budget numbers are attached, "
+      "and I would appreciate your feedback before the meeting.";
 constexpr std::array<const char*, 4> promptModes { "general", "casual", "formal", "selectionPolish" };
 
 const Logger& probeLog()
