@@ -63,6 +63,8 @@ public:
     platform::AccessibilityClient& accessibility() { return accessibility_; }
     // The paste inserter; none when the display has no clipboard.
     ClipboardPasteInserter* pasteInserter() { return paste_.get(); }
+    // The accessibility reads of the application in front.
+    InsertionVerifier& verifier() { return verifier_; }
 
 private:
     class CuePlayback final : public SoundCuePlayer {

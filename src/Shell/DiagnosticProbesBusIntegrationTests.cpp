@@ -1,0 +1,121 @@
+#include "Foundation/Logger.h"
+#include "Foundation/ManualClock.h"
+#include "Shell/DiagnosticProbes.h"
+#include "Shell/FakeDiagnosticProbesServices.h"
+#include "support/MainLoop.h"
+#include "support/MediaFixtures.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestDesktop.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessary {
+namespace {
+
+// The probes on a private session bus, triggered by signals as an outside script sends them.
+class DiagnosticProbesBusTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        desktop = new testing::TestDesktop(testing::TestDesktop::Services::accessibility);
+    }
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
+
+    DiagnosticProbesBusTest()
+    {
+        ::chmod(runtime.path().c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    }
+
+    static QDBusConnection connection(const QString& name)
+    {
+        auto bus = QDBusConnection::connectToBus(
+            QString::fromStdString(desktop->environment().at("DBUS_SESSION_BUS_ADDRESS")),
+            QStringLiteral("%1-%2").arg(name).arg(++connections));
+        EXPECT_TRUE(bus.isConnected());
+        return bus;
+    }
+
+    std::unique_ptr<DiagnosticProbes> install(uid_t ownUser)
+    {
+        BuildInfo build = BuildInfo::compiled();
+        build.TSGGUFDiagnostics = true;
+        return DiagnosticProbes::installIfEnabled(build, fake.bind(), clock, connection("probes"), ownUser);
+    }
+
+    // Posts the probe's signal as a test script does, from a connection of its own that stays on the bus
+    // until the bus daemon has been asked who sent it.
+    void post(const QString& probe)
+    {
+        auto signal = QDBusMessage::createSignal(
+            QStringLiteral("/com/kestrow/tessary/gguf"), QStringLiteral("com.kestrow.tessary.gguf"), probe);
+        ASSERT_TRUE(sender.send(signal));
+    }
+
+    void writeRecording(std::size_t samples)
+    {
+        recordingFiles.writeFloatWav(
+            "tessary-gguf-qa-short.wav", testing::MediaFixtures::tone(double(samples) / 16000));
+        std::filesystem::copy_file(recordingFiles.path("tessary-gguf-qa-short.wav"),
+            runtime.path() / "tessary-gguf-qa-short.wav", std::filesystem::copy_options::overwrite_existing);
+    }
+
+    static testing::TestDesktop* desktop;
+    static int connections;
+    ScopedLogCapture log;
+    testing::TemporaryFolder runtime { "tessary-runtime" };
+    testing::MediaFixtures recordingFiles;
+    ManualClock clock;
+    FakeDiagnosticProbesServices fake { clock };
+    QDBusConnection sender = connection("script");
+};
+
+testing::TestDesktop* DiagnosticProbesBusTest::desktop = nullptr;
+int DiagnosticProbesBusTest::connections = 0;
+
+TEST_F(DiagnosticProbesBusTest, APipelineSignalFromThisUserRunsTheProbeOnTheRecording)
+{
+    writeRecording(20000);
+    auto probes = install(::getuid());
+    ASSERT_NE(probes, nullptr);
+
+    post(QStringLiteral("pipelineprobe"));
+
+    testing::pumpUntil([this] { return log->contains("gguf probe pipeline asrMs="); });
+    testing::drainMainLoop();
+    EXPECT_EQ(fake.transcribedSamples, std::vector<std::size_t> { 20000 });
+    EXPECT_EQ(log->count("gguf probe pipeline asrMs=0 totalMs=0 path=model rawChars=32 outputChars=32"), 1u);
+}
+
+TEST_F(DiagnosticProbesBusTest, ASignalFromAnotherUserRunsNothing)
+{
+    writeRecording(20000);
+    auto probes = install(::getuid() + 1);
+
+    post(QStringLiteral("pipelineprobe"));
+    post(QStringLiteral("selectionprobe"));
+
+    testing::pumpUntil([this] { return log->count("ignored: sent by user") == 2; });
+    testing::drainMainLoop();
+    EXPECT_EQ(log->count("gguf probe pipelineprobe ignored: sent by user " + std::to_string(::getuid()),
+                  LogLevel::info),
+        1u);
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_FALSE(log->contains("gguf probe pipeline "));
+    EXPECT_FALSE(log->contains("gguf selection probe"));
+}
+
+} // namespace
+} // namespace tessary
