@@ -200,9 +200,9 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     std::vector<float> q(std::size_t(tokens * queryWidth));
     std::vector<float> k(std::size_t(tokens * keyWidth));
     std::vector<float> v(std::size_t(tokens * keyWidth));
-    matMul(layer.query, h.data(), tokens, q.data(), m_pool);
-    matMul(layer.key, h.data(), tokens, k.data(), m_pool);
-    matMul(layer.value, h.data(), tokens, v.data(), m_pool);
+    const Tensor* const projections[] = { &layer.query, &layer.key, &layer.value };
+    float* const projected[] = { q.data(), k.data(), v.data() };
+    matMulEach(projections, h.data(), tokens, projected, m_pool);
     rmsNorm(q.data(), layer.queryNorm.data(), q.data(), tokens * c.heads, c.headDim, eps);
     rmsNorm(k.data(), layer.keyNorm.data(), k.data(), tokens * c.kvHeads, c.headDim, eps);
     m_rope.apply(q.data(), tokens, c.heads, c.headDim, start);
@@ -228,8 +228,9 @@ void QwenModel::runMlp(const Layer& layer, float* x, std::int64_t tokens) const
     rmsNorm(x, layer.postAttentionNorm.data(), h.data(), tokens, c.hiddenSize, float(c.rmsNormEps));
     std::vector<float> gate(std::size_t(tokens * c.intermediateSize));
     std::vector<float> up(std::size_t(tokens * c.intermediateSize));
-    matMul(layer.gate, h.data(), tokens, gate.data(), m_pool);
-    matMul(layer.up, h.data(), tokens, up.data(), m_pool);
+    const Tensor* const projections[] = { &layer.gate, &layer.up };
+    float* const projected[] = { gate.data(), up.data() };
+    matMulEach(projections, h.data(), tokens, projected, m_pool);
     silu(gate.data(), gate.data(), tokens * c.intermediateSize);
     mul(gate.data(), up.data(), gate.data(), tokens * c.intermediateSize);
     matMul(layer.down, gate.data(), tokens, h.data(), m_pool);
