@@ -87,8 +87,8 @@ void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, Thr
     });
 }
 
-// The activations rounded to int8 for each matrix that needs them; matrices with the same group sums share
-// one rounding.
+// The activations rounded to int8 for each matrix that needs them; matrices with the same group sums (and
+// both 4-bit, or neither, for the nibble order of their codes) share one rounding.
 class RoundedActivations {
 public:
     RoundedActivations(const float* x, std::int64_t n, std::int64_t cols)
@@ -100,11 +100,12 @@ public:
 
     const Int8Activations& forWeights(const Tensor& w)
     {
-        const std::int64_t sumValues
-            = w.type() == ElementType::Affine4 ? w.groups().groupSize : Int8Activations::blockValues;
-        if (m_rounded.empty() || m_sumValues.back() != sumValues) {
-            m_rounded.push_back(std::make_unique<Int8Activations>(m_x, m_n, m_cols, sumValues));
-            m_sumValues.push_back(sumValues);
+        const bool affine = w.type() == ElementType::Affine4;
+        const Form form { affine ? w.groups().groupSize : Int8Activations::blockValues, affine };
+        if (m_rounded.empty() || m_forms.back() != form) {
+            m_rounded.push_back(
+                std::make_unique<Int8Activations>(m_x, m_n, m_cols, form.sumValues, form.nibbleOrder));
+            m_forms.push_back(form);
         }
         return *m_rounded.back();
     }
@@ -114,7 +115,13 @@ private:
     std::int64_t m_n;
     std::int64_t m_cols;
     std::vector<std::unique_ptr<Int8Activations>> m_rounded;
-    std::vector<std::int64_t> m_sumValues;
+    struct Form {
+        std::int64_t sumValues;
+        bool nibbleOrder;
+        bool operator==(const Form&) const = default;
+    };
+
+    std::vector<Form> m_forms;
 };
 
 } // namespace
