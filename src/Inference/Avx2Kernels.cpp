@@ -450,6 +450,15 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
     return sum;
 }
 
+TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
+{
+    std::int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(out + i, _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+    for (; i < n; ++i)
+        out[i] = _cvtsh_ss(in[i]);
+}
+
 #undef TESSARY_AVX2_INLINE
 #undef TESSARY_AVX2
 
@@ -458,7 +467,7 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
-        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot };
+        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot, halvesToFloats };
     return table;
 }
 

@@ -1,6 +1,7 @@
 #include "Inference/KVCache.h"
 
 #include "Inference/HalfFloat.h"
+#include "Inference/KernelTable.h"
 
 #include <algorithm>
 
@@ -29,9 +30,13 @@ void KVCache::append(const float* keys, const float* values, std::int64_t count)
 
 void KVCache::read(float* keys, float* values) const
 {
+    const auto convert = dispatchedKernels().halvesToFloats;
     for (const auto& block : m_blocks) {
-        keys = std::transform(block->keys.begin(), block->keys.end(), keys, halfToFloat);
-        values = std::transform(block->values.begin(), block->values.end(), values, halfToFloat);
+        const auto size = std::int64_t(block->keys.size());
+        convert(block->keys.data(), keys, size);
+        convert(block->values.data(), values, size);
+        keys += size;
+        values += size;
     }
 }
 

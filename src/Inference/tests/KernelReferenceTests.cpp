@@ -3,6 +3,7 @@
 #include "Inference/Attention.h"
 #include "Inference/Convolution.h"
 #include "Inference/ElementwiseOps.h"
+#include "Inference/HalfFloat.h"
 #include "Inference/LstmCell.h"
 #include "Inference/MatrixProducts.h"
 #include "Inference/Normalization.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -180,6 +182,25 @@ TEST_P(KernelReference, ProductsOfSeveralMatricesInOneLoopEqualTheSeparateProduc
         matMulEach(pointers, x, n, outputs, testPool(), kernels());
         for (std::size_t i = 0; i < weights.size(); ++i)
             EXPECT_EQ(together[i], separate[i]) << "matrix " << i;
+    }
+}
+
+// The key-value cache reads its f16 values back through the table: every bit pattern, at every position of a
+// vector step and of the tail, gives the exact value (a NaN stays a NaN).
+TEST_P(KernelReference, HalvesToFloatsConvertsEveryPatternExactly)
+{
+    std::vector<std::uint16_t> halves(65536 + 5);
+    for (std::size_t i = 0; i < halves.size(); ++i)
+        halves[i] = std::uint16_t(i);
+    std::vector<float> floats(halves.size());
+    kernels().halvesToFloats(halves.data(), floats.data(), std::int64_t(halves.size()));
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        const float expected = halfToFloat(halves[i]);
+        if (std::isnan(expected))
+            ASSERT_TRUE(std::isnan(floats[i])) << "pattern " << halves[i];
+        else
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(floats[i]), std::bit_cast<std::uint32_t>(expected))
+                << "pattern " << halves[i];
     }
 }
 
