@@ -98,6 +98,8 @@ private:
 
 namespace {
 
+constexpr std::int64_t gatingGrain = 1024;
+
 std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> files;
@@ -231,8 +233,11 @@ void QwenModel::runMlp(const Layer& layer, float* x, std::int64_t tokens) const
     const Tensor* const projections[] = { &layer.gate, &layer.up };
     float* const projected[] = { gate.data(), up.data() };
     matMulEach(projections, h.data(), tokens, projected, m_pool);
-    silu(gate.data(), gate.data(), tokens * c.intermediateSize);
-    mul(gate.data(), up.data(), gate.data(), tokens * c.intermediateSize);
+    // The gate's exponentials would otherwise be the longest stretch of a decode step on one thread.
+    m_pool.parallelFor(tokens * c.intermediateSize, gatingGrain, [&](std::int64_t begin, std::int64_t end) {
+        silu(gate.data() + begin, gate.data() + begin, end - begin);
+        mul(gate.data() + begin, up.data() + begin, gate.data() + begin, end - begin);
+    });
     matMul(layer.down, gate.data(), tokens, h.data(), m_pool);
     add(x, h.data(), x, tokens * c.hiddenSize);
 }
