@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -36,6 +37,8 @@ public:
     static ThreadPool& shared();
 
 private:
+    static constexpr std::size_t cacheLine = 64;
+
     // The loop being run; written by the caller before it publishes the claim word, read by a thread only
     // after it has claimed a chunk, so never while the caller may change it.
     struct Job {
@@ -53,13 +56,16 @@ private:
     std::vector<std::thread> m_workers;
     std::mutex m_callMutex;
     Job m_job;
-    // The chunk count in the high 32 bits, the next chunk to hand out in the low ones.
-    std::atomic<std::uint64_t> m_claim { 0 };
-    std::atomic<std::int64_t> m_chunksLeft { 0 };
-    std::atomic<std::uint64_t> m_generation { 0 };
+    // The claim word, the count of unfinished chunks and the generation each start a cache line of their own:
+    // threads claiming chunks, a caller polling for the last one and idle workers polling for the next loop
+    // would otherwise take the same line from one another. The claim word holds the chunk count in its high
+    // 32 bits and the next chunk to hand out in the low ones.
+    alignas(cacheLine) std::atomic<std::uint64_t> m_claim { 0 };
+    alignas(cacheLine) std::atomic<std::int64_t> m_chunksLeft { 0 };
+    std::atomic<bool> m_callerSleeping { false };
+    alignas(cacheLine) std::atomic<std::uint64_t> m_generation { 0 };
     std::atomic<bool> m_stopping { false };
     std::atomic<int> m_sleepingWorkers { 0 };
-    std::atomic<bool> m_callerSleeping { false };
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
