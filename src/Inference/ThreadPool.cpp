@@ -8,8 +8,9 @@ namespace tessary::inference {
 
 namespace {
 
-// About 50 to 100 µs of polling: longer than the gaps between the loops of one decode step, short enough
-// that an idle pool soon stops taking CPU time.
+// About 25 µs of polling on a current x86 core (a pause lasts a few to a hundred cycles, depending on the
+// processor): longer than the gaps between the loops of one decode step, short enough that a loaded machine
+// loses little to threads waiting for work.
 constexpr int spinRounds = 1 << 11;
 
 constexpr std::uint64_t claimIndexMask = 0xffffffffu;
