@@ -28,15 +28,25 @@ void KVCache::append(const float* keys, const float* values, std::int64_t count)
     m_length += count;
 }
 
-void KVCache::read(float* keys, float* values) const
+void KVCache::read(std::int64_t begin, std::int64_t end, float* keys, float* values) const
 {
     const auto convert = dispatchedKernels().halvesToFloats;
+    std::int64_t blockStart = 0;
     for (const auto& block : m_blocks) {
-        const auto size = std::int64_t(block->keys.size());
-        convert(block->keys.data(), keys, size);
-        convert(block->values.data(), values, size);
-        keys += size;
-        values += size;
+        if (blockStart >= end)
+            return;
+        const std::int64_t blockEnd = blockStart + block->positions;
+        const std::int64_t from = std::max(begin, blockStart);
+        const std::int64_t to = std::min(end, blockEnd);
+        if (from < to) {
+            const std::int64_t offset = (from - blockStart) * rowSize();
+            const std::int64_t size = (to - from) * rowSize();
+            convert(block->keys.data() + offset, keys, size);
+            convert(block->values.data() + offset, values, size);
+            keys += size;
+            values += size;
+        }
+        blockStart = blockEnd;
     }
 }
 

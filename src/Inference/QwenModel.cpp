@@ -99,6 +99,9 @@ private:
 namespace {
 
 constexpr std::int64_t gatingGrain = 1024;
+// Positions of the key-value cache one thread reads back at least: a long context's f16 cache is read in
+// full for every layer and token.
+constexpr std::int64_t cacheReadGrain = 64;
 
 std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& folder)
 {
@@ -214,7 +217,9 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     const std::int64_t keyLength = cache.length();
     std::vector<float> keys(std::size_t(keyLength * keyWidth));
     std::vector<float> values(std::size_t(keyLength * keyWidth));
-    cache.read(keys.data(), values.data());
+    m_pool.parallelFor(keyLength, cacheReadGrain, [&](std::int64_t begin, std::int64_t end) {
+        cache.read(begin, end, keys.data() + begin * keyWidth, values.data() + begin * keyWidth);
+    });
     std::vector<float> attended(std::size_t(tokens * queryWidth));
     causalAttention(q.data(), keys.data(), values.data(), attended.data(),
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
