@@ -158,6 +158,8 @@ template <int N> struct Int8Rows {
             codes[j] = x.codes(first + j);
             scales[j] = x.scales(first + j);
             sums[j] = x.sums(first + j);
+            nibbleCodes[j] = x.nibbleOrderCodes(first + j);
+            runScales[j] = x.runScales(first + j);
         }
     }
     TESSARY_AVX2 __m256i block(int j, std::int64_t b) const
@@ -167,6 +169,8 @@ template <int N> struct Int8Rows {
     const std::int8_t* codes[N];
     const float* scales[N];
     const float* sums[N];
+    const std::int8_t* nibbleCodes[N];
+    const float* runScales[N];
 };
 
 // Two sets of accumulators, so consecutive steps (even and odd blocks of Q8_0; block pairs and lone blocks of
@@ -280,16 +284,31 @@ TESSARY_AVX2_INLINE float biasTerm(const std::byte* biasRow, const float* sums, 
     return total;
 }
 
-// The activation scales of blocks b and b + 1, each in one 128-bit half.
-TESSARY_AVX2_INLINE __m256 blockScalePair(const float* scales)
-{
-    const __m128 two = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(scales)));
-    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(two), _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
-}
+// The group of each block of a row in turn, counted instead of divided for every block.
+struct GroupCursor {
+    explicit GroupCursor(std::int64_t blocksPerGroup)
+        : blocksPerGroup(blocksPerGroup)
+        , left(blocksPerGroup)
+    {
+    }
+    std::int64_t next()
+    {
+        const std::int64_t current = group;
+        if (--left == 0) {
+            ++group;
+            left = blocksPerGroup;
+        }
+        return current;
+    }
+    std::int64_t blocksPerGroup;
+    std::int64_t left;
+    std::int64_t group = 0;
+};
 
 // 4-bit affine rows: w = s · q + b per group, so Σ w · x̂ = Σ_groups (s · Σ_blocks d · Σ q · c + b · Σ x̂),
 // with c the activation codes and d their block scale. The codes are unsigned already; the bias terms come
-// from the group sums of Int8Activations.
+// from the group sums of Int8Activations. Rows go by runs of 64 values, one 32-byte load each, against the
+// activations in nibble order; a row of an odd number of blocks ends with a lone one.
 template <typename Scales, int N> struct Affine4Row {
     TESSARY_AVX2 static void run(
         const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
@@ -300,46 +319,59 @@ template <typename Scales, int N> struct Affine4Row {
         const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
         const Int8Rows<N> rows(x, first);
         Accumulators<N> acc;
-        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
-            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, g));
-            const std::int64_t end = (g + 1) * blocksPerGroup;
-            std::int64_t b = g * blocksPerGroup;
-            for (; b + 2 <= end; b += 2) {
-                prefetchAhead(packed + b * Int8Activations::blockValues / 2);
-                addPair(packed, rows, scale, b, acc.even);
-            }
-            if (b < end)
-                addBlock(packed, rows, scale, b, acc.odd);
+        const std::int64_t runs = x.runsPerRow();
+        GroupCursor cursor(blocksPerGroup);
+        std::int64_t r = 0;
+        for (; r + 2 <= runs; r += 2) {
+            prefetchAhead(packed + r * runBytes);
+            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, rows, runScale(scaleRow, cursor), r + 1, acc.odd);
         }
+        if (r < runs)
+            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
+        const std::int64_t lone = 2 * runs;
+        if (lone < x.blocksPerRow())
+            addBlock(packed, rows, _mm256_set1_ps(Scales::at(scaleRow, cursor.next())), lone, acc.odd);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
             out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
     }
-    // Blocks b and b + 1 of one group from one 32-byte load. Low and high nibbles interleaved per 128-bit
-    // half give values 0-15 and 32-47 in one register and 16-31 and 48-63 in the other; the activation codes
-    // are brought into the same order, so each half of the products belongs to one block.
-    TESSARY_AVX2_INLINE static void addPair(
-        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
+
+    static constexpr std::int64_t runBytes = Int8Activations::runValues / 2;
+
+    // The group scales of the next run's two blocks, four lanes each; mostly one group holds both.
+    TESSARY_AVX2_INLINE static __m256 runScale(const std::byte* scaleRow, GroupCursor& groups)
     {
-        const __m256i bytes = loadBlock(packed + b * Int8Activations::blockValues / 2);
+        const std::int64_t firstGroup = groups.next();
+        const std::int64_t secondGroup = groups.next();
+        const float firstScale = Scales::at(scaleRow, firstGroup);
+        if (firstGroup == secondGroup)
+            return _mm256_set1_ps(firstScale);
+        return _mm256_setr_m128(_mm_set1_ps(firstScale), _mm_set1_ps(Scales::at(scaleRow, secondGroup)));
+    }
+
+    // Byte i of a run holds value 2i (low nibble) and 2i + 1 (high nibble). The low nibbles meet the even
+    // activation codes and the high ones the odd codes; the pair sums of both add up to the sums of values
+    // 8l to 8l + 7 in 32-bit lane l, so lanes 0-3 belong to the run's first block and lanes 4-7 to its
+    // second.
+    TESSARY_AVX2_INLINE static void addRun(
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t r, __m256 (&acc)[N])
+    {
+        const __m256i bytes = loadBlock(packed + r * runBytes);
         const __m256i mask = _mm256_set1_epi8(0x0f);
         const __m256i low = _mm256_and_si256(bytes, mask);
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
-        const __m256i firstHalves = _mm256_unpacklo_epi8(low, high);
-        const __m256i secondHalves = _mm256_unpackhi_epi8(low, high);
         for (int j = 0; j < N; ++j) {
-            const __m256i block0 = rows.block(j, b);
-            const __m256i block1 = rows.block(j, b + 1);
-            // Each 16-bit sum holds at most 4 · 15 · 128 < 2^15.
-            const __m256i pairs = _mm256_add_epi16(
-                _mm256_maddubs_epi16(firstHalves, _mm256_permute2x128_si256(block0, block1, 0x20)),
-                _mm256_maddubs_epi16(secondHalves, _mm256_permute2x128_si256(block0, block1, 0x31)));
+            const std::int8_t* codes = rows.nibbleCodes[j] + r * Int8Activations::runValues;
+            // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+            const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+                _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
             const __m256 products = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
-            acc[j]
-                = _mm256_fmadd_ps(products, _mm256_mul_ps(blockScalePair(rows.scales[j] + b), scale), acc[j]);
+            const __m256 blockScales = _mm256_loadu_ps(rows.runScales[j] + r * 8);
+            acc[j] = _mm256_fmadd_ps(products, _mm256_mul_ps(blockScales, scale), acc[j]);
         }
     }
-    // A block left alone in its group (groups of an odd number of blocks).
+    // The last block of a row of an odd number of blocks.
     TESSARY_AVX2_INLINE static void addBlock(
         const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
     {
@@ -418,6 +450,15 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
     return sum;
 }
 
+TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
+{
+    std::int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(out + i, _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+    for (; i < n; ++i)
+        out[i] = _cvtsh_ss(in[i]);
+}
+
 #undef TESSARY_AVX2_INLINE
 #undef TESSARY_AVX2
 
@@ -426,7 +467,7 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
-        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot };
+        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot, halvesToFloats };
     return table;
 }
 

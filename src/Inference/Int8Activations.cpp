@@ -19,7 +19,8 @@ float roundToNearest(float v)
 
 } // namespace
 
-Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues)
+Int8Activations::Int8Activations(
+    const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues, bool nibbleOrder)
     : m_blocksPerRow(cols / blockValues)
     , m_sumsPerRow(cols / sumValues)
     , m_codes(std::size_t(rows * cols))
@@ -30,6 +31,29 @@ Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t
     const std::int64_t blocksPerSum = sumValues / blockValues;
     for (std::int64_t block = 0; block < rows * m_blocksPerRow; ++block)
         m_sums[std::size_t(block / blocksPerSum)] += quantizeBlock(x + block * blockValues, block);
+    if (nibbleOrder)
+        keepNibbleOrder(rows);
+}
+
+void Int8Activations::keepNibbleOrder(std::int64_t rows)
+{
+    const std::int64_t runs = rows * runsPerRow();
+    m_nibbleCodes.resize(std::size_t(runs * runValues));
+    m_runScales.resize(std::size_t(runs * 8));
+    for (std::int64_t row = 0; row < rows; ++row) {
+        for (std::int64_t run = 0; run < runsPerRow(); ++run) {
+            const std::int64_t block = row * m_blocksPerRow + 2 * run;
+            const std::int8_t* from = m_codes.data() + block * blockValues;
+            std::int8_t* to = m_nibbleCodes.data() + (row * runsPerRow() + run) * runValues;
+            for (std::int64_t k = 0; k < blockValues; ++k) {
+                to[k] = from[2 * k];
+                to[blockValues + k] = from[2 * k + 1];
+            }
+            float* scales = m_runScales.data() + (row * runsPerRow() + run) * 8;
+            std::fill(scales, scales + 4, m_scales[std::size_t(block)]);
+            std::fill(scales + 4, scales + 8, m_scales[std::size_t(block + 1)]);
+        }
+    }
 }
 
 float Int8Activations::quantizeBlock(const float* values, std::int64_t block)

@@ -16,9 +16,15 @@ class Int8Activations {
 public:
     static constexpr std::int64_t blockValues = 32;
 
+    static constexpr std::int64_t runValues = 2 * blockValues;
+
     // `rows` rows of `cols` values each, row after row; `cols` is a multiple of `sumValues`, and that of 32.
-    Int8Activations(
-        const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues = blockValues);
+    // With `nibbleOrder`, every whole run of 64 values (two blocks) is also kept in the order of 4-bit codes
+    // packed two to a byte: the 32 codes of even index, then the 32 of odd index, so that the low and the
+    // high nibbles of the run's 32 bytes meet their activations without a shuffle; the run's two block
+    // scales go along spread over eight floats, four each.
+    Int8Activations(const float* x, std::int64_t rows, std::int64_t cols,
+        std::int64_t sumValues = blockValues, bool nibbleOrder = false);
 
     std::int64_t blocksPerRow() const { return m_blocksPerRow; }
     const std::int8_t* codes(std::int64_t row) const
@@ -28,16 +34,29 @@ public:
     const float* scales(std::int64_t row) const { return m_scales.data() + row * m_blocksPerRow; }
     // One sum per `sumValues` values.
     const float* sums(std::int64_t row) const { return m_sums.data() + row * m_sumsPerRow; }
+    std::int64_t runsPerRow() const { return m_blocksPerRow / 2; }
+    // The codes in nibble order and the scales of each run, 64 and 8 per run; null without `nibbleOrder`.
+    const std::int8_t* nibbleOrderCodes(std::int64_t row) const
+    {
+        return m_nibbleCodes.empty() ? nullptr : m_nibbleCodes.data() + row * runsPerRow() * runValues;
+    }
+    const float* runScales(std::int64_t row) const
+    {
+        return m_runScales.empty() ? nullptr : m_runScales.data() + row * runsPerRow() * 8;
+    }
 
 private:
     // Rounds one block and returns the sum of its rounded values.
     float quantizeBlock(const float* values, std::int64_t block);
+    void keepNibbleOrder(std::int64_t rows);
 
     std::int64_t m_blocksPerRow;
     std::int64_t m_sumsPerRow;
     std::vector<std::int8_t> m_codes;
     std::vector<float> m_scales;
     std::vector<float> m_sums;
+    std::vector<std::int8_t> m_nibbleCodes;
+    std::vector<float> m_runScales;
 };
 
 } // namespace tessary::inference

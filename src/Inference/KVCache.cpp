@@ -1,6 +1,7 @@
 #include "Inference/KVCache.h"
 
 #include "Inference/HalfFloat.h"
+#include "Inference/KernelTable.h"
 
 #include <algorithm>
 
@@ -27,11 +28,25 @@ void KVCache::append(const float* keys, const float* values, std::int64_t count)
     m_length += count;
 }
 
-void KVCache::read(float* keys, float* values) const
+void KVCache::read(std::int64_t begin, std::int64_t end, float* keys, float* values) const
 {
+    const auto convert = dispatchedKernels().halvesToFloats;
+    std::int64_t blockStart = 0;
     for (const auto& block : m_blocks) {
-        keys = std::transform(block->keys.begin(), block->keys.end(), keys, halfToFloat);
-        values = std::transform(block->values.begin(), block->values.end(), values, halfToFloat);
+        if (blockStart >= end)
+            return;
+        const std::int64_t blockEnd = blockStart + block->positions;
+        const std::int64_t from = std::max(begin, blockStart);
+        const std::int64_t to = std::min(end, blockEnd);
+        if (from < to) {
+            const std::int64_t offset = (from - blockStart) * rowSize();
+            const std::int64_t size = (to - from) * rowSize();
+            convert(block->keys.data() + offset, keys, size);
+            convert(block->values.data() + offset, values, size);
+            keys += size;
+            values += size;
+        }
+        blockStart = blockEnd;
     }
 }
 

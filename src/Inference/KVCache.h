@@ -20,7 +20,10 @@ public:
     // Appends `count` positions of keys and values (count × rowSize f32 each), rounded to f16.
     void append(const float* keys, const float* values, std::int64_t count);
     // Every stored position as f32, written to keys and values (length × rowSize each).
-    void read(float* keys, float* values) const;
+    void read(float* keys, float* values) const { read(0, m_length, keys, values); }
+    // Positions [begin, end) as f32, written to keys and values ((end − begin) × rowSize each), so that
+    // long caches can be read back by several threads.
+    void read(std::int64_t begin, std::int64_t end, float* keys, float* values) const;
 
     KVCache copy() const;
 

@@ -30,6 +30,8 @@ struct KernelTable {
     Int8RowDots affine4;
     RowDots affine8;
     float (*dot)(const float* a, const float* b, std::int64_t n);
+    // n f16 values as f32 (exact).
+    void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
 };
 
 inline constexpr int maximumRowDots = 4;

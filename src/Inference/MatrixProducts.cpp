@@ -8,6 +8,8 @@
 #include <cblas.h>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tessary::inference {
 
@@ -44,27 +46,83 @@ Int8RowDots int8DotsFor(const KernelTable& kernels, ElementType type)
     }
 }
 
-// Runs dots(row, first, count, out) for every weight row and every group of up to four activation rows. The
-// rows are split over the pool in chunks and walked in tiles of `rowGrain`: a tile's weights stay in cache
-// while every group of activation rows passes over them.
-void forRowsAndGroups(std::int64_t rows, std::int64_t n, float* y, ThreadPool& pool,
-    const std::function<void(std::int64_t row, std::int64_t first, int count, float* out)>& dots)
+// One weight matrix of a product: its rows are [offset, offset + rows) of the rows of all the matrices of one
+// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards.
+struct ProductPart {
+    std::int64_t offset;
+    std::int64_t rows;
+    float* y;
+    std::function<void(std::int64_t row, std::int64_t first, int count, float* out)> dots;
+};
+
+// Rows [begin, end) of one part, walked in tiles of `rowGrain`: a tile's weights stay in cache while every
+// group of up to four activation rows passes over them.
+void runTiles(const ProductPart& part, std::int64_t begin, std::int64_t end, std::int64_t n)
 {
-    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
-        float out[maximumRowDots];
-        for (std::int64_t tile = begin; tile < end; tile += rowGrain) {
-            const std::int64_t tileEnd = std::min(end, tile + rowGrain);
-            for (std::int64_t first = 0; first < n; first += maximumRowDots) {
-                const int count = int(std::min<std::int64_t>(maximumRowDots, n - first));
-                for (std::int64_t r = tile; r < tileEnd; ++r) {
-                    dots(r, first, count, out);
-                    for (int t = 0; t < count; ++t)
-                        y[(first + t) * rows + r] = out[t];
-                }
+    float out[maximumRowDots];
+    for (std::int64_t tile = begin; tile < end; tile += rowGrain) {
+        const std::int64_t tileEnd = std::min(end, tile + rowGrain);
+        for (std::int64_t first = 0; first < n; first += maximumRowDots) {
+            const int count = int(std::min<std::int64_t>(maximumRowDots, n - first));
+            for (std::int64_t r = tile; r < tileEnd; ++r) {
+                part.dots(r, first, count, out);
+                for (int t = 0; t < count; ++t)
+                    part.y[(first + t) * part.rows + r] = out[t];
             }
+        }
+    }
+}
+
+// The rows of every part split over the pool in one loop, as if the matrices were one.
+void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, ThreadPool& pool)
+{
+    const std::int64_t rows = parts.back().offset + parts.back().rows;
+    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+        for (const ProductPart& part : parts) {
+            const std::int64_t from = std::max(begin, part.offset) - part.offset;
+            const std::int64_t to = std::min(end, part.offset + part.rows) - part.offset;
+            if (from < to)
+                runTiles(part, from, to, n);
         }
     });
 }
+
+// The activations rounded to int8 for each matrix that needs them; matrices with the same group sums (and
+// both 4-bit, or neither, for the nibble order of their codes) share one rounding.
+class RoundedActivations {
+public:
+    RoundedActivations(const float* x, std::int64_t n, std::int64_t cols)
+        : m_x(x)
+        , m_n(n)
+        , m_cols(cols)
+    {
+    }
+
+    const Int8Activations& forWeights(const Tensor& w)
+    {
+        const bool affine = w.type() == ElementType::Affine4;
+        const Form form { affine ? w.groups().groupSize : Int8Activations::blockValues, affine };
+        if (m_rounded.empty() || m_forms.back() != form) {
+            m_rounded.push_back(
+                std::make_unique<Int8Activations>(m_x, m_n, m_cols, form.sumValues, form.nibbleOrder));
+            m_forms.push_back(form);
+        }
+        return *m_rounded.back();
+    }
+
+private:
+    const float* m_x;
+    std::int64_t m_n;
+    std::int64_t m_cols;
+    std::vector<std::unique_ptr<Int8Activations>> m_rounded;
+    struct Form {
+        std::int64_t sumValues;
+        bool nibbleOrder;
+        bool operator==(const Form&) const = default;
+    };
+
+    std::vector<Form> m_forms;
+};
 
 } // namespace
 
@@ -76,27 +134,46 @@ void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool, const K
 void matMul(
     const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool, const KernelTable& kernels)
 {
-    const std::int64_t rows = w.rows();
-    const std::int64_t cols = w.cols();
-    if (w.type() == ElementType::F32 && n >= blasMinimumRows) {
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(rows), int(cols), 1.0f, x, int(cols),
-            w.floats(), int(cols), 0.0f, y, int(rows));
-        return;
+    const Tensor* const weights[] = { &w };
+    float* const outputs[] = { y };
+    matMulEach(weights, x, n, outputs, pool, kernels);
+}
+
+void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t n, std::span<float* const> ys,
+    ThreadPool& pool, const KernelTable& kernels)
+{
+    assert(ws.size() == ys.size() && !ws.empty());
+    const std::int64_t cols = ws.front()->cols();
+    RoundedActivations rounded(x, n, cols);
+    std::vector<ProductPart> parts;
+    std::int64_t offset = 0;
+    for (std::size_t i = 0; i < ws.size(); ++i) {
+        const Tensor& w = *ws[i];
+        const std::int64_t rows = w.rows();
+        assert(w.cols() == cols);
+        if (w.type() == ElementType::F32 && n >= blasMinimumRows) {
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(rows), int(cols), 1.0f, x,
+                int(cols), w.floats(), int(cols), 0.0f, ys[i], int(rows));
+            continue;
+        }
+        if (const Int8RowDots dots = int8DotsFor(kernels, w.type())) {
+            const Int8Activations& activations = rounded.forWeights(w);
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {
+                    dots(w, row, activations, first, count, out);
+                } });
+        } else {
+            const RowDots rowDots = dotsFor(kernels, w.type());
+            assert(rowDots);
+            parts.push_back({ offset, rows, ys[i],
+                [&w, x, cols, rowDots](std::int64_t row, std::int64_t first, int count, float* out) {
+                    rowDots(w, row, x + first * cols, cols, count, out);
+                } });
+        }
+        offset += rows;
     }
-    if (const Int8RowDots dots = int8DotsFor(kernels, w.type())) {
-        const std::int64_t sumValues
-            = w.type() == ElementType::Affine4 ? w.groups().groupSize : Int8Activations::blockValues;
-        const Int8Activations activations(x, n, cols, sumValues);
-        forRowsAndGroups(rows, n, y, pool, [&](std::int64_t row, std::int64_t first, int count, float* out) {
-            dots(w, row, activations, first, count, out);
-        });
-        return;
-    }
-    const RowDots dots = dotsFor(kernels, w.type());
-    assert(dots);
-    forRowsAndGroups(rows, n, y, pool, [&](std::int64_t row, std::int64_t first, int count, float* out) {
-        dots(w, row, x + first * cols, cols, count, out);
-    });
+    if (!parts.empty())
+        forRowsAndGroups(parts, n, pool);
 }
 
 void gemm(const float* a, const float* b, float* c, std::int64_t m, std::int64_t n, std::int64_t k)

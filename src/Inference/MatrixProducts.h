@@ -5,6 +5,7 @@
 #include "Inference/ThreadPool.h"
 
 #include <cstdint>
+#include <span>
 
 namespace tessary::inference {
 
@@ -19,6 +20,12 @@ void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool,
 // / 2.
 void matMul(const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool,
     const KernelTable& kernels = dispatchedKernels());
+
+// ys[i] = matMul(*ws[i], x, n) for matrices of the same width (ys[i] is n × ws[i]->rows()), with the rows of
+// all of them split over the pool in one loop: one dispatch instead of one per matrix, and one rounding of
+// the activations for the matrices whose integer kernels share it.
+void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t n, std::span<float* const> ys,
+    ThreadPool& pool, const KernelTable& kernels = dispatchedKernels());
 
 // c = a · b for row-major f32 matrices (a: m × k, b: k × n, c: m × n), by OpenBLAS on the pool's core count.
 void gemm(const float* a, const float* b, float* c, std::int64_t m, std::int64_t n, std::int64_t k);

@@ -128,12 +128,18 @@ float dot(const float* a, const float* b, std::int64_t n)
     return sum;
 }
 
+void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
+{
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] = halfToFloat(in[i]);
+}
+
 } // namespace
 
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, dot };
+        affineDots<8>, dot, halvesToFloats };
     return table;
 }
 

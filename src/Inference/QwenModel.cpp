@@ -98,6 +98,11 @@ private:
 
 namespace {
 
+constexpr std::int64_t gatingGrain = 1024;
+// Positions of the key-value cache one thread reads back at least: a long context's f16 cache is read in
+// full for every layer and token.
+constexpr std::int64_t cacheReadGrain = 64;
+
 std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> files;
@@ -200,9 +205,9 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     std::vector<float> q(std::size_t(tokens * queryWidth));
     std::vector<float> k(std::size_t(tokens * keyWidth));
     std::vector<float> v(std::size_t(tokens * keyWidth));
-    matMul(layer.query, h.data(), tokens, q.data(), m_pool);
-    matMul(layer.key, h.data(), tokens, k.data(), m_pool);
-    matMul(layer.value, h.data(), tokens, v.data(), m_pool);
+    const Tensor* const projections[] = { &layer.query, &layer.key, &layer.value };
+    float* const projected[] = { q.data(), k.data(), v.data() };
+    matMulEach(projections, h.data(), tokens, projected, m_pool);
     rmsNorm(q.data(), layer.queryNorm.data(), q.data(), tokens * c.heads, c.headDim, eps);
     rmsNorm(k.data(), layer.keyNorm.data(), k.data(), tokens * c.kvHeads, c.headDim, eps);
     m_rope.apply(q.data(), tokens, c.heads, c.headDim, start);
@@ -212,7 +217,9 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     const std::int64_t keyLength = cache.length();
     std::vector<float> keys(std::size_t(keyLength * keyWidth));
     std::vector<float> values(std::size_t(keyLength * keyWidth));
-    cache.read(keys.data(), values.data());
+    m_pool.parallelFor(keyLength, cacheReadGrain, [&](std::int64_t begin, std::int64_t end) {
+        cache.read(begin, end, keys.data() + begin * keyWidth, values.data() + begin * keyWidth);
+    });
     std::vector<float> attended(std::size_t(tokens * queryWidth));
     causalAttention(q.data(), keys.data(), values.data(), attended.data(),
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
@@ -228,10 +235,14 @@ void QwenModel::runMlp(const Layer& layer, float* x, std::int64_t tokens) const
     rmsNorm(x, layer.postAttentionNorm.data(), h.data(), tokens, c.hiddenSize, float(c.rmsNormEps));
     std::vector<float> gate(std::size_t(tokens * c.intermediateSize));
     std::vector<float> up(std::size_t(tokens * c.intermediateSize));
-    matMul(layer.gate, h.data(), tokens, gate.data(), m_pool);
-    matMul(layer.up, h.data(), tokens, up.data(), m_pool);
-    silu(gate.data(), gate.data(), tokens * c.intermediateSize);
-    mul(gate.data(), up.data(), gate.data(), tokens * c.intermediateSize);
+    const Tensor* const projections[] = { &layer.gate, &layer.up };
+    float* const projected[] = { gate.data(), up.data() };
+    matMulEach(projections, h.data(), tokens, projected, m_pool);
+    // The gate's exponentials would otherwise be the longest stretch of a decode step on one thread.
+    m_pool.parallelFor(tokens * c.intermediateSize, gatingGrain, [&](std::int64_t begin, std::int64_t end) {
+        silu(gate.data() + begin, gate.data() + begin, end - begin);
+        mul(gate.data() + begin, up.data() + begin, gate.data() + begin, end - begin);
+    });
     matMul(layer.down, gate.data(), tokens, h.data(), m_pool);
     add(x, h.data(), x, tokens * c.hiddenSize);
 }

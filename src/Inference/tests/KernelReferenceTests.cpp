@@ -3,6 +3,7 @@
 #include "Inference/Attention.h"
 #include "Inference/Convolution.h"
 #include "Inference/ElementwiseOps.h"
+#include "Inference/HalfFloat.h"
 #include "Inference/LstmCell.h"
 #include "Inference/MatrixProducts.h"
 #include "Inference/Normalization.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +146,61 @@ TEST_P(KernelReference, MatrixProductsOfEveryWeightTypeMatchNumpy)
                 expectMatrixResult(y, arrays);
             }
         }
+    }
+}
+
+// One loop over the rows of several matrices gives each matrix exactly its own product: the parts meet inside
+// the pool's chunks and tiles, and the 4-bit matrices after the Q8_0 one need their own group sums again.
+TEST_P(KernelReference, ProductsOfSeveralMatricesInOneLoopEqualTheSeparateProducts)
+{
+    const char* const names[] = { "affine4", "f32", "q8_0", "affine8", "f16", "bf16" };
+    for (const std::int64_t n : { 1, 2, 7 }) {
+        SCOPED_TRACE("n = " + std::to_string(n));
+        std::vector<std::map<std::string, ReferenceArray>> arrays;
+        std::vector<Tensor> weights;
+        for (const char* name : names) {
+            arrays.push_back(
+                ReferenceCases::instance().load("matmul_" + std::string(name) + "_256_" + std::to_string(n)));
+            const auto matrix = std::find_if(std::begin(matrixCases), std::end(matrixCases),
+                [&](const MatrixCase& m) { return m.name == std::string(name) && m.cols == 256; });
+            weights.push_back(weightTensor(*matrix, arrays.back()));
+        }
+        weights.push_back(weights.front());
+        const float* x = arrays.front().at("x").floats.data();
+        std::vector<std::vector<float>> separate;
+        std::vector<std::vector<float>> together;
+        std::vector<const Tensor*> pointers;
+        std::vector<float*> outputs;
+        for (const Tensor& w : weights) {
+            separate.emplace_back(std::size_t(n * w.rows()));
+            matMul(w, x, n, separate.back().data(), testPool(), kernels());
+            together.emplace_back(std::size_t(n * w.rows()), std::numeric_limits<float>::quiet_NaN());
+            pointers.push_back(&w);
+        }
+        for (auto& y : together)
+            outputs.push_back(y.data());
+        matMulEach(pointers, x, n, outputs, testPool(), kernels());
+        for (std::size_t i = 0; i < weights.size(); ++i)
+            EXPECT_EQ(together[i], separate[i]) << "matrix " << i;
+    }
+}
+
+// The key-value cache reads its f16 values back through the table: every bit pattern, at every position of a
+// vector step and of the tail, gives the exact value (a NaN stays a NaN).
+TEST_P(KernelReference, HalvesToFloatsConvertsEveryPatternExactly)
+{
+    std::vector<std::uint16_t> halves(65536 + 5);
+    for (std::size_t i = 0; i < halves.size(); ++i)
+        halves[i] = std::uint16_t(i);
+    std::vector<float> floats(halves.size());
+    kernels().halvesToFloats(halves.data(), floats.data(), std::int64_t(halves.size()));
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        const float expected = halfToFloat(halves[i]);
+        if (std::isnan(expected))
+            ASSERT_TRUE(std::isnan(floats[i])) << "pattern " << halves[i];
+        else
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(floats[i]), std::bit_cast<std::uint32_t>(expected))
+                << "pattern " << halves[i];
     }
 }
 

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace tessary::inference {
 namespace {
@@ -174,6 +175,43 @@ TEST(QwenModelCache, KeysAndValuesAreStoredAsHalfFloats)
     EXPECT_EQ(readKeys[1], -3.0f);
     EXPECT_EQ(readValues[0], 65504.0f);
     EXPECT_EQ(readValues[1], 0.0f);
+}
+
+// Positions read back by range, as threads of the pool read a long cache, are the same slices of the whole:
+// within one appended run, across runs, empty.
+TEST(QwenModelCache, ARangeOfPositionsIsTheSliceOfTheWholeCache)
+{
+    KVCache cache(2, 4);
+    std::int64_t written = 0;
+    for (const std::int64_t run : { 3, 1, 4 }) {
+        std::vector<float> keys(std::size_t(run * cache.rowSize()));
+        std::vector<float> values(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = float(written * cache.rowSize() + std::int64_t(i));
+            values[i] = -keys[i];
+        }
+        cache.append(keys.data(), values.data(), run);
+        written += run;
+    }
+    std::vector<float> allKeys(std::size_t(written * cache.rowSize()));
+    std::vector<float> allValues(allKeys.size());
+    cache.read(allKeys.data(), allValues.data());
+    for (std::size_t i = 0; i < allKeys.size(); ++i)
+        ASSERT_EQ(allKeys[i], float(i));
+    const std::pair<std::int64_t, std::int64_t> ranges[]
+        = { { 0, 8 }, { 1, 2 }, { 2, 5 }, { 3, 4 }, { 4, 8 }, { 5, 5 } };
+    for (const auto& [begin, end] : ranges) {
+        SCOPED_TRACE(std::to_string(begin) + " to " + std::to_string(end));
+        const auto size = std::size_t((end - begin) * cache.rowSize());
+        std::vector<float> keys(size + 1, 7.5f);
+        std::vector<float> values(size + 1, 7.5f);
+        cache.read(begin, end, keys.data(), values.data());
+        const auto first = allKeys.begin() + begin * cache.rowSize();
+        EXPECT_TRUE(std::equal(keys.begin(), keys.begin() + std::ptrdiff_t(size), first));
+        EXPECT_TRUE(std::equal(values.begin(), values.begin() + std::ptrdiff_t(size),
+            allValues.begin() + begin * cache.rowSize()));
+        EXPECT_EQ(keys[size], 7.5f) << "written past the range";
+    }
 }
 
 // Overwrites row `to` of every tensor of module `path` (weight, scales, biases) in a single-file fixture with

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,26 @@ TEST(ThreadPool, CoversEveryIndexExactlyOnce)
         });
         for (std::int64_t i = 0; i < count; ++i)
             ASSERT_EQ(hits[std::size_t(i)], 1) << "index " << i << " of " << count;
+    }
+}
+
+// Back-to-back loops, as in a decode step: each call returns only after every chunk of its own loop has run,
+// whether the workers were still polling or the caller had to sleep on a chunk slower than its polling.
+TEST(ThreadPool, EveryChunkHasRunWhenTheCallReturns)
+{
+    ThreadPool pool(4);
+    std::vector<int> written(64, -1);
+    for (int round = 0; round < 2000; ++round) {
+        const std::int64_t count = 8 + round % 57;
+        const bool slowChunk = round % 500 == 0;
+        pool.parallelFor(count, 1, [&](std::int64_t begin, std::int64_t end) {
+            if (slowChunk && begin == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (std::int64_t i = begin; i < end; ++i)
+                written[std::size_t(i)] = round;
+        });
+        for (std::int64_t i = 0; i < count; ++i)
+            ASSERT_EQ(written[std::size_t(i)], round) << "index " << i << " of round " << round;
     }
 }
 
