@@ -24,8 +24,10 @@ class DiagnosticProbesBus;
 // of its own; runs in quick succession interleave wherever the services they await let them.
 class DiagnosticProbes final : public QObject {
 public:
-    // The session-bus interface whose signals name the probes; the member is the probe's name.
+    // The session-bus interface whose signals and methods name the probes; the member is the probe's name.
     static constexpr std::string_view busInterface = "com.kestrow.tessary.gguf";
+    // The object path on the session connection whose methods of that interface are the probes.
+    static constexpr std::string_view busPath = "/com/kestrow/tessary/gguf";
     static constexpr std::array<std::string_view, 10> names { "unload", "reload", "fetch", "selectionprobe",
         "focusprobe", "selectionmodelprobe", "proprobe", "micprobe", "micspeechprobe", "pipelineprobe" };
     static constexpr std::chrono::milliseconds micCapture { 1200 };

@@ -2,7 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QObject>
+#include <QDBusVirtualObject>
 #include <QString>
 
 #include <sys/types.h>
@@ -11,10 +11,14 @@ namespace tessary {
 
 class DiagnosticProbes;
 
-// The session-bus door of the diagnostic probes: a signal of the probes' interface whose member names a
-// probe runs it, but only once the bus daemon has confirmed that the sender runs as `ownUser`; a signal
-// from any other account, or one whose sender cannot be established, runs nothing.
-class DiagnosticProbesBus final : public QObject {
+// The session-bus doors of the diagnostic probes, both on the probes' interface with the probe's name as
+// member: a signal from anywhere, and a method call (no arguments, empty reply) on the probes' object path
+// of the connection, so at the application's bus name. A caller that waits for the reply is still on the
+// bus when it is checked, which a signal's sender, such as a script's one-shot `dbus-send`, need not be.
+// A probe runs only once the bus daemon has confirmed that the sender runs as `ownUser`; a message from
+// any other account, or one whose sender cannot be established, runs nothing, and its call is refused.
+// A call is answered after the check; the probe itself runs on as a task of its own.
+class DiagnosticProbesBus final : public QDBusVirtualObject {
     Q_OBJECT
 
 public:
@@ -23,14 +27,18 @@ public:
         DiagnosticProbes& probes, QDBusConnection connection, uid_t ownUser, QObject* parent = nullptr);
     ~DiagnosticProbesBus() override;
 
-    // Every probe signal is subscribed.
+    // Every probe signal is subscribed and the object path is served.
     bool isListening() const { return listening_; }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private Q_SLOTS:
     void received(const QDBusMessage& message);
 
 private:
-    void runIfOurs(const QString& sender, const QString& probe);
+    void runIfOurs(const QDBusMessage& message);
+    void answer(const QDBusMessage& message, const QDBusMessage& reply);
 
     DiagnosticProbes& probes_;
     QDBusConnection connection_;
