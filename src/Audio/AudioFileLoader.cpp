@@ -48,15 +48,7 @@ DecodedTrack decodeMainTrack(const std::filesystem::path& path)
                 planes[channel].begin() + std::ptrdiff_t(frames));
         }
     };
-    auto packet = std::unique_ptr<AVPacket, void (*)(AVPacket*)>(
-        av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-    while (file.readPacket(packet.get())) {
-        if (packet->stream_index == index) {
-            decoder.decode(*packet, sink);
-        }
-        av_packet_unref(packet.get());
-    }
-    decoder.finish(sink);
+    decoder.decodeAll(file, index, sink);
     return track;
 }
 

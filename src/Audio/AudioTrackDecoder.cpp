@@ -9,6 +9,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <memory>
+#include <new>
+
 namespace tessary {
 
 namespace {
@@ -86,6 +89,23 @@ void AudioTrackDecoder::decode(const AVPacket& packet, const Sink& sink)
         throw AudioFileLoaderError::readFailed(MediaFile::describe(error));
     }
     receiveFrames(sink);
+}
+
+void AudioTrackDecoder::decodeAll(MediaFile& file, int index, const Sink& sink)
+{
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(
+        av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    if (!packet) {
+        throw std::bad_alloc();
+    }
+    while (file.readPacket(packet.get())) {
+        // The packet's data is released after each round, also when decoding throws.
+        std::unique_ptr<AVPacket, void (*)(AVPacket*)> unref(packet.get(), av_packet_unref);
+        if (packet->stream_index == index) {
+            decode(*packet, sink);
+        }
+    }
+    finish(sink);
 }
 
 void AudioTrackDecoder::finish(const Sink& sink)

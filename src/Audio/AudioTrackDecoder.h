@@ -12,6 +12,8 @@ extern "C" {
 
 namespace tessary {
 
+class MediaFile;
+
 // Decodes one audio stream and resamples it with libswresample to planar Float32 at a chosen rate and
 // channel count (the stream's own when 0). Damaged packets are skipped.
 class AudioTrackDecoder {
@@ -32,6 +34,8 @@ public:
     void decode(const AVPacket& packet, const Sink& sink);
     // Drains the decoder and the resampler at the end of the stream.
     void finish(const Sink& sink);
+    // Reads the rest of the file, decodes the packets of stream `index` and finishes.
+    void decodeAll(MediaFile& file, int index, const Sink& sink);
 
 private:
     void release();

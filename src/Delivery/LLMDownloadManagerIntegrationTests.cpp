@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,21 +34,10 @@ using Kind = TierDownloadState::Phase::Kind;
 
 constexpr const char* tier = "qwen4b";
 
-// A tier archive as the service ships it; the weights are random so that gzip leaves them their size.
+// A tier archive as the service ships it.
 std::string tierArchive()
 {
-    std::mt19937 generator(5);
-    std::string weights(400'000, '\0');
-    for (auto& byte : weights) {
-        byte = char(generator() & 0xff);
-    }
-    testing::TestArchive archive;
-    archive.folder("qwen4b")
-        .file("qwen4b/config.json", R"({"model_type":"qwen3"})")
-        .file("qwen4b/system-prompts.json",
-            R"({"casual":"Keep it light.","formal":"Keep it formal.","general":"Tidy the text."})")
-        .file("qwen4b/model.safetensors", weights);
-    return archive.bytes();
+    return testing::smallTierArchive(tier, 400'000, 5);
 }
 
 // The environment variable for the test's life, restored afterwards.

@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -111,5 +112,23 @@ private:
     std::unique_ptr<archive, int (*)(archive*)> writer_;
     std::string bytes_;
 };
+
+// A tier folder as the maker's service ships it: its config, its prompts and `weightBytes` of random
+// weights, which gzip leaves their size.
+inline std::string smallTierArchive(const std::string& tier, std::size_t weightBytes, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string weights(weightBytes, '\0');
+    for (auto& byte : weights) {
+        byte = char(generator() & 0xff);
+    }
+    TestArchive archive;
+    archive.folder(tier)
+        .file(tier + "/config.json", R"({"model_type":"qwen3"})")
+        .file(tier + "/system-prompts.json",
+            R"({"casual":"Keep it light.","formal":"Keep it formal.","general":"Tidy the text."})")
+        .file(tier + "/model.safetensors", weights);
+    return archive.bytes();
+}
 
 } // namespace tessary::testing

@@ -102,15 +102,7 @@ std::vector<float> decodeMono16k(const std::filesystem::path& path, const std::f
               samples.insert(
                   samples.end(), planes.front().begin(), planes.front().begin() + std::ptrdiff_t(frames));
           };
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(
-        av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-    while (file.readPacket(packet.get())) {
-        if (packet->stream_index == index) {
-            decoder.decode(*packet, sink);
-        }
-        av_packet_unref(packet.get());
-    }
-    decoder.finish(sink);
+    decoder.decodeAll(file, index, sink);
     return samples;
 }
 

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <httplib.h>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,21 +33,10 @@ constexpr const char* tier = "qwen4b";
 // The rate espeak-ng speaks at; the virtual microphone runs at it, so its WAV plays as it is.
 constexpr int spokenRate = 22050;
 
-// A small tier archive; random weights keep their size through gzip.
+// A small tier archive.
 std::string tierArchive()
 {
-    std::mt19937 generator(7);
-    std::string weights(200'000, '\0');
-    for (auto& byte : weights) {
-        byte = char(generator() & 0xff);
-    }
-    testing::TestArchive archive;
-    archive.folder(tier)
-        .file("qwen4b/config.json", R"({"model_type":"qwen3"})")
-        .file("qwen4b/system-prompts.json",
-            R"({"casual":"Keep it light.","formal":"Keep it formal.","general":"Tidy the text."})")
-        .file("qwen4b/model.safetensors", weights);
-    return archive.bytes();
+    return testing::smallTierArchive(tier, 200'000, 7);
 }
 
 // The maker's service on 127.0.0.1: the manifest listing one tier, and that tier's archive whole.

@@ -52,34 +52,10 @@ std::vector<std::string> shape(const DBusMenuNode& menu)
     return rows;
 }
 
-// The tooltip's title of a StatusNotifierItem ToolTip value (icon name, pixmaps, title, text).
-std::string toolTipTitle(const QVariant& value)
+// Reads an array of (width, height, pixels) structures; returns the pixels of every size, one after the
+// other.
+QByteArray readPixmaps(const QDBusArgument& argument)
 {
-    const auto argument = value.value<QDBusArgument>();
-    QString iconName;
-    QString title;
-    QString text;
-    argument.beginStructure();
-    argument >> iconName;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        int width = 0;
-        int height = 0;
-        QByteArray pixels;
-        argument.beginStructure();
-        argument >> width >> height >> pixels;
-        argument.endStructure();
-    }
-    argument.endArray();
-    argument >> title >> text;
-    argument.endStructure();
-    return title.toStdString();
-}
-
-// The pixels of every size of an IconPixmap value, one after the other.
-QByteArray iconPixels(const QVariant& value)
-{
-    const auto argument = value.value<QDBusArgument>();
     QByteArray all;
     argument.beginArray();
     while (!argument.atEnd()) {
@@ -93,6 +69,27 @@ QByteArray iconPixels(const QVariant& value)
     }
     argument.endArray();
     return all;
+}
+
+// The tooltip's title of a StatusNotifierItem ToolTip value (icon name, pixmaps, title, text).
+std::string toolTipTitle(const QVariant& value)
+{
+    const auto argument = value.value<QDBusArgument>();
+    QString iconName;
+    QString title;
+    QString text;
+    argument.beginStructure();
+    argument >> iconName;
+    readPixmaps(argument);
+    argument >> title >> text;
+    argument.endStructure();
+    return title.toStdString();
+}
+
+// The pixels of every size of an IconPixmap value, one after the other.
+QByteArray iconPixels(const QVariant& value)
+{
+    return readPixmaps(value.value<QDBusArgument>());
 }
 
 class TrayIntegrationTest : public ::testing::Test {
