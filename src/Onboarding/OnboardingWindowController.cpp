@@ -133,7 +133,7 @@ void OnboardingWindowController::present(OnboardingEngine engine, Handover onFin
                 self->finish();
             }
         },
-        std::move(pages)));
+        std::move(pages), services_.tips));
     model_ = std::move(model);
     permissions_ = std::move(permissions);
 

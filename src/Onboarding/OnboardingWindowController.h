@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/BuildInfo.h"
+#include "Onboarding/LaunchTipsServices.h"
 #include "Onboarding/OnboardingEngine.h"
 #include "Onboarding/OnboardingPageServices.h"
 #include "Onboarding/OnboardingPillHooks.h"
@@ -55,6 +56,8 @@ public:
         BuildInfo build = BuildInfo::compiled();
         // What the vocabulary, replacements and try-it pages use; their live-test hook is the controller's.
         std::optional<OnboardingPageServices> pages = std::nullopt;
+        // What the tips page reads; without it the tips step is a placeholder.
+        std::optional<LaunchTipsServices> tips = std::nullopt;
     };
 
     explicit OnboardingWindowController(Services services, QObject* parent = nullptr);

@@ -383,8 +383,10 @@ protected:
     ApplicationOnDesktop()
     {
         std::filesystem::create_directories(folder.path() / "config" / "tessary");
-        // A value the user stored under the key; the application writes its own at every start.
-        std::ofstream(settingsFile()) << "[defaults]\nAppleShowScrollBars=\"Always\"\n";
+        // Setup was completed, so the main window is the one shown; and a value the user stored under the
+        // key, where the application writes its own at every start.
+        std::ofstream(settingsFile())
+            << "[defaults]\ncompletedOnboarding=true\nAppleShowScrollBars=\"Always\"\n";
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const std::pair<const char*, const char*> folders[]
             = { { "XDG_CONFIG_HOME", "config" }, { "XDG_DATA_HOME", "data" }, { "XDG_CACHE_HOME", "cache" } };

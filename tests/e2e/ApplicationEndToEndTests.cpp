@@ -1,7 +1,8 @@
 // The built application on a private desktop (openbox, a session bus with the accessibility bus switched
 // on, our status notifier watcher) and a private sound server with a virtual microphone, over temporary
-// XDG folders where setup was completed: what it puts on the desktop at launch, a second start, and its
-// two ways out.
+// XDG folders where setup was completed unless a test says otherwise: what it puts on the desktop at
+// launch, the page it opens without a cleanup model, the setup window of a first start, a second start,
+// and its two ways out.
 #include "Foundation/BuildInfo.h"
 #include "Foundation/IniSettingsStore.h"
 #include "Foundation/Process.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atspi/atspi.h>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -95,6 +97,52 @@ std::optional<unsigned long> activeWindow()
     return std::stoul(match[1], nullptr, 16);
 }
 
+void collectChecked(AtspiAccessible* node, std::vector<std::string>& names, int depth)
+{
+    constexpr int deepest = 40;
+    if (depth > deepest) {
+        return;
+    }
+    if (AtspiStateSet* states = atspi_accessible_get_state_set(node)) {
+        if (atspi_state_set_contains(states, ATSPI_STATE_CHECKED)) {
+            if (gchar* name = atspi_accessible_get_name(node, nullptr)) {
+                names.emplace_back(name);
+                g_free(name);
+            }
+        }
+        g_object_unref(states);
+    }
+    const int count = atspi_accessible_get_child_count(node, nullptr);
+    for (int index = 0; index < count; ++index) {
+        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, index, nullptr)) {
+            collectChecked(child, names, depth + 1);
+            g_object_unref(child);
+        }
+    }
+}
+
+// The names of the checked elements of a process's windows on the accessibility bus: the main window's
+// sidebar row of the page it shows is one.
+std::vector<std::string> checkedElements(pid_t pid)
+{
+    std::vector<std::string> names;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int count = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int index = 0; index < count; ++index) {
+        AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, index, nullptr);
+        if (!application) {
+            continue;
+        }
+        if (pid_t(atspi_accessible_get_process_id(application, nullptr)) == pid) {
+            atspi_accessible_clear_cache(application);
+            collectChecked(application, names, 0);
+        }
+        g_object_unref(application);
+    }
+    g_object_unref(desktop);
+    return names;
+}
+
 class ApplicationEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -106,6 +154,7 @@ protected:
         run({ "dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
             "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
             "variant:boolean:true" });
+        atspi_init();
     }
 
     static void TearDownTestSuite()
@@ -127,9 +176,10 @@ protected:
         environment["XDG_CACHE_HOME"] = (home.path() / "cache").string();
         environment["XDG_RUNTIME_DIR"] = (home.path() / "runtime").string();
         environment["PULSE_SERVER"] = std::getenv("PULSE_SERVER");
-        IniSettingsStore(home.path() / "config" / "tessary" / "defaults.ini")
-            .setValue("completedOnboarding", true);
+        IniSettingsStore(settingsFile()).setValue("completedOnboarding", true);
     }
+
+    std::filesystem::path settingsFile() const { return home.path() / "config" / "tessary" / "defaults.ini"; }
 
     ~ApplicationEndToEnd() override
     {
@@ -206,6 +256,17 @@ protected:
         return std::nullopt;
     }
 
+    // The first-run setup window, when it is mapped.
+    std::optional<std::string> setupWindow()
+    {
+        for (const auto& window : visibleWindows(application->pid())) {
+            if (windowName(window) == "Tessary Setup\n" && windowInfo(window).viewable) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
     bool pillMapped()
     {
         for (const auto& window : visibleWindows(application->pid())) {
@@ -260,6 +321,33 @@ TEST_F(ApplicationEndToEnd, LaunchPutsItemPillAndMainWindowOnTheDesktopWithTheKe
 
     EXPECT_TRUE(testing::pumpUntil([&] { return mainWindow() && windowInfo(*mainWindow()).viewable; }));
     EXPECT_TRUE(testing::pumpUntil([&] { return pillMapped(); }));
+}
+
+TEST_F(ApplicationEndToEnd, WithoutACleanupModelTheMainWindowOpensOnTheModelsPage)
+{
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return mainWindow() && windowInfo(*mainWindow()).viewable; }));
+    std::vector<std::string> checked;
+    EXPECT_TRUE(testing::pumpUntil([&] {
+        checked = checkedElements(application->pid());
+        return std::find(checked.begin(), checked.end(), "Models") != checked.end();
+    })) << ::testing::PrintToString(checked);
+    EXPECT_THAT(checked, ::testing::Not(::testing::Contains("Home")));
+}
+
+TEST_F(ApplicationEndToEnd, AFirstStartShowsTheSetupWindowAloneWithTheTrayItem)
+{
+    IniSettingsStore(settingsFile()).remove("completedOnboarding");
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return setupWindow().has_value(); }));
+    EXPECT_TRUE(testing::pumpUntil([&] { return !mainWindow() && !pillMapped(); }));
+    EXPECT_TRUE(setupWindow().has_value());
+    EXPECT_TRUE(ownsName());
+    // The hidden main window stays on its first page: with setup up the launch neither opens the models page
+    // nor shows the toast that goes with it.
+    const auto checked = checkedElements(application->pid());
+    EXPECT_THAT(checked, ::testing::Contains("Home"));
+    EXPECT_THAT(checked, ::testing::Not(::testing::Contains("Models")));
 }
 
 TEST_F(ApplicationEndToEnd, ASecondStartFrontsTheFirstsMainWindowAndEnds)
