@@ -11,10 +11,10 @@
 #include "Pages/AdvancedView.h"
 #include "Platform/Notifications/DBusNotificationCenter.h"
 #include "Theme/FrameTicker.h"
+#include "support/DesktopSuite.h"
 #include "support/MainLoop.h"
 #include "support/NotificationServer.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestDesktop.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -65,21 +65,10 @@ struct AdvancedDesktopPage {
     AdvancedView view;
 };
 
-class AdvancedNotificationsOnTheDesktop : public ::testing::Test {
+class AdvancedNotificationsOnTheDesktop
+    : public testing::DesktopSuite<testing::TestDesktop::Services::accessibility> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new testing::TestDesktop(testing::TestDesktop::Services::accessibility);
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-    static testing::TestDesktop* desktop;
 };
-
-testing::TestDesktop* AdvancedNotificationsOnTheDesktop::desktop = nullptr;
 
 TEST_F(AdvancedNotificationsOnTheDesktop, OnStaysOnWhileDunstAnswers)
 {

@@ -2,10 +2,10 @@
 #include "Foundation/ManualClock.h"
 #include "Shell/DiagnosticProbes.h"
 #include "Shell/FakeDiagnosticProbesServices.h"
+#include "support/DesktopSuite.h"
 #include "support/MainLoop.h"
 #include "support/MediaFixtures.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -26,18 +26,8 @@ namespace {
 const QString applicationName = QStringLiteral("app.wordmere");
 
 // The probes on a private session bus, triggered by signals and method calls as an outside script sends them.
-class DiagnosticProbesBusTest : public ::testing::Test {
+class DiagnosticProbesBusTest : public testing::DesktopSuite<testing::TestDesktop::Services::accessibility> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new testing::TestDesktop(testing::TestDesktop::Services::accessibility);
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-
     DiagnosticProbesBusTest()
     {
         ::chmod(runtime.path().c_str(), 0700);
@@ -97,7 +87,6 @@ protected:
             runtime.path() / "tessary-gguf-qa-short.wav", std::filesystem::copy_options::overwrite_existing);
     }
 
-    static testing::TestDesktop* desktop;
     static int connections;
     ScopedLogCapture log;
     testing::TemporaryFolder runtime { "tessary-runtime" };
@@ -115,7 +104,6 @@ protected:
     }();
 };
 
-testing::TestDesktop* DiagnosticProbesBusTest::desktop = nullptr;
 int DiagnosticProbesBusTest::connections = 0;
 
 TEST_F(DiagnosticProbesBusTest, APipelineSignalFromThisUserRunsTheProbeOnTheRecording)

@@ -1,9 +1,9 @@
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Process.h"
 #include "Platform/SingleInstance/SingleInstance.h"
+#include "support/DesktopSuite.h"
 #include "support/MainLoop.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestDesktop.h"
 
 #include <QDBusConnectionInterface>
 #include <QSignalSpy>
@@ -23,18 +23,8 @@ std::string singleInstanceMarker(const std::filesystem::path& file)
     return text.str();
 }
 
-class SingleInstanceBusTest : public ::testing::Test {
+class SingleInstanceBusTest : public testing::DesktopSuite<testing::TestDesktop::Services::accessibility> {
 protected:
-    static void SetUpTestSuite()
-    {
-        desktop = new testing::TestDesktop(testing::TestDesktop::Services::accessibility);
-    }
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
-    }
-
     QDBusConnection connection(const char* name) const
     {
         auto bus = QDBusConnection::connectToBus(
@@ -45,10 +35,7 @@ protected:
     }
 
     testing::TemporaryFolder folder;
-    static testing::TestDesktop* desktop;
 };
-
-testing::TestDesktop* SingleInstanceBusTest::desktop = nullptr;
 
 TEST_F(SingleInstanceBusTest, ALaterStartActivatesTheFirstOnce)
 {
