@@ -8,6 +8,7 @@
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 namespace tessary::FeedbackFormParts {
@@ -44,6 +45,16 @@ QWidget* gap(int height)
     auto* spacer = new QWidget;
     spacer->setFixedHeight(height);
     return spacer;
+}
+
+QHBoxLayout* sendRow(QWidget* status, QWidget* send)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(static_cast<int>(Theme::s8));
+    row->addWidget(status, 1, Qt::AlignVCenter);
+    row->addSpacing(static_cast<int>(Theme::s8));
+    row->addWidget(send, 0, Qt::AlignVCenter);
+    return row;
 }
 
 } // namespace tessary::FeedbackFormParts

@@ -1,5 +1,6 @@
 #pragma once
 
+class QHBoxLayout;
 class QWidget;
 
 namespace tessary {
@@ -24,6 +25,8 @@ KitText* emailLabel();
 WMTextField* emailField(FrameTicker& ticker, FeedbackModel& model);
 // A fixed-height gap of a column.
 QWidget* gap(int height);
+// The form's last row: the status line taking the width, then the send button.
+QHBoxLayout* sendRow(QWidget* status, QWidget* send);
 
 } // namespace FeedbackFormParts
 

@@ -12,7 +12,6 @@
 #include "Theme/ThemeMetrics.h"
 #include "Theme/Typography.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -59,12 +58,7 @@ FeedbackView::FeedbackView(FrameTicker& ticker, FeedbackModel& model, QString pl
     column->addWidget(new KitText(QString::fromUtf8(privacyText),
         Typography::font(Typography::Family::inter, 10.5), Theme::muted(), KitText::Lines::wrap));
     column->addWidget(gap(static_cast<int>(Theme::s12)));
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(static_cast<int>(Theme::s8));
-    bottom->addWidget(status_, 1, Qt::AlignVCenter);
-    bottom->addSpacing(static_cast<int>(Theme::s8));
-    bottom->addWidget(send_, 0, Qt::AlignVCenter);
-    column->addLayout(bottom);
+    column->addLayout(FeedbackFormParts::sendRow(status_, send_));
     column->addStretch(1);
 }
 

@@ -12,7 +12,6 @@
 #include "Theme/Theme.h"
 #include "Theme/ThemeMetrics.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -69,12 +68,7 @@ QWidget* ReportBugView::buildForm(FrameTicker& ticker)
     column->addWidget(gap(reportEmailGap));
     column->addWidget(email_);
     column->addWidget(gap(static_cast<int>(Theme::s16)));
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(static_cast<int>(Theme::s8));
-    bottom->addWidget(status_, 1, Qt::AlignVCenter);
-    bottom->addSpacing(static_cast<int>(Theme::s8));
-    bottom->addWidget(send_, 0, Qt::AlignVCenter);
-    column->addLayout(bottom);
+    column->addLayout(FeedbackFormParts::sendRow(status_, send_));
     card->addContent(form);
     return card;
 }
