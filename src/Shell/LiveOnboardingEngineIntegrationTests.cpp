@@ -4,22 +4,19 @@
 #include "Maker/GateClient.h"
 #include "Platform/Audio/PulseAudioPlatform.h"
 #include "Platform/Capture/AlsaMicrophoneCapture.h"
-#include "Platform/Crypto/Sha256.h"
 #include "Platform/Speech/SpeechModelDescriptor.h"
 #include "Shell/LiveOnboardingEngine.h"
 #include "Shell/ServicesTestWorld.h"
 #include "Speech/SpeechTestSupport.h"
 #include "support/AlsaPulseRoute.h"
+#include "support/ModelService.h"
 #include "support/PulseAudioServer.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
-#include <httplib.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tessary {
@@ -39,57 +36,14 @@ std::string tierArchive()
     return testing::smallTierArchive(tier, 200'000, 7);
 }
 
-// The maker's service on 127.0.0.1: the manifest listing one tier, and that tier's archive whole.
-class TierService {
-public:
-    explicit TierService(std::string archive)
-        : archive_(std::move(archive))
-    {
-        const auto digest = platform::Sha256::hex(platform::Sha256::digest(archive_));
-        manifest_ = nlohmann::json {
-            { "schema", 1 },
-            { "tiers",
-                { { tier,
-                    { { "version", "1.0" }, { "key", "tier-qwen4b" },
-                        { "bytes", std::int64_t(archive_.size()) }, { "sha256", digest } } } } }
-        }.dump();
-        server_.Get("/v1/manifest", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(manifest_, "application/json");
-        });
-        server_.Get("/v1/model/qwen4b", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content(archive_, "application/octet-stream");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~TierService()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    TierService(const TierService&) = delete;
-    TierService& operator=(const TierService&) = delete;
-
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    std::string archive_;
-    std::string manifest_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
 // The live engine over a service graph with the real recorder on a private sound server, the real worker
 // transcriber with a small grammar, the polish service on its scriptable runtime and the real tier download
-// from the service above. Time is real: the microphone records real audio.
+// from a model service on 127.0.0.1. Time is real: the microphone records real audio.
 class LiveOnboardingEngineLive : public ::testing::Test {
 protected:
     LiveOnboardingEngineLive()
     {
+        service.offerTier(tier, tierArchive());
         world.build = testing::workerBuild("test.model");
         world.workerExecutable = testing::realWorker();
         tierDownloads.modelRequest = [this](const std::string& name) {
@@ -181,7 +135,7 @@ protected:
     testing::PulseAudioServer server { spokenRate };
     testing::AlsaPulseRoute route { world.home.path(), std::getenv("PULSE_SERVER") };
     platform::PulseAudioPlatform audio;
-    TierService service { tierArchive() };
+    testing::ModelService service;
     SegmentedArtifactDownload segments = SegmentedArtifactDownload::live();
     LLMDownloadManager tierDownloads { ModelDeliveryBackend::live(world.build),
         LLMResumeDataStore { world.home / "resume" }, std::chrono::duration<double>(5.0), world.clock,

@@ -69,18 +69,16 @@ public:
     RemoteAsset offer(
         const std::string& field, std::string archive, std::optional<std::string> sha256 = std::nullopt)
     {
-        RemoteAsset asset { "1.0", "speech-" + field, std::int64_t(archive.size()),
-            sha256.value_or(platform::Sha256::hex(platform::Sha256::digest(archive))) };
-        std::transform(asset.sha256.begin(), asset.sha256.end(), asset.sha256.begin(),
-            [](unsigned char c) { return char(std::toupper(c)); });
-        std::lock_guard lock(mutex_);
-        archive_ = std::move(archive);
-        manifest_ = nlohmann::json {
-            { "schema", 1 },
-            { field,
-                { { "version", asset.version }, { "key", asset.key }, { "bytes", asset.bytes },
-                    { "sha256", asset.sha256 } } }
-        }.dump();
+        auto asset = assetOf("speech-" + field, archive, std::move(sha256));
+        serve(nlohmann::json { { "schema", 1 }, { field, entryOf(asset) } }, std::move(archive));
+        return asset;
+    }
+    // Serves the archive as the one tier of the manifest's "tiers", under the tier's name.
+    RemoteAsset offerTier(const std::string& tier, std::string archive)
+    {
+        auto asset = assetOf("tier-" + tier, archive, std::nullopt);
+        serve(nlohmann::json { { "schema", 1 }, { "tiers", { { tier, entryOf(asset) } } } },
+            std::move(archive));
         return asset;
     }
     void answerFirst(std::vector<int> statuses)
@@ -167,6 +165,26 @@ public:
     }
 
 private:
+    static RemoteAsset assetOf(std::string key, const std::string& archive, std::optional<std::string> sha256)
+    {
+        RemoteAsset asset { "1.0", std::move(key), std::int64_t(archive.size()),
+            sha256.value_or(platform::Sha256::hex(platform::Sha256::digest(archive))) };
+        std::transform(asset.sha256.begin(), asset.sha256.end(), asset.sha256.begin(),
+            [](unsigned char c) { return char(std::toupper(c)); });
+        return asset;
+    }
+    static nlohmann::json entryOf(const RemoteAsset& asset)
+    {
+        return { { "version", asset.version }, { "key", asset.key }, { "bytes", asset.bytes },
+            { "sha256", asset.sha256 } };
+    }
+    void serve(const nlohmann::json& manifest, std::string archive)
+    {
+        std::lock_guard lock(mutex_);
+        archive_ = std::move(archive);
+        manifest_ = manifest.dump();
+    }
+
     void answerModelRequest(const httplib::Request& request, httplib::Response& response)
     {
         std::lock_guard lock(mutex_);
