@@ -1,6 +1,7 @@
 #include "Pages/ReportBugView.h"
 
 #include "App/AppState.h"
+#include "Components/KitText.h"
 #include "Components/PaneHeader.h"
 #include "Components/SegControl.h"
 #include "Components/ToyCard.h"

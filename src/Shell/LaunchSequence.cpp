@@ -1,6 +1,7 @@
 #include "Shell/LaunchSequence.h"
 
 #include "App/AppState.h"
+#include "App/PermissionsMonitor.h"
 #include "App/PolishModelCatalog.h"
 #include "Audio/SoundCues.h"
 #include "Data/RecordingStore.h"

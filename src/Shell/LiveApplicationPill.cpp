@@ -1,6 +1,7 @@
 #include "Shell/LiveApplicationPill.h"
 
 #include "App/AppState.h"
+#include "Audio/AudioLevelMeter.h"
 #include "Onboarding/OnboardingPillHooks.h"
 #include "Shell/SystemServices.h"
 

@@ -3,6 +3,7 @@
 #include "App/Pane.h"
 #include "App/WritingStyle.h"
 #include "Foundation/Clock.h"
+#include "Maker/UpdateController.h"
 #include "Platform/Tray/TrayIcon.h"
 #include "Shell/DiagnosticsCopyItem.h"
 #include "Shell/TrayMenuLayout.h"
