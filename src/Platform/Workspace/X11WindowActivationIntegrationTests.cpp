@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace tessary::platform {
@@ -45,7 +48,19 @@ public:
     {
         screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     }
-    ~TestWindows() { xcb_disconnect(connection_); }
+
+    // The next test's connection is handed the same window ids. The window manager removes the state
+    // property of a window it stops managing, so it must have let go of these before they are reused.
+    ~TestWindows()
+    {
+        for (auto window : created_) {
+            xcb_destroy_window(connection_, window);
+        }
+        xcb_flush(connection_);
+        EXPECT_TRUE(windowActivationEventually([&] { return !anyManaged(); }))
+            << "the window manager still manages a destroyed window";
+        xcb_disconnect(connection_);
+    }
 
     std::uint32_t create()
     {
@@ -54,6 +69,7 @@ public:
             XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
         // A round trip: the server has made the window before another connection is handed its id.
         free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        created_.push_back(window);
         return window;
     }
 
@@ -73,8 +89,33 @@ public:
     }
 
 private:
+    // Whether the window manager's client list still names a window of this connection.
+    bool anyManaged()
+    {
+        auto name = std::string_view("_NET_CLIENT_LIST");
+        auto* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, name.size(), name.data()), nullptr);
+        auto* reply = atom == nullptr
+            ? nullptr
+            : xcb_get_property_reply(connection_,
+                xcb_get_property(connection_, 0, screen_->root, atom->atom, XCB_ATOM_WINDOW, 0, 4096),
+                nullptr);
+        bool managed = false;
+        if (reply != nullptr && reply->format == 32) {
+            auto* windows = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            auto* end = windows + xcb_get_property_value_length(reply) / 4;
+            managed = std::any_of(windows, end, [&](std::uint32_t window) {
+                return std::find(created_.begin(), created_.end(), window) != created_.end();
+            });
+        }
+        free(reply);
+        free(atom);
+        return managed;
+    }
+
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
+    std::vector<std::uint32_t> created_;
 };
 
 class X11WindowActivationTest : public ::testing::Test {
