@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pill/PillController.h"
 #include "Shell/LaunchSequence.h"
 #include "Shell/LaunchWiring.h"
 
@@ -12,7 +13,6 @@ namespace tessary {
 class AppState;
 class LifecycleServices;
 class MenuBarController;
-class PillController;
 class SystemLifecycleObservers;
 class SystemServices;
 
