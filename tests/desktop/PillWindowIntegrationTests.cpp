@@ -33,6 +33,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -84,6 +86,24 @@ void settleDesktop()
     runTool(QStringLiteral("xdotool"), { QStringLiteral("getmouselocation") });
     testing::drainMainLoop();
 }
+
+// The height of the first desktop's work area on the root window, or 0 before the window manager sets it.
+std::uint32_t workAreaHeight()
+{
+    xcb_connection_t* c = qtConnection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c,
+            xcb_get_property(c, 0, screen->root, internAtom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16) {
+        return 0;
+    }
+    return static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()))[3];
+}
+
+constexpr std::chrono::seconds workAreaGuard(120);
 
 // A dock along the bottom of the left monitor that reserves 30 px, as a taskbar does.
 class BottomStrut {
@@ -206,10 +226,17 @@ protected:
     static void SetUpTestSuite()
     {
         strut = new BottomStrut;
-        ASSERT_TRUE(testing::pumpUntil([] {
-            QScreen* left = screenNamed("left");
-            return left != nullptr && left->availableGeometry().height() == 1024 - strutHeight;
-        })) << "the work area never took the strut";
+        // The window manager takes the strut when it manages the dock, and Qt when the root's work area
+        // property changes; on a loaded machine either can take a while.
+        ASSERT_TRUE(testing::pumpUntil([] { return workAreaHeight() == 1024 - strutHeight; }, workAreaGuard))
+            << "the window manager never took the strut into the work area";
+        ASSERT_TRUE(testing::pumpUntil(
+            [] {
+                QScreen* left = screenNamed("left");
+                return left != nullptr && left->availableGeometry().height() == 1024 - strutHeight;
+            },
+            workAreaGuard))
+            << "Qt never took the work area of the window manager";
     }
     static void TearDownTestSuite()
     {
