@@ -8,16 +8,20 @@ STAGE = @scripts/run-stage $(STAGES)
 run: deps build-release
 	./build/release/tessary
 
-# Each stage's wall time is printed at the end. A dev test entry that fails is run once more: the desktop
-# suites drive a real X server and window manager, whose timing under a full parallel run is not ours; a fault
-# of ours fails both runs, and ctest's output keeps the first failure for reading.
+# Each stage's wall time is printed at the end. Besides the tests, the stages guard `make run`: every header
+# compiles on its own (so no unity batch hides a missing include), and the release build compiles the
+# translation units the dev build compiled. No test is run a second time: a test that fails under load waits
+# for the wrong thing, and is mended there.
 test:
 	@mkdir -p build && rm -f $(STAGES)
 	$(STAGE) "packages" scripts/install-deps
 	$(STAGE) "layering check" scripts/check-layering
 	$(STAGE) "dev configure" cmake --preset dev
 	$(STAGE) "dev build" cmake --build --preset dev -j $(JOBS)
-	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS) --repeat until-pass:2
+	$(STAGE) "header check" scripts/check-headers build/dev $(JOBS)
+	$(STAGE) "release configure" cmake --preset release
+	$(STAGE) "release units" scripts/check-release-units build/dev build/release
+	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS)
 	$(STAGE) "tsan configure" cmake --preset tsan
 	$(STAGE) "tsan build" cmake --build --preset tsan -j $(JOBS)
 	$(STAGE) "tsan tests" ctest --preset tsan -j $(JOBS)
