@@ -20,7 +20,7 @@ test:
 	$(STAGE) "dev build" cmake --build --preset dev -j $(JOBS)
 	$(STAGE) "header check" scripts/check-headers build/dev $(JOBS)
 	$(STAGE) "release configure" cmake --preset release
-	$(STAGE) "release units" scripts/check-release-units build/dev build/release
+	$(STAGE) "release units" scripts/check-release-units build/dev build/release tessary tessary-gguf-worker
 	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS)
 	$(STAGE) "tsan configure" cmake --preset tsan
 	$(STAGE) "tsan build" cmake --build --preset tsan -j $(JOBS)
