@@ -72,19 +72,32 @@ icu::UnicodeString cleanupLoneListDash(const icu::UnicodeString& text)
     return RegexUtil::replaceTemplate(text, cleanupLeadingListDash().regex(), u"");
 }
 
-} // namespace
-
-std::string cleanup(std::string_view input)
+// The spoken zero between digits and the English scale words after digits.
+icu::UnicodeString cleanupEnglishNumbers(icu::UnicodeString text)
 {
-    icu::UnicodeString text = unicode::fromUtf8(input);
     // Three rounds: a digit taken by one match is not available to the next match of the same round.
     for (int round = 0; round < 3; ++round) {
         text = RegexUtil::replaceTemplate(text, cleanupSpokenZero().regex(), u"${1}0${2}");
     }
     text = RegexUtil::replaceGroups(text, cleanupHundreds().regex(),
         [](const std::vector<icu::UnicodeString>& groups) { return cleanupScaled(groups, 100); });
-    text = RegexUtil::replaceGroups(text, cleanupThousands().regex(),
+    return RegexUtil::replaceGroups(text, cleanupThousands().regex(),
         [](const std::vector<icu::UnicodeString>& groups) { return cleanupScaled(groups, 1000); });
+}
+
+} // namespace
+
+std::string cleanup(std::string_view input)
+{
+    return cleanup(input, "en");
+}
+
+std::string cleanup(std::string_view input, std::string_view lang)
+{
+    icu::UnicodeString text = unicode::fromUtf8(input);
+    if (lang == "en") {
+        text = cleanupEnglishNumbers(text);
+    }
     text = cleanupLoneListDash(text);
     return unicode::toUtf8(RegexUtil::replaceTemplate(text, cleanupDoubledCapitalised().regex(), u"$1"));
 }

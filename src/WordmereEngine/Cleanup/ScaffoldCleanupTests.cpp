@@ -35,6 +35,32 @@ TEST(ScaffoldCleanup, RepairsZerosScalesListDashesAndDoubledNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ScaffoldPasses::cleanup(c.text), c.expected);
+        EXPECT_EQ(ScaffoldPasses::cleanup(c.text, "en"), c.expected);
+    }
+}
+
+// The spoken zero and the scale words are English: Spanish «5 o 6» is «5 or 6».
+TEST(ScaffoldCleanup, ReadsTheEnglishZeroAndScaleWordsOnlyInEnglish)
+{
+    struct Case {
+        std::string lang;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "es", "5 o 6", "5 o 6" },
+        { "es", "20 o 30 personas", "20 o 30 personas" },
+        { "pt", "2 ou 3", "2 ou 3" },
+        { "de", "5 hundred", "5 hundred" },
+        { "fr", "12 thousand", "12 thousand" },
+        { "sv", "Paris Paris", "Paris" },
+        { "de", "- Milch kaufen", "Milch kaufen" },
+        { "", "3 oh 5", "3 oh 5" },
+        { "en", "5 o 6", "506" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang + ": " + c.text);
+        EXPECT_EQ(ScaffoldPasses::cleanup(c.text, c.lang), c.expected);
     }
 }
 

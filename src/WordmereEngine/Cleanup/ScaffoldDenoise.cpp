@@ -4,6 +4,7 @@
 #include "WordmereEngine/Cleanup/FixedRegex.h"
 #include "WordmereEngine/Cleanup/RegexOptions.h"
 #include "WordmereEngine/Cleanup/RegexUtil.h"
+#include "WordmereEngine/Cleanup/SpokenDigit.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <unicode/uchar.h>
@@ -12,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace wordmere::ScaffoldPasses {
 
@@ -22,6 +25,14 @@ const FixedRegex& denoiseHesitations()
     // The two-word acknowledgement comes first, so that «uh-huh» and «uh huh» go as a whole.
     static const FixedRegex regex(
         uR"(\b(?:uh[\s-]huh|um+|uh+|uhm+|erm+|ah+|mm+|hmm+|mhm)\b)", RegexOptions::caseInsensitive);
+    return regex;
+}
+
+// The sounds that are no word in the other languages: «um» is a German and a Portuguese word («um zu helfen»,
+// «vinte e um»), so the English «um» and «uh» families stay.
+const FixedRegex& denoiseHesitationsMultilingual()
+{
+    static const FixedRegex regex(uR"(\b(?:erm+|ah+|mm+|hmm+|mhm)\b)", RegexOptions::caseInsensitive);
     return regex;
 }
 
@@ -98,6 +109,32 @@ const FixedRegex& denoiseRepeatedPhrase()
     return regex;
 }
 
+// Whether every word of the phrase (words parted by white space) is a spoken digit: digits repeat in a number
+// read digit by digit («five five five one two one two»), which is no stutter.
+bool denoiseDigitPhrase(const icu::UnicodeString& phrase, std::string_view lang)
+{
+    std::int32_t start = 0;
+    while (start < phrase.length()) {
+        std::int32_t end = start;
+        while (end < phrase.length() && !u_isUWhiteSpace(phrase.char32At(end))) {
+            end = phrase.moveIndex32(end, 1);
+        }
+        if (end > start && !isSpokenDigit(phrase.tempSubStringBetween(start, end), lang)) {
+            return false;
+        }
+        start = end < phrase.length() ? phrase.moveIndex32(end, 1) : end;
+    }
+    return true;
+}
+
+icu::UnicodeString denoiseRepeatedPhrases(const icu::UnicodeString& text, std::string_view lang)
+{
+    return RegexUtil::replaceGroups(
+        text, denoiseRepeatedPhrase().regex(), [lang](const std::vector<icu::UnicodeString>& groups) {
+            return denoiseDigitPhrase(groups[1], lang) ? groups[0] : groups[1];
+        });
+}
+
 const FixedRegex& denoiseSpaceBeforePunctuation()
 {
     static const FixedRegex regex(uR"(\s+([,.!?]))");
@@ -120,12 +157,18 @@ const FixedRegex& denoiseWhitespaceRun()
 
 std::string denoise(std::string_view input)
 {
+    return denoise(input, "en");
+}
+
+std::string denoise(std::string_view input, std::string_view lang)
+{
     icu::UnicodeString text = unicode::fromUtf8(input);
-    text = RegexUtil::replaceTemplate(text, denoiseHesitations().regex(), u"");
+    const FixedRegex& hesitations = lang == "en" ? denoiseHesitations() : denoiseHesitationsMultilingual();
+    text = RegexUtil::replaceTemplate(text, hesitations.regex(), u"");
     // Twice, so that a word said three times ends as one.
     text = denoiseDoubledWords(text);
     text = denoiseDoubledWords(text);
-    text = RegexUtil::replaceTemplate(text, denoiseRepeatedPhrase().regex(), u"$1");
+    text = denoiseRepeatedPhrases(text, lang);
     text = RegexUtil::replaceTemplate(text, denoiseSpaceBeforePunctuation().regex(), u"$1");
     text = RegexUtil::replaceTemplate(text, denoiseStrayCommas().regex(), u"$1");
     text = RegexUtil::replaceTemplate(text, denoiseWhitespaceRun().regex(), u" ");

@@ -69,5 +69,62 @@ TEST(ScaffoldDenoise, DropsADoubledFunctionWordOnlyWhereItStandsWholeTwice)
     }
 }
 
+struct LanguageCase {
+    std::string lang;
+    std::string text;
+    std::string expected;
+};
+
+void expectDenoised(std::initializer_list<LanguageCase> cases)
+{
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.lang + ": " + c.text);
+        EXPECT_EQ(ScaffoldPasses::denoise(c.text, c.lang), c.expected);
+    }
+}
+
+// «um» and «uh» are English sounds; «um» is a German and a Portuguese word.
+TEST(ScaffoldDenoise, RemovesTheEnglishHesitationSoundsOnlyFromEnglish)
+{
+    expectDenoised({
+        { "en", "um so uh we need the the report", "so we need the report" },
+        { "en", "Uh-huh that works", "that works" },
+        { "de", "um zu helfen", "um zu helfen" },
+        { "de", "Wir treffen uns um halb drei", "Wir treffen uns um halb drei" },
+        { "de", "ähm hmm wir gehen", "ähm wir gehen" },
+        { "pt", "vinte e um", "vinte e um" },
+        { "pt", "um carro e uma casa", "um carro e uma casa" },
+        { "pt", "mm bom dia", "bom dia" },
+        { "es", "uh huh vale", "uh huh vale" },
+        { "fr", "ah bon", "bon" },
+        { "sv", "hmm ja", "ja" },
+        { "", "um", "um" },
+        { "EN", "um", "um" },
+    });
+    EXPECT_EQ(ScaffoldPasses::denoise("um zu helfen"), "zu helfen");
+}
+
+// Digits repeat in a number read digit by digit; a repeated phrase of other words is still a stutter.
+TEST(ScaffoldDenoise, KeepsRepeatedPhrasesOfSpokenDigits)
+{
+    expectDenoised({
+        { "en", "call five five five one two one two", "call five five five one two one two" },
+        { "en", "zero oh seven zero oh seven", "zero oh seven zero oh seven" },
+        { "en", "call 555 12 12 now", "call 555 12 12 now" },
+        { "en", "five one five one", "five one five one" },
+        { "en", "we need to we need to go", "we need to go" },
+        { "en", "one more one more time", "one more time" },
+        { "de", "null sieben eins null sieben eins", "null sieben eins null sieben eins" },
+        { "de", "fünf drei fünf drei", "fünf drei fünf drei" },
+        { "de", "wir müssen wir müssen gehen", "wir müssen gehen" },
+        { "es", "cinco cinco uno dos uno dos", "cinco cinco uno dos uno dos" },
+        { "sv", "två noll två noll", "två noll två noll" },
+        { "fr", "deux zéro deux zéro", "deux zéro deux zéro" },
+        { "pt", "dois um dois um", "dois um dois um" },
+        { "pt", "vamos lá vamos lá", "vamos lá" },
+    });
+    EXPECT_EQ(ScaffoldPasses::denoise("one two one two"), "one two one two");
+}
+
 } // namespace
 } // namespace wordmere

@@ -65,10 +65,10 @@ std::string_view WordmerePipeline::mode(TextCategory category)
 std::string WordmerePipeline::preProcess(
     std::string_view text, [[maybe_unused]] TextCategory category, bool predigit, std::string_view lang) const
 {
-    std::string result = ScaffoldPasses::denoise(text);
+    std::string result = ScaffoldPasses::denoise(text, lang);
     if (!vocabulary_.empty()) {
         result = DictionaryCorrector::applyVocab(result, pipelineVocabEntries(vocabulary_));
-        result = ScaffoldPasses::denoise(result);
+        result = ScaffoldPasses::denoise(result, lang);
     }
     result = SpokenCommandPass::apply(result);
     result = ScaffoldPasses::joinSpellouts(result, vocabulary_);
@@ -98,7 +98,7 @@ std::string WordmerePipeline::postProcess(
         result = ScaffoldPasses::moneyFormat(result);
         result = ScaffoldPasses::joinSpellouts(result, vocabulary_);
     }
-    result = ScaffoldPasses::cleanup(result);
+    result = ScaffoldPasses::cleanup(result, lang);
     result = ScaffoldPasses::propercase(result, textMode, vocabulary_);
     if (category == TextCategory::email) {
         if (english && style == TextStyle::formal) {

@@ -35,17 +35,18 @@ TEST(WordmerePipeline, PutsVocabularyTermsBackBeforeTheModel)
         "we use vel mora daily");
 }
 
-// Without predigit only denoise, the spoken commands and the spell-outs run, whatever the language.
+// Without predigit only denoise (of the text's language), the spoken commands and the spell-outs run,
+// whatever the language.
 TEST(WordmerePipeline, WithoutPredigitLeavesNumberWordsAlone)
 {
     const std::string dictated
         = "um so the A P I key, comma, costs twenty five dollars and call five five five one two";
-    const std::string expected = ScaffoldPasses::joinSpellouts(
-        SpokenCommandPass::apply(ScaffoldPasses::denoise(dictated)), pipelinePlain.vocabulary());
-    ASSERT_NE(expected.find("API"), std::string::npos);
-    ASSERT_NE(expected.find("twenty five dollars"), std::string::npos);
     for (const char* lang : { "en", "sv", "de", "" }) {
         SCOPED_TRACE(lang);
+        const std::string expected = ScaffoldPasses::joinSpellouts(
+            SpokenCommandPass::apply(ScaffoldPasses::denoise(dictated, lang)), pipelinePlain.vocabulary());
+        ASSERT_NE(expected.find("API"), std::string::npos);
+        ASSERT_NE(expected.find("twenty five dollars"), std::string::npos);
         EXPECT_EQ(pipelinePlain.preProcess(dictated, TextCategory::other, false, lang), expected);
     }
     const std::string swedish = "jag har tjugo tre katter";
