@@ -54,6 +54,10 @@ TEST(NumwordsMLAmounts, WritesSpokenAmountsWithTheCurrencySymbol)
             { "de", "zwanzig dreißig Euro", "zwanzig dreißig Euro" },
             { "de", "eins zwei Euro", "eins zwei Euro" },
             { "de", "zweihundert Eurozonen", "zweihundert Eurozonen" },
+            { "de", "ein zwanzig Euro Schein", "ein 20 € Schein" },
+            { "fr", "un dix euros", "un 10 €" },
+            { "sv", "en hundra kronor", "100 kr" },
+            { "de", "drei zwanzig Euro Scheine", "drei zwanzig Euro Scheine" },
         });
 }
 
@@ -142,6 +146,12 @@ TEST(NumwordsMLAmounts, WritesPercentages)
             { "sv", "femtio procent", "50 %" },
             { "de", "zwanzig dreißig Prozent", "zwanzig dreißig Prozent" },
             { "de", "25 Prozentpunkte", "25 Prozentpunkte" },
+            { "es", "un diez por ciento", "un 10 %" },
+            { "es", "una veinte por ciento", "una 20 %" },
+            { "pt", "um vinte por cento", "um 20 %" },
+            { "es", "un por ciento", "1 %" },
+            { "de", "drei zwanzig Prozent", "drei zwanzig Prozent" },
+            { "es", "un y veinte por ciento", "un y veinte por ciento" },
         });
 }
 

@@ -80,7 +80,7 @@ TEST(NumwordsMLBuildingBlocks, FoldsWordsToTheirLexiconForm)
 
 TEST(NumwordsMLBuildingBlocks, AccentInsensitiveFragmentsMatchWithAndWithoutAccents)
 {
-    EXPECT_EQ(utf8(NumwordsML::accentInsensitive(u"tva")), "tv[aàáâãä]");
+    EXPECT_EQ(utf8(NumwordsML::accentInsensitive(u"tva")), "tv[aàáâãäå]");
     EXPECT_EQ(utf8(NumwordsML::accentInsensitive(u"dreissig")), "dr[eéèêë][iíìîï](?:ss|ß)[iíìîï]g");
     EXPECT_EQ(utf8(NumwordsML::accentInsensitive(u"")), "");
     const icu::UnicodeString dreissig = NumwordsML::accentInsensitive(u"dreissig");
@@ -90,15 +90,51 @@ TEST(NumwordsMLBuildingBlocks, AccentInsensitiveFragmentsMatchWithAndWithoutAcce
     EXPECT_TRUE(matchesWhole(NumwordsML::accentInsensitive(u"tres"), "três"));
     EXPECT_TRUE(matchesWhole(NumwordsML::accentInsensitive(u"dix-sept"), "dix-sept"));
     EXPECT_FALSE(matchesWhole(NumwordsML::accentInsensitive(u"dix-sept"), "dixxsept"));
-    // å has no class: the Swedish word is missed.
-    EXPECT_FALSE(matchesWhole(NumwordsML::accentInsensitive(u"tva"), "två"));
+    EXPECT_TRUE(matchesWhole(NumwordsML::accentInsensitive(u"tva"), "två"));
 }
 
-TEST(NumwordsMLBuildingBlocks, SwedishRingWordsAreMissedByPatternsButReadByTheRunPass)
+// Every letter with a diacritical mark that the language writes, in both cases, is matched by the fragment
+// of its folded form, and so are the language's number, month and weekday words.
+TEST(NumwordsMLBuildingBlocks, AccentInsensitiveFragmentsMatchTheLettersOfEachLanguage)
 {
-    EXPECT_FALSE(matchesWhole(NumwordsML::numtok("sv"), "tvåhundra"));
+    struct LanguageLetters {
+        std::string lang;
+        std::string letters;
+        std::vector<std::string> words;
+    };
+    const LanguageLetters languages[] = {
+        { "sv", "åäöé",
+            { "två", "åtta", "Åttio", "fjärde", "sjätte", "måndag", "lördag", "söndag", "entré" } },
+        { "de", "äöüß", { "fünf", "zwölf", "dreißig", "März", "FÜNFZEHN", "Dreißigsten" } },
+        { "es", "áéíóúñü",
+            { "dieciséis", "veintitrés", "millón", "dólares", "día", "Veintidós", "pingüino" } },
+        { "fr", "àâçéèêëîïôùûüÿ", { "zéro", "février", "août", "décembre", "Noël", "L'Haÿ", "naïf", "ça" } },
+        { "pt", "áâãàçéêíóôõú", { "três", "milhão", "milhões", "março", "Cinqüenta", "avô", "média" } },
+    };
+    for (const LanguageLetters& language : languages) {
+        const icu::UnicodeString letters = u(language.letters);
+        for (std::int32_t i = 0; i < letters.length(); ++i) {
+            icu::UnicodeString upper(letters.charAt(i));
+            upper.toUpper();
+            for (const icu::UnicodeString& letter : { icu::UnicodeString(letters.charAt(i)), upper }) {
+                SCOPED_TRACE(language.lang + ": " + utf8(letter));
+                EXPECT_TRUE(
+                    matchesWhole(NumwordsML::accentInsensitive(NumwordsML::foldWord(letter)), utf8(letter)));
+            }
+        }
+        for (const std::string& word : language.words) {
+            SCOPED_TRACE(language.lang + ": " + word);
+            EXPECT_TRUE(matchesWhole(NumwordsML::accentInsensitive(NumwordsML::foldWord(u(word))), word));
+        }
+    }
+}
+
+TEST(NumwordsMLBuildingBlocks, SwedishRingWordsAreReadByPatternsAndByTheRunPass)
+{
+    EXPECT_TRUE(matchesWhole(NumwordsML::numtok("sv"), "tvåhundra"));
+    EXPECT_TRUE(matchesWhole(NumwordsML::numtok("sv"), "ÅTTA"));
     EXPECT_TRUE(matchesWhole(NumwordsML::numtok("sv"), "trehundra"));
-    EXPECT_EQ(utf8(NumwordsML::applyCurrency(u"tvåhundra kronor", "sv")), "tvåhundra kronor");
+    EXPECT_EQ(utf8(NumwordsML::applyCurrency(u"tvåhundra kronor", "sv")), "200 kr");
     EXPECT_EQ(utf8(NumwordsML::digitizeCardinalRuns(u"tvåhundra kronor", "sv", u" ")), "200 kronor");
 }
 
@@ -169,7 +205,7 @@ TEST(NumwordsMLBuildingBlocks, MonthAndWeekdayAlternationsMatchTheNamesInAnyCase
     EXPECT_TRUE(matchesWhole(NumwordsML::monthAlt("pt"), "Março"));
     EXPECT_FALSE(matchesWhole(NumwordsML::monthAlt("sv"), "mai"));
     EXPECT_TRUE(matchesWhole(NumwordsML::weekdayAlt("sv"), "Lördagen"));
-    EXPECT_FALSE(matchesWhole(NumwordsML::weekdayAlt("sv"), "måndag"));
+    EXPECT_TRUE(matchesWhole(NumwordsML::weekdayAlt("sv"), "måndag"));
     EXPECT_TRUE(matchesWhole(NumwordsML::weekdayAlt("de"), "Sonnabend"));
     for (const char* lang : { "es", "fr", "pt", "en" }) {
         EXPECT_EQ(NumwordsML::weekdayAlt(lang), icu::UnicodeString()) << lang;
@@ -262,7 +298,20 @@ TEST(NumwordsMLBuildingBlocks, ComposesNumberWordsIntoValues)
     const ComposeCase cases[] = {
         { "de", { "zwei", "hundert", "drei", "und", "zwanzig" }, 223 },
         { "de", { "zwanzig", "drei" }, 23 },
-        { "de", { "drei", "zwanzig" }, 23 },
+        { "de", { "drei", "und", "zwanzig" }, 23 },
+        { "de", { "drei", "zwanzig" }, std::nullopt },
+        { "de", { "drei", "und", "zehn" }, std::nullopt },
+        { "es", { "un", "diez" }, std::nullopt },
+        { "es", { "un", "y", "veinte" }, std::nullopt },
+        { "es", { "un", "cien" }, std::nullopt },
+        { "es", { "cien", "doscientos" }, std::nullopt },
+        { "es", { "dos", "mil", "trescientos" }, 2300 },
+        { "pt", { "duas", "e", "quinze" }, std::nullopt },
+        { "pt", { "vinte", "e", "duas" }, 22 },
+        { "sv", { "tva", "och", "tio" }, std::nullopt },
+        { "fr", { "quatre", "vingt" }, 80 },
+        { "fr", { "quatre", "vingt", "dix", "sept" }, 97 },
+        { "fr", { "trois", "vingt" }, std::nullopt },
         { "de", { "zwei", "millionen", "drei", "hundert", "tausend" }, 2300000 },
         { "de", { "hundert" }, 100 },
         { "de", { "tausend" }, 1000 },

@@ -55,7 +55,7 @@ TEST(NumwordsMLCardinalRuns, WritesRunsOfNumberWordsAsDigits)
         { "pt", "Três mil e duzentos reais", "3.200 reais" },
         { "de", "sechzehn", "16" },
         { "de", "ein hundert", "100" },
-        { "de", "Es kostet einsechzig", "Es kostet 61" },
+        { "de", "Es kostet einundsechzig", "Es kostet 61" },
         { "de", "zehneins", "11" },
     });
 }
@@ -111,6 +111,13 @@ TEST(NumwordsMLCardinalRuns, KeepsSpokenDigitSequencesAsWritten)
         { "de", "zwei und zwanzig", "22" },
         { "de", "drei tausend zwei", "3.002" },
         { "de", "hundertdrei", "103" },
+        { "de", "Es kostet einsechzig", "Es kostet einsechzig" },
+        { "de", "drei zwanzig Euro Scheine", "drei 20 Euro Scheine" },
+        { "es", "un diez", "un diez" },
+        { "fr", "quatre vingt", "80" },
+        { "fr", "quatre vingt dix sept", "97" },
+        { "fr", "soixante dix", "70" },
+        { "fr", "quatre vingt-deux", "82" },
     });
 }
 

@@ -41,7 +41,9 @@ TEST(NumwordsMLClock, SwedishTimesTakeTheShortestHourAndRangeCheckedValues)
         { "sv", "klockan tjugofyra och fem", "klockan tjugofyra och fem" },
         { "sv", "halv tjugofyra", "halv tjugofyra" },
         { "sv", "halv noll", "halv noll" },
-        { "sv", "klockan två", "klockan två" },
+        { "sv", "klockan två", "klockan 2" },
+        { "sv", "klockan två och tio", "kl. 02:10" },
+        { "sv", "halv åtta", "kl. 07:30" },
     });
 }
 

@@ -4,6 +4,7 @@
 #include "WordmereEngine/Cleanup/NumwordsMLLanguageTable.h"
 #include "WordmereEngine/Cleanup/NumwordsMLLexicon.h"
 #include "WordmereEngine/Cleanup/NumwordsMLPatterns.h"
+#include "WordmereEngine/Cleanup/NumwordsMLRunTail.h"
 #include "WordmereEngine/Cleanup/NumwordsMLValue.h"
 #include "WordmereEngine/Cleanup/ParsedNumber.h"
 #include "WordmereEngine/Cleanup/RegexMatch.h"
@@ -112,8 +113,9 @@ icu::UnicodeString currencyApplyRule(const icu::UnicodeString& text, std::string
 {
     const icu::UnicodeString spoken
         = RegexUtil::replaceMatches(text, patterns.spoken.regex(), [&](const RegexMatch& match) {
-              const std::optional<std::int64_t> value = runValue(match.group(u"n"), lang);
-              return value ? currencyWritten(patterns.rule, thousands(*value, sep)) : match.text();
+              const std::optional<RunTail> amount = runTail(match.group(u"n"), lang);
+              return amount ? amount->lead + currencyWritten(patterns.rule, thousands(amount->value, sep))
+                            : match.text();
           });
     return RegexUtil::replaceMatches(spoken, patterns.digits.regex(), [&](const RegexMatch& match) {
         const std::optional<icu::UnicodeString> amount = currencyDigitAmount(match.group(1), sep);

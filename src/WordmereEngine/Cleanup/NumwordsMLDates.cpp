@@ -67,7 +67,8 @@ std::vector<DateForm> dateGermanForms()
     return {
         { u"(?<pre>\\b(?:den|am|dem)\\s+)(?<ord>[^\\W\\d_]+)\\s+(?<mon>" + dateMonths("de") + u")\\b",
             DateDay::deOrdinal, nullptr, u". ", u"mon" },
-        { u"(?<pre>\\b(?:" + weekdayAlt("de") + u")\\s+(?:dem|den|am)\\s+)(?<ord>[^\\W\\d_]+)\\b",
+        // A full stop right after the ordinal closes the sentence and is the ordinal's stop too.
+        { u"(?<pre>\\b(?:" + weekdayAlt("de") + u")\\s+(?:dem|den|am)\\s+)(?<ord>[^\\W\\d_]+)\\b\\.?",
             DateDay::deOrdinal, nullptr, u".", nullptr },
     };
 }

@@ -40,9 +40,9 @@ TEST(NumwordsMLDates, SwedishOrdinalsBeforeAMonthOrAfterAWeekday)
         { "sv", "fredag den femte", "fredag den 5" },
         { "sv", "lördag sjätte", "lördag 6" },
         { "sv", "den fjärde juli", "den 4 juli" },
-        { "sv", "den åttonde maj", "den åttonde maj" },
-        { "sv", "tjugoåttonde maj", "tjugoåttonde maj" },
-        { "sv", "måndag den femte", "måndag den femte" },
+        { "sv", "den åttonde maj", "den 8 maj" },
+        { "sv", "tjugoåttonde maj", "28 maj" },
+        { "sv", "måndag den femte", "måndag den 5" },
         { "sv", "den femte", "den femte" },
     });
 }
@@ -56,6 +56,8 @@ TEST(NumwordsMLDates, GermanOrdinalsAreAnyWordWithADayValue)
         { "de", "am dreißigsten Mai", "am 30. Mai" },
         { "de", "dem siebenten Juni", "dem 7. Juni" },
         { "de", "Montag den fünften", "Montag den 5." },
+        { "de", "Montag den fünften.", "Montag den 5." },
+        { "de", "Bis Montag den fünften. Dann", "Bis Montag den 5. Dann" },
         { "de", "Freitag, dem dritten", "Freitag, dem dritten" },
         { "de", "am hundertsten Mai", "am hundertsten Mai" },
         { "de", "am schönen Mai", "am schönen Mai" },

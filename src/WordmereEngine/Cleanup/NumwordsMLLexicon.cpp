@@ -490,7 +490,7 @@ std::u16string_view accentClass(UChar32 letter)
 {
     switch (letter) {
     case u'a':
-        return u"aàáâãä";
+        return u"aàáâãäå";
     case u'c':
         return u"cç";
     case u'e':
@@ -504,7 +504,7 @@ std::u16string_view accentClass(UChar32 letter)
     case u'n':
         return u"nñ";
     case u'y':
-        return u"yý";
+        return u"yýÿ";
     default:
         return {};
     }

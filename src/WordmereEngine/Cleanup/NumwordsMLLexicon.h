@@ -26,7 +26,7 @@ const WordSet* connectors(std::string_view lang);
 const WordSet* articleGuard(std::string_view lang);
 
 // The letters, accented or not, that a folded letter stands for in a pattern; empty for a letter without a
-// class. Swedish å and Danish ø have none.
+// class. Danish ø, which none of the five languages writes, has none.
 std::u16string_view accentClass(UChar32 letter);
 
 // The French compounds 70 to 99 that are read whole («soixante-dix», «quatre-vingt-un»). They are not part of

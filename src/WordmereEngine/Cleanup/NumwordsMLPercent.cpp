@@ -3,7 +3,7 @@
 #include "WordmereEngine/Cleanup/FixedRegex.h"
 #include "WordmereEngine/Cleanup/NumwordsMLLanguageTable.h"
 #include "WordmereEngine/Cleanup/NumwordsMLPatterns.h"
-#include "WordmereEngine/Cleanup/NumwordsMLValue.h"
+#include "WordmereEngine/Cleanup/NumwordsMLRunTail.h"
 #include "WordmereEngine/Cleanup/RegexMatch.h"
 #include "WordmereEngine/Cleanup/RegexUtil.h"
 
@@ -68,11 +68,12 @@ icu::UnicodeString applyPercent(const icu::UnicodeString& text, std::string_view
     if (patterns == nullptr) {
         return text;
     }
-    const icu::UnicodeString spoken
-        = RegexUtil::replaceMatches(text, patterns->spoken.regex(), [&](const RegexMatch& match) {
-              const std::optional<std::int64_t> value = runValue(match.group(u"n"), lang);
-              return value ? icu::UnicodeString::fromUTF8(std::to_string(*value)) + u" %" : match.text();
-          });
+    const icu::UnicodeString spoken = RegexUtil::replaceMatches(
+        text, patterns->spoken.regex(), [&](const RegexMatch& match) {
+            const std::optional<RunTail> amount = runTail(match.group(u"n"), lang);
+            return amount ? amount->lead + icu::UnicodeString::fromUTF8(std::to_string(amount->value)) + u" %"
+                          : match.text();
+        });
     return RegexUtil::replaceGroups(spoken, patterns->digits.regex(),
         [](const std::vector<icu::UnicodeString>& groups) { return groups[1] + u" %"; });
 }

@@ -12,13 +12,15 @@ namespace wordmere::NumwordsML {
 
 namespace {
 
-// The words of the open group so far: whether the last number word added 10 or more, and whether a value
-// below 10 was added since the group opened or was last multiplied.
+// The words of the open group so far: whether the last number word added 10 or more, whether a value below 10
+// was added since the group opened or was last multiplied, and whether a connector stands right before the
+// current word.
 struct ComposeState {
     std::int64_t total = 0;
     std::int64_t group = 0;
     bool tens = false;
     bool small = false;
+    bool joined = false;
 
     void closeGroup()
     {
@@ -63,10 +65,20 @@ bool composeAddToGroup(ComposeState& state, std::int64_t value)
     return true;
 }
 
-bool composeUnit(ComposeState& state, std::int64_t value)
+// Whether a value of 10 or more may follow a value below 10 in the open group. Only German puts the ones
+// before the tens, and only with its «und» between them and a whole ten after it («einundzwanzig»). Anywhere
+// else the small value is no part of the number: an article («un diez por ciento»), a digit read alone («drei
+// zwanzig»), the first half of a reading such as «eins sechzig» (1,60).
+bool composeOnesBeforeTens(const ComposeState& state, const LangConfig& config, std::int64_t value)
+{
+    return config.code == "de" && state.joined && value >= 20 && value % 10 == 0;
+}
+
+bool composeUnit(ComposeState& state, const LangConfig& config, std::int64_t value)
 {
     const bool tens = value > 9;
-    if ((tens && state.tens) || (!tens && state.small) || !composeAddToGroup(state, value)) {
+    const bool misplaced = tens && state.small && !composeOnesBeforeTens(state, config, value);
+    if ((tens && state.tens) || (!tens && state.small) || misplaced || !composeAddToGroup(state, value)) {
         return false;
     }
     state.tens = tens;
@@ -103,13 +115,48 @@ bool composeWord(ComposeState& state, const LangConfig& config, const icu::Unico
         return composeHundred(state);
     }
     if (const auto hundreds = config.hundredsWord.find(word); hundreds != config.hundredsWord.end()) {
+        // The hundreds open a group in Spanish and Portuguese: a value before them («un cien», «dos
+        // trescientos») is no part of the number.
+        if (state.group != 0) {
+            return false;
+        }
         state.tens = false;
         return composeAddToGroup(state, hundreds->second);
     }
     if (const auto unit = config.units.find(word); unit != config.units.end()) {
-        return composeUnit(state, unit->second);
+        return composeUnit(state, config, unit->second);
     }
     return false;
+}
+
+// The French compound (70 to 99) that the words from `from` spell with spaces instead of hyphens («quatre
+// vingt dix»), the longest one; how many words it takes, 0 when none.
+std::size_t composeFrenchSpacedCompound(
+    const std::vector<icu::UnicodeString>& words, std::size_t from, icu::UnicodeString& compound)
+{
+    std::size_t taken = 0;
+    icu::UnicodeString joined = words[from];
+    for (std::size_t end = from + 1; end < words.size(); ++end) {
+        joined.append(u'-').append(words[end]);
+        if (frFixed().contains(joined)) {
+            compound = joined;
+            taken = end - from + 1;
+        }
+    }
+    return taken;
+}
+
+// French words with the compounds spelled with spaces joined by hyphens, as the lexicon holds them.
+std::vector<icu::UnicodeString> composeFrenchCompounds(const std::vector<icu::UnicodeString>& words)
+{
+    std::vector<icu::UnicodeString> joined;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        icu::UnicodeString compound;
+        const std::size_t taken = composeFrenchSpacedCompound(words, i, compound);
+        joined.push_back(taken > 0 ? compound : words[i]);
+        i += taken > 0 ? taken - 1 : 0;
+    }
+    return joined;
 }
 
 } // namespace
@@ -122,13 +169,15 @@ std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words
     }
     ComposeState state;
     bool anyNumber = false;
-    for (const icu::UnicodeString& word : words) {
+    for (const icu::UnicodeString& word : config->code == "fr" ? composeFrenchCompounds(words) : words) {
         if (config->connector.contains(word)) {
+            state.joined = true;
             continue;
         }
         if (!composeWord(state, *config, word)) {
             return std::nullopt;
         }
+        state.joined = false;
         anyNumber = true;
     }
     if (!anyNumber) {

@@ -14,7 +14,9 @@ namespace wordmere::NumwordsML {
 // «tausend», «drei» is 2003). A scale word multiplies the open group; connectors only join. Nothing for an
 // empty list, a list of connectors only, a word that is no number word of the language, two values of 10 or
 // more in a row or two values below 10 in one group without a hundred or scale word between them (spoken
-// digits, «eins zwei»), and a value beyond the 64-bit range.
+// digits, «eins zwei»), a value below 10 before one of 10 or more (only German joins them, with «und» and a
+// whole ten: «einundzwanzig»), a hundreds word after a value («un cien»), and a value beyond the 64-bit
+// range. French compounds spelled with spaces («quatre vingt dix») are read as the hyphenated ones.
 std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words, std::string_view lang);
 
 // The value of one word as written («Zweihundert» is 200); nothing when it is not made of number words or
