@@ -242,6 +242,14 @@ bool numbersApplyScale(
     return true;
 }
 
+// Whether a value may be added after the one added last since the last scale word (0 for none): only ones
+// after a whole ten («twenty five»). Anything else is digits read one by one or numbers side by side («one
+// two three hundred», «five twenty»), no single number.
+bool numbersMayFollow(std::int64_t lastAdded, std::int64_t value)
+{
+    return lastAdded == 0 || (lastAdded >= 20 && lastAdded <= 90 && lastAdded % 10 == 0 && value < 10);
+}
+
 std::optional<std::int64_t> numbersTokenValue(std::string_view token)
 {
     if (const std::optional<std::int64_t> number = parsedNumber<std::int64_t>(token)) {
@@ -279,6 +287,7 @@ std::optional<std::int64_t> composeNumberRun(const std::vector<std::string>& tok
     std::int64_t total = 0;
     std::int64_t current = 0;
     std::int64_t lastScale = std::numeric_limits<std::int64_t>::max();
+    std::int64_t lastAdded = 0;
     for (const std::string& written : tokens) {
         const std::string token = numbersLowercased(unicode::fromUtf8(written));
         if (token == "and") {
@@ -288,12 +297,15 @@ std::optional<std::int64_t> composeNumberRun(const std::vector<std::string>& tok
             if (!numbersApplyScale(*scale, total, current, lastScale)) {
                 return std::nullopt;
             }
+            lastAdded = 0;
             continue;
         }
         const std::optional<std::int64_t> value = numbersTokenValue(token);
-        if (!value || __builtin_add_overflow(current, *value, &current)) {
+        if (!value || !numbersMayFollow(lastAdded, *value)
+            || __builtin_add_overflow(current, *value, &current)) {
             return std::nullopt;
         }
+        lastAdded = *value;
     }
     std::int64_t sum = 0;
     return __builtin_add_overflow(total, current, &sum) ? std::nullopt : std::optional<std::int64_t>(sum);

@@ -44,6 +44,10 @@ TEST(ScaffoldNumbers, JoinsCompoundNumbersAndRunsWithAScale)
         { "nineteen eighty-four", "nineteen 84" },
         { "one thousand thousand", "one thousand thousand" },
         { "twenty-one and twenty two", "21 and 22" },
+        { "one two three hundred", "one two three hundred" },
+        { "five twenty thousand", "five twenty thousand" },
+        { "nine hundred ninety nine thousand", "999000" },
+        { "one hundred twenty five", "125" },
     };
     for (const NumbersCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,6 +77,13 @@ TEST(ScaffoldNumbers, ComposesARunOrRejectsIt)
         { { "ONE", "Hundred" }, 100 },
         { { "5", "hundred", "12" }, 512 },
         { { "twenty", "five", "hundred" }, 2500 },
+        { { "one", "two", "three", "hundred" }, std::nullopt },
+        { { "five", "twenty", "thousand" }, std::nullopt },
+        { { "fifteen", "twenty", "hundred" }, std::nullopt },
+        { { "twenty", "thirty", "hundred" }, std::nullopt },
+        { { "twenty", "five", "six", "hundred" }, std::nullopt },
+        { { "two", "hundred", "five", "thousand", "three" }, 205003 },
+        { { "one", "hundred", "twenty", "five" }, 125 },
         { { "one", "thousand", "thousand" }, std::nullopt },
         { { "two", "thousand", "one", "thousand" }, std::nullopt },
         { { "one", "dozen" }, std::nullopt },
