@@ -26,6 +26,8 @@ constexpr std::array<std::u16string_view, 5> styleGreetings { u"hey", u"hi", u"y
 // What may stand before a sentence's first letter besides whitespace: «"(see», «1. item», «- item».
 constexpr std::u16string_view styleLeadingCharacters = u"\"'(-\u20220123456789.";
 
+constexpr std::u16string_view styleDigits = u"0123456789";
+
 // The punctuation stripped from a token's edges before it is judged.
 constexpr std::u16string_view styleEdgePunctuation = u".,!?;:()\"'";
 
@@ -62,12 +64,28 @@ const FixedRegex& styleGreetingComma()
     return regex;
 }
 
+// The index after the run of digits that starts at i.
+std::int32_t styleDigitsEnd(const CharacterString& characters, std::int32_t i)
+{
+    while (i < characters.size() && styleIsOneOf(characters.character(i), styleDigits)) {
+        ++i;
+    }
+    return i;
+}
+
 // The text with its first letter upper-cased, when only whitespace and the leading characters stand before
-// it.
+// it. Digits count as leading characters only as a list number, followed by a full stop («1. item»): a
+// sentence that begins with a number has no letter to capitalise («16th of march», «5 gb»).
 icu::UnicodeString styleCapFirstAlpha(const icu::UnicodeString& text)
 {
     const CharacterString characters(text);
     for (std::int32_t i = 0; i < characters.size(); ++i) {
+        if (styleIsOneOf(characters.character(i), styleDigits)) {
+            i = styleDigitsEnd(characters, i);
+            if (i == characters.size() || characters.character(i) != u".") {
+                return text;
+            }
+        }
         const UChar32 first = characters.firstCodePoint(i);
         if (unicode::isLetter(first)) {
             return characters.slice(0, i) + unicode::uppercased(characters.character(i))
