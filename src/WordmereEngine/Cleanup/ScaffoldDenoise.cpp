@@ -4,7 +4,7 @@
 #include "WordmereEngine/Cleanup/FixedRegex.h"
 #include "WordmereEngine/Cleanup/RegexOptions.h"
 #include "WordmereEngine/Cleanup/RegexUtil.h"
-#include "WordmereEngine/Cleanup/SpokenDigit.h"
+#include "WordmereEngine/Cleanup/SpokenNumberWord.h"
 #include "WordmereEngine/UnicodeText.h"
 
 #include <unicode/uchar.h>
@@ -109,29 +109,34 @@ const FixedRegex& denoiseRepeatedPhrase()
     return regex;
 }
 
-// Whether every word of the phrase (words parted by white space) is a spoken digit: digits repeat in a number
-// read digit by digit («five five five one two one two»), which is no stutter.
-bool denoiseDigitPhrase(const icu::UnicodeString& phrase, std::string_view lang)
+// Whether the phrase (words parted by white space) is a spoken number: number words, joined by the language's
+// connector, repeat in a number read word by word («five five five one two one two», «vinte e vinte e
+// cinco»), which is no stutter.
+bool denoiseNumberPhrase(const icu::UnicodeString& phrase, std::string_view lang)
 {
+    bool anyNumber = false;
     std::int32_t start = 0;
     while (start < phrase.length()) {
         std::int32_t end = start;
         while (end < phrase.length() && !u_isUWhiteSpace(phrase.char32At(end))) {
             end = phrase.moveIndex32(end, 1);
         }
-        if (end > start && !isSpokenDigit(phrase.tempSubStringBetween(start, end), lang)) {
+        const icu::UnicodeString word = phrase.tempSubStringBetween(start, end);
+        if (isSpokenNumberWord(word, lang)) {
+            anyNumber = true;
+        } else if (end > start && !isNumberConnector(word, lang)) {
             return false;
         }
         start = end < phrase.length() ? phrase.moveIndex32(end, 1) : end;
     }
-    return true;
+    return anyNumber;
 }
 
 icu::UnicodeString denoiseRepeatedPhrases(const icu::UnicodeString& text, std::string_view lang)
 {
     return RegexUtil::replaceGroups(
         text, denoiseRepeatedPhrase().regex(), [lang](const std::vector<icu::UnicodeString>& groups) {
-            return denoiseDigitPhrase(groups[1], lang) ? groups[0] : groups[1];
+            return denoiseNumberPhrase(groups[1], lang) ? groups[0] : groups[1];
         });
 }
 

@@ -104,8 +104,8 @@ TEST(ScaffoldDenoise, RemovesTheEnglishHesitationSoundsOnlyFromEnglish)
     EXPECT_EQ(ScaffoldPasses::denoise("um zu helfen"), "zu helfen");
 }
 
-// Digits repeat in a number read digit by digit; a repeated phrase of other words is still a stutter.
-TEST(ScaffoldDenoise, KeepsRepeatedPhrasesOfSpokenDigits)
+// Number words repeat in a number read word by word; a repeated phrase of other words is still a stutter.
+TEST(ScaffoldDenoise, KeepsRepeatedPhrasesOfSpokenNumbers)
 {
     expectDenoised({
         { "en", "call five five five one two one two", "call five five five one two one two" },
@@ -122,6 +122,10 @@ TEST(ScaffoldDenoise, KeepsRepeatedPhrasesOfSpokenDigits)
         { "fr", "deux zéro deux zéro", "deux zéro deux zéro" },
         { "pt", "dois um dois um", "dois um dois um" },
         { "pt", "vamos lá vamos lá", "vamos lá" },
+        { "pt", "às vinte e vinte e cinco", "às vinte e vinte e cinco" },
+        { "de", "zweihundert und zweihundert und fünf", "zweihundert und zweihundert und fünf" },
+        { "en", "twenty twenty twenty twenty", "twenty twenty twenty twenty" },
+        { "es", "y y y y", "y y" },
     });
     EXPECT_EQ(ScaffoldPasses::denoise("one two one two"), "one two one two");
 }
