@@ -3,6 +3,7 @@
 #include "WordmereEngine/Cleanup/NumwordsMLFold.h"
 #include "WordmereEngine/Cleanup/NumwordsMLLangConfig.h"
 #include "WordmereEngine/Cleanup/NumwordsMLLexicon.h"
+#include "WordmereEngine/Cleanup/NumwordsMLPercent.h"
 #include "WordmereEngine/Cleanup/NumwordsMLTokens.h"
 #include "WordmereEngine/Cleanup/NumwordsMLValue.h"
 
@@ -106,6 +107,12 @@ icu::UnicodeString runDigits(std::int64_t value, const icu::UnicodeString& sep)
     return thousands(value, sep);
 }
 
+// Whether the word at i ends the percent word that the word before it begins («pour cent»).
+bool runEndsPercentWord(const RunTokens& tokens, std::size_t i, const LangConfig& config)
+{
+    return i >= 3 && runGapIsBlank(tokens[i - 1]) && isPercentWord(tokens[i - 2], tokens[i], config.code);
+}
+
 } // namespace
 
 icu::UnicodeString digitizeCardinalRuns(
@@ -128,7 +135,11 @@ icu::UnicodeString digitizeCardinalRuns(
         }
         const std::vector<std::size_t> run = runPositions(tokens, words, i);
         const std::optional<std::int64_t> value = runComposedValue(words, run, *config);
-        if (!value || (run.size() == 1 && runKeepsLoneWord(tokens[i], *value, *config))) {
+        const bool lone = run.size() == 1;
+        if (!value
+            || (lone
+                && (runKeepsLoneWord(tokens[i], *value, *config)
+                    || runEndsPercentWord(tokens, i, *config)))) {
             i += 2;
             continue;
         }

@@ -97,6 +97,11 @@ TEST(NumwordsMLCardinalRuns, EndsRunsAtPunctuationLineBreaksAndNoBreakSpaces)
         { "de", "zwanzig\ndrei", "20\ndrei" },
         { "de", "zwanzig dreißig", "zwanzig 30" },
         { "fr", "soixante et onze", "soixante et onze" },
+        { "fr", "soixante et onze pour cent", "soixante et onze pour cent" },
+        { "es", "por ciento", "por ciento" },
+        { "pt", "Por cento", "Por cento" },
+        { "es", "por doscientos", "por 200" },
+        { "fr", "cent euros", "100 euros" },
     });
 }
 

@@ -2,12 +2,16 @@
 
 #include "WordmereEngine/Cleanup/FixedRegex.h"
 #include "WordmereEngine/Cleanup/NumwordsMLFold.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLangConfig.h"
 #include "WordmereEngine/Cleanup/NumwordsMLLanguageTable.h"
+#include "WordmereEngine/Cleanup/NumwordsMLLexicon.h"
 #include "WordmereEngine/Cleanup/NumwordsMLPatterns.h"
 #include "WordmereEngine/Cleanup/NumwordsMLValue.h"
 #include "WordmereEngine/Cleanup/RegexMatch.h"
 #include "WordmereEngine/Cleanup/RegexUtil.h"
+#include "WordmereEngine/Utf16Range.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -181,7 +185,83 @@ struct ClockTime {
     std::optional<std::int64_t> minutes;
 };
 
-std::optional<ClockTime> clockTimeOf(const RegexMatch& match, const ClockForm& form, std::string_view lang)
+// The text of the match from the start of the hour to the end of the minutes, and the text between the two.
+struct ClockSpan {
+    icu::UnicodeString words;
+    icu::UnicodeString gap;
+};
+
+std::optional<ClockSpan> clockSpan(const RegexMatch& match)
+{
+    const std::optional<Utf16Range> hour = match.groupRange(u"h");
+    const std::optional<Utf16Range> minutes = match.groupRange(u"m");
+    if (!hour || !minutes) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString text = match.text();
+    const std::int32_t start = match.range().start;
+    return ClockSpan { icu::UnicodeString(text, hour->start - start, minutes->end - hour->start),
+        icu::UnicodeString(text, hour->end - start, minutes->start - hour->end) };
+}
+
+bool clockIsConnector(const icu::UnicodeString& word, std::string_view lang)
+{
+    const WordSet* words = connectors(lang);
+    return words != nullptr && words->contains(foldWord(word));
+}
+
+std::vector<icu::UnicodeString> clockBlankParted(const icu::UnicodeString& text)
+{
+    std::vector<icu::UnicodeString> words;
+    std::int32_t start = 0;
+    for (std::int32_t i = 0; i <= text.length(); ++i) {
+        if (i == text.length() || text[i] == u' ' || text[i] == u'\t') {
+            if (i > start) {
+                words.push_back(icu::UnicodeString(text, start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return words;
+}
+
+icu::UnicodeString clockJoined(const std::vector<icu::UnicodeString>& words, std::size_t from, std::size_t to)
+{
+    icu::UnicodeString joined;
+    for (std::size_t i = from; i < to; ++i) {
+        joined.append(i == from ? u"" : u" ").append(words[i]);
+    }
+    return joined;
+}
+
+// Hour and minutes spoken side by side, read anew when the pattern's shortest hour leaves minutes that are no
+// number («vinte» and «dois e cinco»): the first split at a connector, from the left, whose hour and minutes
+// both have a value in range («vinte e dois» and «cinco»). Forms with a word between hour and minutes («Uhr»,
+// «heures») are read only as matched.
+std::optional<ClockTime> clockResplit(const RegexMatch& match, const ClockForm& form, std::string_view lang)
+{
+    const std::optional<ClockSpan> span = clockSpan(match);
+    const std::vector<icu::UnicodeString> gap
+        = span ? clockBlankParted(span->gap) : std::vector<icu::UnicodeString> {};
+    if (!span || gap.size() > 1 || (gap.size() == 1 && !clockIsConnector(gap.front(), lang))) {
+        return std::nullopt;
+    }
+    const std::vector<icu::UnicodeString> words = clockBlankParted(span->words);
+    for (std::size_t k = 1; k + 1 < words.size(); ++k) {
+        if (!clockIsConnector(words[k], lang)) {
+            continue;
+        }
+        const std::optional<std::int64_t> hour = runValue(clockJoined(words, 0, k), lang);
+        const std::optional<std::int64_t> minutes = runValue(clockJoined(words, k + 1, words.size()), lang);
+        if (hour && minutes && form.hours.holds(*hour) && form.minuteRange.holds(*minutes)) {
+            return ClockTime { *hour, minutes };
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ClockTime> clockTimeAsMatched(
+    const RegexMatch& match, const ClockForm& form, std::string_view lang)
 {
     const std::optional<std::int64_t> hour = runValue(match.group(u"h"), lang);
     if (!hour || !form.hours.holds(*hour)) {
@@ -204,6 +284,12 @@ std::optional<ClockTime> clockTimeOf(const RegexMatch& match, const ClockForm& f
         return std::nullopt;
     }
     return ClockTime { *hour, minutes };
+}
+
+std::optional<ClockTime> clockTimeOf(const RegexMatch& match, const ClockForm& form, std::string_view lang)
+{
+    const std::optional<ClockTime> time = clockTimeAsMatched(match, form, lang);
+    return time || form.minutes != ClockMinutes::run ? time : clockResplit(match, form, lang);
 }
 
 icu::UnicodeString clockWritten(const RegexMatch& match, const ClockForm& form, const ClockTime& time)

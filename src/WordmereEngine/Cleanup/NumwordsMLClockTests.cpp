@@ -115,6 +115,23 @@ TEST(NumwordsMLClock, PortugueseTimesNeedTheContractedPreposition)
     });
 }
 
+// When the shortest hour leaves minutes that are no number, the hour takes the words up to a later connector.
+TEST(NumwordsMLClock, HourAndMinutesSideBySideAreSplitWhereBothAreNumbers)
+{
+    expectClock({
+        { "pt", "às vinte e duas e quinze", "às 22:15" },
+        { "pt", "às vinte e dois e vinte", "às 22:20" },
+        { "pt", "às vinte e três e quarenta e cinco", "às 23:45" },
+        { "pt", "às vinte e vinte e cinco", "às 20:25" },
+        { "es", "a las veinte y dos y diez", "a las 22:10" },
+        { "sv", "klockan tjugo och tre och tio", "kl. 23:10" },
+        { "sv", "klockan tjugo och fem", "kl. 20:05" },
+        { "pt", "às vinte e duas e noventa", "às vinte e duas e noventa" },
+        { "sv", "klockan tjugo och fyra och sextio", "klockan tjugo och fyra och sextio" },
+        { "de", "um zwanzig Uhr zwei und zwanzig", "um 20:22 Uhr" },
+    });
+}
+
 TEST(NumwordsMLClock, OtherCodesLeaveTheTextUnchanged)
 {
     expectClock({

@@ -4,6 +4,7 @@
 #include "WordmereEngine/Cleanup/NumwordsMLLanguageTable.h"
 #include "WordmereEngine/Cleanup/NumwordsMLPatterns.h"
 #include "WordmereEngine/Cleanup/NumwordsMLRunTail.h"
+#include "WordmereEngine/Cleanup/Regex.h"
 #include "WordmereEngine/Cleanup/RegexMatch.h"
 #include "WordmereEngine/Cleanup/RegexUtil.h"
 
@@ -36,10 +37,11 @@ const char16_t* percentWord(std::string_view lang)
     return nullptr;
 }
 
-// The percentage spoken in number words, and in digits.
+// The percentage spoken in number words, and in digits; the percent word alone.
 struct PercentPatterns {
     FixedRegex spoken;
     FixedRegex digits;
+    FixedRegex word;
 };
 
 const PercentPatterns* percentPatterns(std::string_view lang)
@@ -55,6 +57,7 @@ const PercentPatterns* percentPatterns(std::string_view lang)
                     RegexOptions::caseInsensitive),
                 FixedRegex(icu::UnicodeString(u"\\b(\\d+(?:[.,]\\d+)?)\\s+") + word + u"\\b",
                     RegexOptions::caseInsensitive),
+                FixedRegex(icu::UnicodeString(u"^(?:") + word + u")$", RegexOptions::caseInsensitive),
             };
         });
     return table.find(lang);
@@ -76,6 +79,17 @@ icu::UnicodeString applyPercent(const icu::UnicodeString& text, std::string_view
         });
     return RegexUtil::replaceGroups(spoken, patterns->digits.regex(),
         [](const std::vector<icu::UnicodeString>& groups) { return groups[1] + u" %"; });
+}
+
+bool isPercentWord(const icu::UnicodeString& first, const icu::UnicodeString& second, std::string_view lang)
+{
+    const PercentPatterns* patterns = percentPatterns(lang);
+    if (patterns == nullptr || !patterns->word.regex()) {
+        return false;
+    }
+    const std::optional<std::vector<RegexMatch>> match
+        = patterns->word.regex()->firstMatch(first + u" " + second);
+    return match && !match->empty();
 }
 
 } // namespace wordmere::NumwordsML

@@ -11,4 +11,8 @@ namespace wordmere::NumwordsML {
 // leaves the text unchanged.
 icu::UnicodeString applyPercent(const icu::UnicodeString& text, std::string_view lang);
 
+// Whether the two words, with a space between them, are the language's percent word («pour cent», «por
+// ciento»): the second is then no number of its own.
+bool isPercentWord(const icu::UnicodeString& first, const icu::UnicodeString& second, std::string_view lang);
+
 } // namespace wordmere::NumwordsML

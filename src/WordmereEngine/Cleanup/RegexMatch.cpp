@@ -29,6 +29,13 @@ icu::UnicodeString RegexMatch::group(std::int32_t group) const
     return icu::UnicodeString(subject_, range->start, range->length());
 }
 
+std::optional<Utf16Range> RegexMatch::groupRange(const icu::UnicodeString& name) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t number = pattern_->groupNumberFromName(name, status);
+    return U_SUCCESS(status) ? groupRange(number) : std::nullopt;
+}
+
 icu::UnicodeString RegexMatch::group(const icu::UnicodeString& name) const
 {
     UErrorCode status = U_ZERO_ERROR;

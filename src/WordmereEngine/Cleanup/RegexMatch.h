@@ -26,6 +26,9 @@ public:
     // The number of capture groups of the pattern, group 0 not counted.
     std::int32_t groupCount() const { return std::int32_t(groups_.size()) - 1; }
     std::optional<Utf16Range> groupRange(std::int32_t group) const;
+    // The range of the group of that name; nothing when the pattern has no such group or it did not take
+    // part.
+    std::optional<Utf16Range> groupRange(const icu::UnicodeString& name) const;
     icu::UnicodeString group(std::int32_t group) const;
     // The group of that name; "" when the pattern has no such group or it did not take part.
     icu::UnicodeString group(const icu::UnicodeString& name) const;
