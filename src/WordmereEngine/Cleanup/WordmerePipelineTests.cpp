@@ -69,6 +69,39 @@ TEST(WordmerePipeline, OtherLanguagesGetMultilingualNumbersInBothPasses)
 }
 
 // English number, time, unit and money passes run for "en" exactly; any other code skips them.
+// Each language gets the rules whose words are its own: the English sounds, zero and number words only in
+// English, so that words of the other languages reach their own passes as spoken.
+TEST(WordmerePipeline, EachLanguageGetsOnlyTheRulesOfItsOwnWords)
+{
+    struct Case {
+        std::string lang;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "de", "um zu helfen", "Um zu helfen." },
+        { "de", "Wir treffen uns um halb drei", "Wir treffen uns um 02:30 Uhr." },
+        { "de", "Montag den fünften.", "Montag den 5." },
+        { "pt", "vinte e um", "21." },
+        { "pt", "às vinte e duas e quinze", "Às 22:15." },
+        { "es", "veinte o treinta", "20 o 30." },
+        { "es", "5 o 6", "5 o 6." },
+        { "es", "un diez por ciento", "Un 10 %" },
+        { "sv", "klockan två och tio", "Kl. 02:10." },
+        { "sv", "två miljoner kronor", "2 000 000 kr." },
+        { "en", "um so uh we need the the report", "So we need the report." },
+        { "en", "call five five five one two one two", "Call 5551212." },
+        { "en", "one two three hundred", "One two three hundred." },
+        { "en", "sixteenth of march", "16th of march." },
+        { "en", "5 o 6", "506." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang + ": " + c.text);
+        EXPECT_EQ(pipelinePlain.deterministicOnly(c.text, TextCategory::other, TextStyle::casual, c.lang),
+            c.expected);
+    }
+}
+
 TEST(WordmerePipeline, OnlyTheExactCodeEnIsEnglish)
 {
     const std::string text = "the tenth time at five. it costs 1500 dollars";
