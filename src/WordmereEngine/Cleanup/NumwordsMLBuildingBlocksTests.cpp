@@ -343,16 +343,23 @@ TEST(NumwordsMLBuildingBlocks, ComposesNumberWordsIntoValues)
     }
 }
 
-TEST(NumwordsMLBuildingBlocks, ComposeFailsWhereTheValueLeavesTheSixtyFourBitRange)
+// A group is multiplied by a hundred once, so that a chain of hundred words, which could leave the 64-bit
+// range, is no number at all; the largest groups under each scale word still compose exactly.
+TEST(NumwordsMLBuildingBlocks, ComposeReadsOneHundredPerGroup)
 {
     const auto hundreds = [](int count) { return std::vector<icu::UnicodeString>(count, u"hundert"); };
-    EXPECT_EQ(NumwordsML::compose(hundreds(9), "de"), std::int64_t(1'000'000'000'000'000'000));
-    EXPECT_EQ(NumwordsML::compose(hundreds(10), "de"), std::nullopt);
-    std::vector<icu::UnicodeString> scaled = hundreds(5);
-    scaled.push_back(u"milliarden");
-    EXPECT_EQ(NumwordsML::compose(scaled, "de"), std::nullopt);
-    scaled.erase(scaled.begin());
-    EXPECT_EQ(NumwordsML::compose(scaled, "de"), std::int64_t(100'000'000'000'000'000));
+    EXPECT_EQ(NumwordsML::compose(hundreds(1), "de"), 100);
+    EXPECT_EQ(NumwordsML::compose(hundreds(2), "de"), std::nullopt);
+    EXPECT_EQ(NumwordsML::compose(hundreds(12), "de"), std::nullopt);
+    EXPECT_EQ(
+        NumwordsML::compose(unicodeWords({ "zwei", "hundert", "drei", "hundert" }), "de"), std::nullopt);
+    EXPECT_EQ(NumwordsML::compose(unicodeWords({ "neunzehn", "hundert", "neunzig" }), "de"), 1990);
+    EXPECT_EQ(NumwordsML::compose(unicodeWords({ "hundert", "tausend", "hundert" }), "de"), 100100);
+    EXPECT_EQ(NumwordsML::compose(unicodeWords({ "neun", "hundert", "neun", "und", "neunzig", "milliarden",
+                                      "neun", "hundert", "neun", "und", "neunzig", "millionen" }),
+                  "de"),
+        std::int64_t(999'999'000'000));
+    EXPECT_EQ(NumwordsML::compose(unicodeWords({ "cent", "cent" }), "fr"), std::nullopt);
 }
 
 TEST(NumwordsMLBuildingBlocks, ReadsTheValueOfWordsAndRuns)

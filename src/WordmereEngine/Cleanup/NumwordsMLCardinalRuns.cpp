@@ -107,10 +107,45 @@ icu::UnicodeString runDigits(std::int64_t value, const icu::UnicodeString& sep)
     return thousands(value, sep);
 }
 
+bool runIsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether a number in digits stands right before the run's first word or after its last, across blanks only.
+// Such words were left as spoken when a longer run could not be read whole («zwanzig dreißig» gives
+// «zwanzig 30»), and stay so.
+bool runBesideDigits(const RunTokens& tokens, const std::vector<std::size_t>& run)
+{
+    const icu::UnicodeString& before = tokens[run.front() - 1];
+    std::int32_t b = before.length();
+    while (b > 0 && (before[b - 1] == u' ' || before[b - 1] == u'\t')) {
+        --b;
+    }
+    const icu::UnicodeString& after = tokens[run.back() + 1];
+    std::int32_t a = 0;
+    while (a < after.length() && (after[a] == u' ' || after[a] == u'\t')) {
+        ++a;
+    }
+    const bool digitBefore = b < before.length() && b > 0 && runIsDigit(before[b - 1]);
+    const bool digitAfter = a > 0 && a < after.length() && runIsDigit(after[a]);
+    return digitBefore || digitAfter;
+}
+
 // Whether the word at i ends the percent word that the word before it begins («pour cent»).
 bool runEndsPercentWord(const RunTokens& tokens, std::size_t i, const LangConfig& config)
 {
     return i >= 3 && runGapIsBlank(tokens[i - 1]) && isPercentWord(tokens[i - 2], tokens[i], config.code);
+}
+
+// Whether a run stays as written: one word kept alone or ending the percent word, or a run beside digits.
+bool runStaysAsWritten(const RunTokens& tokens, const std::vector<std::size_t>& run, std::int64_t value,
+    const LangConfig& config)
+{
+    const std::size_t first = run.front();
+    const bool lone = run.size() == 1
+        && (runKeepsLoneWord(tokens[first], value, config) || runEndsPercentWord(tokens, first, config));
+    return lone || runBesideDigits(tokens, run);
 }
 
 } // namespace
@@ -135,11 +170,7 @@ icu::UnicodeString digitizeCardinalRuns(
         }
         const std::vector<std::size_t> run = runPositions(tokens, words, i);
         const std::optional<std::int64_t> value = runComposedValue(words, run, *config);
-        const bool lone = run.size() == 1;
-        if (!value
-            || (lone
-                && (runKeepsLoneWord(tokens[i], *value, *config)
-                    || runEndsPercentWord(tokens, i, *config)))) {
+        if (!value || runStaysAsWritten(tokens, run, *value, *config)) {
             i += 2;
             continue;
         }

@@ -56,7 +56,6 @@ TEST(NumwordsMLCardinalRuns, WritesRunsOfNumberWordsAsDigits)
         { "de", "sechzehn", "16" },
         { "de", "ein hundert", "100" },
         { "de", "Es kostet einundsechzig", "Es kostet 61" },
-        { "de", "zehneins", "11" },
     });
 }
 
@@ -117,6 +116,10 @@ TEST(NumwordsMLCardinalRuns, KeepsSpokenDigitSequencesAsWritten)
         { "de", "drei tausend zwei", "3.002" },
         { "de", "hundertdrei", "103" },
         { "de", "Es kostet einsechzig", "Es kostet einsechzig" },
+        { "de", "zehneins", "zehneins" },
+        { "de", "zwölf eine", "zwölf eine" },
+        { "fr", "quatorze un", "quatorze un" },
+        { "de", "zweihundert dreihundert", "zweihundert 300" },
         { "de", "drei zwanzig Euro Scheine", "drei 20 Euro Scheine" },
         { "es", "un diez", "un diez" },
         { "fr", "quatre vingt", "80" },
@@ -126,14 +129,14 @@ TEST(NumwordsMLCardinalRuns, KeepsSpokenDigitSequencesAsWritten)
     });
 }
 
-TEST(NumwordsMLCardinalRuns, LeavesRunsThatOverflowAsWritten)
+TEST(NumwordsMLCardinalRuns, LeavesChainsOfHundredsAsWritten)
 {
     std::string twelve;
     for (int i = 0; i < 12; ++i) {
         twelve += i == 0 ? "hundert" : " hundert";
     }
-    // Twelve, eleven and ten hundreds overflow; the nine from the fourth on make 10^18.
-    EXPECT_EQ(cardinalRuns("de", twelve), "hundert hundert hundert 1.000.000.000.000.000.000");
+    // No run of two or more hundreds is a number; the last word alone is.
+    EXPECT_EQ(cardinalRuns("de", twelve), twelve.substr(0, twelve.size() - 7) + "100");
     const std::string fused = "hunderthunderthunderthunderthunderthunderthunderthunderthunderthundert";
     EXPECT_EQ(cardinalRuns("de", fused + " Leute"), fused + " Leute");
     EXPECT_EQ(cardinalRuns("de", "hunderthunderthunderthunderthundertmilliarden Sterne"),

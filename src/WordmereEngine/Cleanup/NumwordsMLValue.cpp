@@ -21,12 +21,18 @@ struct ComposeState {
     bool tens = false;
     bool small = false;
     bool joined = false;
+    // Whether the last number word added a whole ten (20 to 90), after which ones may follow.
+    bool wholeTen = false;
+    // Whether the open group was multiplied by a hundred.
+    bool hundred = false;
 
     void closeGroup()
     {
         group = 0;
         tens = false;
         small = false;
+        wholeTen = false;
+        hundred = false;
     }
 };
 
@@ -74,27 +80,39 @@ bool composeOnesBeforeTens(const ComposeState& state, const LangConfig& config, 
     return config.code == "de" && state.joined && value >= 20 && value % 10 == 0;
 }
 
+bool composeIsWholeTen(std::int64_t value)
+{
+    return value >= 20 && value <= 90 && value % 10 == 0;
+}
+
 bool composeUnit(ComposeState& state, const LangConfig& config, std::int64_t value)
 {
     const bool tens = value > 9;
     const bool misplaced = tens && state.small && !composeOnesBeforeTens(state, config, value);
-    if ((tens && state.tens) || (!tens && state.small) || misplaced || !composeAddToGroup(state, value)) {
+    // Ones follow only a whole ten: after «zwölf» or «quatorze», «eine» is a number of its own.
+    const bool onesAfterPart = !tens && state.tens && !state.wholeTen;
+    if ((tens && state.tens) || (!tens && state.small) || misplaced || onesAfterPart
+        || !composeAddToGroup(state, value)) {
         return false;
     }
     state.tens = tens;
     state.small = state.small || !tens;
+    state.wholeTen = composeIsWholeTen(value);
     return true;
 }
 
+// A group is multiplied by a hundred once: «zweihundert dreihundert» is two numbers.
 bool composeHundred(ComposeState& state)
 {
     const std::optional<std::int64_t> group = composeProduct(std::max<std::int64_t>(state.group, 1), 100);
-    if (!group) {
+    if (!group || state.hundred) {
         return false;
     }
     state.group = *group;
     state.tens = false;
     state.small = false;
+    state.wholeTen = false;
+    state.hundred = true;
     return true;
 }
 
@@ -103,6 +121,7 @@ bool composeWord(ComposeState& state, const LangConfig& config, const icu::Unico
 {
     if (const auto fixed = frFixed().find(word); config.code == "fr" && fixed != frFixed().end()) {
         state.tens = true;
+        state.wholeTen = composeIsWholeTen(fixed->second);
         return composeAddToGroup(state, fixed->second);
     }
     if (const auto million = config.million.find(word); million != config.million.end()) {
@@ -121,6 +140,7 @@ bool composeWord(ComposeState& state, const LangConfig& config, const icu::Unico
             return false;
         }
         state.tens = false;
+        state.wholeTen = false;
         return composeAddToGroup(state, hundreds->second);
     }
     if (const auto unit = config.units.find(word); unit != config.units.end()) {

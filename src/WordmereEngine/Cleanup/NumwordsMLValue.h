@@ -15,8 +15,10 @@ namespace wordmere::NumwordsML {
 // empty list, a list of connectors only, a word that is no number word of the language, two values of 10 or
 // more in a row or two values below 10 in one group without a hundred or scale word between them (spoken
 // digits, «eins zwei»), a value below 10 before one of 10 or more (only German joins them, with «und» and a
-// whole ten: «einundzwanzig»), a hundreds word after a value («un cien»), and a value beyond the 64-bit
-// range. French compounds spelled with spaces («quatre vingt dix») are read as the hyphenated ones.
+// whole ten: «einundzwanzig»), a value below 10 after one of 10 or more that is no whole ten («zwölf
+// eine»), a hundreds word after a value («un cien»), a second hundred in one group («zweihundert
+// dreihundert»), and a value beyond the 64-bit range. French compounds spelled with spaces («quatre vingt
+// dix») are read as the hyphenated ones.
 std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words, std::string_view lang);
 
 // The value of one word as written («Zweihundert» is 200); nothing when it is not made of number words or
