@@ -62,6 +62,29 @@ TEST(NumwordsMLDriver, PortugueseArticlesAreNoTimes)
     });
 }
 
+// Words that a round leaves beside digits are read no differently by the next round, and the steps run until
+// nothing changes: what the driver gives, it gives back unchanged.
+TEST(NumwordsMLDriver, DigitizingTwiceEqualsDigitizingOnce)
+{
+    const NumwordsDriverCase cases[] = {
+        { "de", "zweiundzwanzig fünfhundertneunzig", "zweiundzwanzig 590" },
+        { "de", "zwanzig dreißig", "zwanzig 30" },
+        { "de", "neunundsechzig sieben sechstausendachthundertvierundachtzig Prozent",
+            "neunundsechzig sieben 6.884 %" },
+        { "de", "vier Uhr zwölf eine achttausend Euro", "vier Uhr zwölf eine 8.000 €" },
+        { "es", "noventa y siete quinientos cuarenta y tres", "noventa y siete 543" },
+        { "sv", "åttiotvå och tvåhundraarton", "82 och 218" },
+        { "pt", "às vinte e dois e vinte", "às 22:20" },
+        { "fr", "cent quatorze vingt-trois", "cent quatorze 23" },
+    };
+    for (const NumwordsDriverCase& c : cases) {
+        SCOPED_TRACE(c.lang + ": " + c.input);
+        const icu::UnicodeString once = NumwordsML::digitizeNumbers(u(c.input), c.lang);
+        EXPECT_EQ(utf8(once), c.expected);
+        EXPECT_EQ(utf8(NumwordsML::digitizeNumbers(once, c.lang)), c.expected);
+    }
+}
+
 TEST(NumwordsMLDriver, OtherCodesAndEmptyTextsComeBackUnchanged)
 {
     expectDigitized({
