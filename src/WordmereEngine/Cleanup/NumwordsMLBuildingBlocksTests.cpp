@@ -345,6 +345,48 @@ TEST(NumwordsMLBuildingBlocks, ComposesNumberWordsIntoValues)
 
 // A group is multiplied by a hundred once, so that a chain of hundred words, which could leave the 64-bit
 // range, is no number at all; the largest groups under each scale word still compose exactly.
+// Words written apart make one number only where each continues what stands before it.
+TEST(NumwordsMLBuildingBlocks, ComposesWordsWrittenApartOnlyWhereEachContinuesTheNumber)
+{
+    struct Case {
+        std::string lang;
+        std::vector<Words> words;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        { "de", { { "zwei" }, { "hundert" } }, 200 },
+        { "de", { { "ein", "hundert" }, { "dreissig" } }, 130 },
+        { "de", { { "dreissig" }, { "ein", "hundert" } }, std::nullopt },
+        { "de", { { "dreissig" }, { "funf", "und", "vierzig" } }, std::nullopt },
+        { "de", { { "zwanzig" }, { "drei" } }, 23 },
+        { "de", { { "zwei" }, { "und" }, { "zwanzig" } }, 22 },
+        { "es", { { "dos" }, { "y" }, { "veinte" } }, std::nullopt },
+        { "de", { { "drei" }, { "tausend" }, { "zwei" } }, 3002 },
+        { "de", { { "zwei", "tausend" }, { "zwei", "tausend" } }, std::nullopt },
+        { "es", { { "mil" }, { "novecientos" }, { "noventa" }, { "y" }, { "nueve" } }, 1999 },
+        { "es", { { "mil" }, { "mil" } }, std::nullopt },
+        { "es", { { "veinte" }, { "treinta" } }, std::nullopt },
+        { "fr", { { "quatre" }, { "vingt" }, { "dix" } }, 90 },
+        { "fr", { { "vingt" }, { "et" }, { "un" } }, 21 },
+        { "sv", { { "tva", "tusen" }, { "tjugo", "fyra" } }, 2024 },
+        { "pt", { { "cento" }, { "e" }, { "um" } }, 101 },
+        { "en", { { "two" } }, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<icu::UnicodeString>> words;
+        std::string written;
+        for (const Words& word : c.words) {
+            words.push_back(unicodeWords(word));
+            for (const std::string& piece : word) {
+                written += piece;
+            }
+            written += " ";
+        }
+        SCOPED_TRACE(c.lang + ": " + written);
+        EXPECT_EQ(NumwordsML::composeWords(words, c.lang), c.expected);
+    }
+}
+
 TEST(NumwordsMLBuildingBlocks, ComposeReadsOneHundredPerGroup)
 {
     const auto hundreds = [](int count) { return std::vector<icu::UnicodeString>(count, u"hundert"); };

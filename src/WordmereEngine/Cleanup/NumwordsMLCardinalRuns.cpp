@@ -76,15 +76,14 @@ std::vector<std::size_t> runPositions(
 std::optional<std::int64_t> runComposedValue(
     const std::vector<RunWord>& words, const std::vector<std::size_t>& run, const LangConfig& config)
 {
-    RunTokens lexiconWords;
+    std::vector<RunTokens> lexiconWords;
     for (std::size_t position : run) {
         if (!words[position].expansion) {
             return std::nullopt;
         }
-        const RunTokens& expansion = *words[position].expansion;
-        lexiconWords.insert(lexiconWords.end(), expansion.begin(), expansion.end());
+        lexiconWords.push_back(*words[position].expansion);
     }
-    return compose(lexiconWords, config.code);
+    return composeWords(lexiconWords, config.code);
 }
 
 // Whether a run of the one word stays a word: an article, or a lexicon word worth fifteen or less.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wordmere::NumwordsML {
 
@@ -48,9 +50,13 @@ std::optional<std::int64_t> composeProduct(std::int64_t a, std::int64_t b)
     return __builtin_mul_overflow(a, b, &product) ? std::nullopt : std::optional(product);
 }
 
-// Adds scale × the open group (at least once) to the total and closes the group.
+// Adds scale × the open group (at least once) to the total and closes the group. A scale word right after
+// another («mil mil», «tausend Millionen») multiplies nothing: the words are numbers side by side.
 bool composeScale(ComposeState& state, std::int64_t scale)
 {
+    if (state.total > 0 && state.group == 0) {
+        return false;
+    }
     const std::optional<std::int64_t> scaled = composeProduct(scale, std::max<std::int64_t>(state.group, 1));
     const std::optional<std::int64_t> total = scaled ? composeSum(state.total, *scaled) : std::nullopt;
     if (!total) {
@@ -179,7 +185,80 @@ std::vector<icu::UnicodeString> composeFrenchCompounds(const std::vector<icu::Un
     return joined;
 }
 
+using LexiconWords = std::vector<icu::UnicodeString>;
+
+bool composeIsConnectorWord(const LexiconWords& word, const LangConfig& config)
+{
+    return word.size() == 1 && config.connector.contains(word.front());
+}
+
+bool composeIsBareScale(const LexiconWords& word, const LangConfig& config)
+{
+    return word.size() == 1
+        && (config.hundredMult.contains(word.front()) || config.thousand.contains(word.front())
+            || config.million.contains(word.front()));
+}
+
+// Whether a word of value `value` joins the words before it, worth `before`, as part of one number.
+bool composeJoinsValue(
+    std::int64_t before, std::int64_t value, bool connectorBetween, const LangConfig& config)
+{
+    for (const std::int64_t scale : { 1'000'000'000LL, 1'000'000LL, 1000LL, 100LL }) {
+        if (before > 0 && before % scale == 0) {
+            return value < scale;
+        }
+    }
+    if (before % 10 == 0 && before % 100 >= 20) {
+        return value < 10;
+    }
+    return config.code == "de" && connectorBetween && before > 0 && before < 10 && composeIsWholeTen(value);
+}
+
+bool composeJoins(
+    const LexiconWords& before, const LexiconWords& word, bool connectorBetween, const LangConfig& config)
+{
+    if (composeIsBareScale(word, config)) {
+        return true;
+    }
+    const std::optional<std::int64_t> left = compose(before, config.code);
+    const std::optional<std::int64_t> value = compose(word, config.code);
+    return left && value && composeJoinsValue(*left, *value, connectorBetween, config);
+}
+
+// French words piece by piece, the compounds spelled with spaces joined.
+std::vector<LexiconWords> composeFrenchPieces(const std::vector<LexiconWords>& words)
+{
+    LexiconWords pieces;
+    for (const LexiconWords& word : words) {
+        pieces.insert(pieces.end(), word.begin(), word.end());
+    }
+    std::vector<LexiconWords> split;
+    for (icu::UnicodeString& piece : composeFrenchCompounds(pieces)) {
+        split.push_back({ std::move(piece) });
+    }
+    return split;
+}
+
 } // namespace
+
+std::optional<std::int64_t> composeWords(const std::vector<LexiconWords>& words, std::string_view lang)
+{
+    const LangConfig* config = langConfig(lang);
+    if (config == nullptr) {
+        return std::nullopt;
+    }
+    LexiconWords joined;
+    bool connectorBetween = false;
+    for (const LexiconWords& word : config->code == "fr" ? composeFrenchPieces(words) : words) {
+        const bool connector = composeIsConnectorWord(word, *config);
+        if (!connector && !joined.empty() && !composeJoins(joined, word, connectorBetween, *config)) {
+            return std::nullopt;
+        }
+        joined.insert(joined.end(), word.begin(), word.end());
+        connectorBetween = connector;
+    }
+    return compose(joined, lang);
+}
 
 std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words, std::string_view lang)
 {
@@ -222,11 +301,15 @@ std::optional<std::int64_t> runValue(const icu::UnicodeString& run, std::string_
     if (pieces.empty()) {
         return std::nullopt;
     }
-    const std::optional<std::vector<icu::UnicodeString>> words = expandTokens(pieces, lang);
-    if (!words) {
-        return std::nullopt;
+    std::vector<LexiconWords> words;
+    for (const icu::UnicodeString& piece : pieces) {
+        std::optional<LexiconWords> expanded = expandTokens({ piece }, lang);
+        if (!expanded) {
+            return std::nullopt;
+        }
+        words.push_back(std::move(*expanded));
     }
-    return compose(*words, lang);
+    return composeWords(words, lang);
 }
 
 icu::UnicodeString thousands(std::int64_t value, const icu::UnicodeString& sep)

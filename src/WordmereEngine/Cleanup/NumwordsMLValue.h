@@ -21,6 +21,16 @@ namespace wordmere::NumwordsML {
 // dix») are read as the hyphenated ones.
 std::optional<std::int64_t> compose(const std::vector<icu::UnicodeString>& words, std::string_view lang);
 
+// The value of number words written apart, each given as the lexicon words it stands for: composed as one
+// list, provided each word joins what stands before it as a number does. A word joins after a whole ten when
+// it is a one («zwanzig drei», «treinta y dos»), after a whole hundred, thousand or million when it is
+// smaller («einhundert dreißig», «mil novecientos»), in German a whole ten after a one and «und» («zwei und
+// zwanzig»), and a scale word alone («zwei hundert», «drei Millionen») joins anything. Otherwise the words
+// are numbers side by side, and there is no value («dreißig einhundert», «dreißig fünfundvierzig»). French
+// words are read piece by piece, its compounds spelled with spaces joined first.
+std::optional<std::int64_t> composeWords(
+    const std::vector<std::vector<icu::UnicodeString>>& words, std::string_view lang);
+
 // The value of one word as written («Zweihundert» is 200); nothing when it is not made of number words or
 // holds only connectors.
 std::optional<std::int64_t> tokenNumberValue(const icu::UnicodeString& word, std::string_view lang);
