@@ -110,10 +110,46 @@ def date_lines():
         yield line("fr", [day], day != 1, "le {} mai".format(spelled(day, "fr")))
 
 
+# Numbers of one or two words before a hundred: a pair of longer ones («doscientos cincuenta» and «dos mil
+# veinticuatro») can be one longer number as well («doscientos cincuenta y dos mil veinticuatro»).
+PAIRS = [2, 7, 16, 20, 21, 30, 45, 99, 100]
+OR_WORDS = {"de": "oder", "es": "o", "fr": "ou", "pt": "ou", "sv": "eller"}
+AND_WORDS = {"de": "und", "es": "y", "fr": "et", "pt": "e", "sv": "och"}
+
+
+def joined(a, b, connector, lang):
+    """The one number that two numbers side by side also speak, when the second continues the first: a smaller
+    number after a whole hundred, thousand or million («einhundert dreißig»), a one after a whole ten
+    («treinta y dos»), in German a whole ten after a one and «und» («zwei und zwanzig»); French «cent» alone
+    multiplies («deux cent»)."""
+    if lang == "fr" and b == 100:
+        return [a * 100]
+    for scale in (1000000000, 1000000, 1000, 100):
+        if a > 0 and a % scale == 0:
+            return [a + b] if b < scale else []
+    if a % 10 == 0 and a % 100 >= 20:
+        return [a + b] if b < 10 else []
+    whole_ten = 20 <= b <= 90 and b % 10 == 0
+    return [a + b] if lang == "de" and connector and 0 < a < 10 and whole_ten else []
+
+
+def pair_lines(lang):
+    """Two numbers after «or», after «and» and side by side: each read alone, read as one where the second
+    continues the first, or left as spoken."""
+    for a in PAIRS:
+        for b in PAIRS:
+            first, second = spelled(a, lang), spelled(b, lang)
+            yield line(lang, [a, b], a > 15 and b > 15, "{} {} {}".format(first, OR_WORDS[lang], second))
+            yield line(lang, [a, b] + joined(a, b, True, lang), False,
+                       "{} {} {}".format(first, AND_WORDS[lang], second))
+            yield line(lang, [a, b] + joined(a, b, False, lang), False, "{} {}".format(first, second))
+
+
 def main():
     lines = []
     for lang in ("de", "es", "fr", "pt", "sv"):
         lines.extend(number_lines(lang))
+        lines.extend(pair_lines(lang))
     lines.extend(clock_lines())
     lines.extend(date_lines())
     sys.stdout.write("\n".join(lines) + "\n")
