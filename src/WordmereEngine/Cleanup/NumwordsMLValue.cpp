@@ -77,18 +77,18 @@ bool composeAddToGroup(ComposeState& state, std::int64_t value)
     return true;
 }
 
+bool composeIsWholeTen(std::int64_t value)
+{
+    return value >= 20 && value <= 90 && value % 10 == 0;
+}
+
 // Whether a value of 10 or more may follow a value below 10 in the open group. Only German puts the ones
 // before the tens, and only with its «und» between them and a whole ten after it («einundzwanzig»). Anywhere
 // else the small value is no part of the number: an article («un diez por ciento»), a digit read alone («drei
 // zwanzig»), the first half of a reading such as «eins sechzig» (1,60).
 bool composeOnesBeforeTens(const ComposeState& state, const LangConfig& config, std::int64_t value)
 {
-    return config.code == "de" && state.joined && value >= 20 && value % 10 == 0;
-}
-
-bool composeIsWholeTen(std::int64_t value)
-{
-    return value >= 20 && value <= 90 && value % 10 == 0;
+    return config.code == "de" && state.joined && composeIsWholeTen(value);
 }
 
 bool composeUnit(ComposeState& state, const LangConfig& config, std::int64_t value)
