@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -98,9 +99,17 @@ bool spokenHolds(const SpokenNumberCase& c, std::int64_t number)
     return ::testing::AssertionSuccess();
 }
 
-std::string digitized(const SpokenNumberCase& c)
+// The digitized sentences of the table, in its order, worked out once for the tests that read them.
+const std::vector<std::string>& digitizedCases()
 {
-    return utf8(NumwordsML::digitizeNumbers(u(c.sentence), c.lang));
+    static const std::vector<std::string> outputs = [] {
+        std::vector<std::string> digitized;
+        for (const SpokenNumberCase& c : spokenNumberCases()) {
+            digitized.push_back(utf8(NumwordsML::digitizeNumbers(u(c.sentence), c.lang)));
+        }
+        return digitized;
+    }();
+    return outputs;
 }
 
 TEST(NumwordsMLSpokenNumbers, TheTableHoldsSentencesOfEveryLanguage)
@@ -114,18 +123,19 @@ TEST(NumwordsMLSpokenNumbers, TheTableHoldsSentencesOfEveryLanguage)
 
 TEST(NumwordsMLSpokenNumbers, DigitizedSentencesHoldNoNumberButTheOneSpoken)
 {
-    for (const SpokenNumberCase& c : spokenNumberCases()) {
-        EXPECT_TRUE(holdsOnlySpokenNumbers(c, digitized(c)));
+    for (std::size_t i = 0; i < spokenNumberCases().size(); ++i) {
+        EXPECT_TRUE(holdsOnlySpokenNumbers(spokenNumberCases()[i], digitizedCases()[i]));
     }
 }
 
 TEST(NumwordsMLSpokenNumbers, WellFormedNumberWordsComeOutAsDigits)
 {
-    for (const SpokenNumberCase& c : spokenNumberCases()) {
+    for (std::size_t i = 0; i < spokenNumberCases().size(); ++i) {
+        const SpokenNumberCase& c = spokenNumberCases()[i];
         if (!c.must) {
             continue;
         }
-        const std::string output = digitized(c);
+        const std::string& output = digitizedCases()[i];
         const std::vector<std::int64_t> written = writtenNumbers(output);
         for (std::int64_t value : c.values) {
             EXPECT_NE(std::find(written.begin(), written.end(), value), written.end())
@@ -136,8 +146,9 @@ TEST(NumwordsMLSpokenNumbers, WellFormedNumberWordsComeOutAsDigits)
 
 TEST(NumwordsMLSpokenNumbers, DigitizingTwiceEqualsDigitizingOnce)
 {
-    for (const SpokenNumberCase& c : spokenNumberCases()) {
-        const std::string once = digitized(c);
+    for (std::size_t i = 0; i < spokenNumberCases().size(); ++i) {
+        const SpokenNumberCase& c = spokenNumberCases()[i];
+        const std::string& once = digitizedCases()[i];
         EXPECT_EQ(utf8(NumwordsML::digitizeNumbers(u(once), c.lang)), once)
             << c.lang << ": «" << c.sentence << "»";
     }
