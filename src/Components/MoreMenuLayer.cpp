@@ -17,8 +17,9 @@ MoreMenuLayer::MoreMenuLayer(FrameTicker& ticker, AppState& state, MoreMenuReque
     : KitContainer(parent)
     , request_(request)
     , dismiss_(std::move(dismiss))
-    , menu_(new MoreMenuView(ticker, std::move(request), dismiss_, this))
 {
+    // Made in the body: the menu's construction sends events to filters that compare against menu_.
+    menu_ = new MoreMenuView(ticker, std::move(request), dismiss_, this);
     setGeometry(parent->rect());
     parent->installEventFilter(this);
     menu_->installEventFilter(this);

@@ -46,7 +46,7 @@ private:
 
     MoreMenuRequest request_;
     std::function<void()> dismiss_;
-    MoreMenuView* menu_;
+    MoreMenuView* menu_ = nullptr;
 };
 
 } // namespace tessary

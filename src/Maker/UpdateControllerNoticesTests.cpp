@@ -252,7 +252,7 @@ TEST(NoticesFeedTests, AnEmptyFeedEmptiesTheNotices)
     NoticesWorld world;
     world.serveNotices(feedJSON({ noticeJSON("a") }));
     auto controller = world.start();
-    world.serveNotices(feedJSON(nlohmann::json::array(), 2));
+    world.serveNotices(feedJSON({}, 2));
     testing::runOnMain([&] { return controller->checkNotices(); });
     EXPECT_TRUE(controller->notices().empty());
     EXPECT_TRUE(controller->unreadNoticeIDs().empty());

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tessary::testing {
 
@@ -115,7 +116,7 @@ inline nlohmann::json noticeJSON(const std::string& id, const std::string& kind 
         { "created_at", "2026-05-01T00:00:00Z" } };
 }
 
-inline nlohmann::json feedJSON(nlohmann::json notices, std::int64_t revision = 1)
+inline nlohmann::json feedJSON(std::vector<nlohmann::json> notices, std::int64_t revision = 1)
 {
     return { { "revision", revision }, { "notices", std::move(notices) } };
 }
