@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,21 +184,39 @@ TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
     }
 }
 
-// A checkpoint that would run code on loading, or whose tensor reaches past its storage, stops the conversion
-// with nothing written.
-TEST(ParakeetConverter, RefusesHostileCheckpoints)
+// An archive the converter cannot convert stops it with exit status 1, nothing written and one line naming
+// the cause; a checkpoint that would run code on loading runs none.
+TEST(ParakeetConverter, RefusesArchivesItCannotConvertWithOneLine)
 {
+    struct Case {
+        const char* archive;
+        const char* cause;
+    };
+    const Case cases[] = {
+        { "hostile", "checkpoint refers to posix.system, which is not a tensor" },
+        { "overreaching", "checkpoint tensor reaches past its storage" },
+        { "no-weights", "the archive has no model_weights.ckpt" },
+        { "no-encoder", "model_config.yaml has no 'encoder'" },
+        { "not-a-tar", "not-a-tar.nemo is not a tar archive" },
+        { "no-such-archive", "No such file or directory" },
+    };
     const auto& folder = ParakeetFixtureFolder::instance().path;
-    for (const char* archive : { "hostile", "overreaching" }) {
-        SCOPED_TRACE(archive);
-        const auto output = folder / (std::string(archive) + ".gguf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const auto output = folder / (std::string(c.archive) + ".gguf");
+        const auto errors = folder / (std::string(c.archive) + ".stderr");
         const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
-            + "/scripts/convert-parakeet-gguf " + (folder / (std::string(archive) + ".nemo")).string() + " "
-            + output.string() + " 2>/dev/null";
+            + "/scripts/convert-parakeet-gguf " + (folder / (std::string(c.archive) + ".nemo")).string() + " "
+            + output.string() + " 2>" + errors.string();
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_FALSE(std::filesystem::exists(output));
+        std::ifstream in(errors);
+        const std::string message { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_EQ(message.rfind("convert-parakeet-gguf: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
 }

@@ -19,6 +19,11 @@ Writes into OUTPUT_FOLDER:
                               the tiny model with a joint that always picks token 7 (or blank) of duration 0
   hostile.nemo                an archive whose checkpoint asks to run a command (touching OUTPUT_FOLDER/ran)
   overreaching.nemo           an archive with a tensor whose shape reaches past its storage
+  no-weights.nemo, no-encoder.nemo, not-a-tar.nemo
+                              an archive without a checkpoint, one whose configuration has no encoder, a text file
+  torch.gguf, torch-samples.f32, torch-text.txt
+                              tests/fixtures/parakeet-torch.nemo (written by the real torch.save) converted, once
+                              checked against the weights it was made from, and a take with numpy's text of it
 The reference runs on the checkpoint's tensors (the linear weights as the GGUF rounds them, once checked to be
 the checkpoint's), its own window and mel filters and the hyperparameters it wrote into the archive, so a fault
 of the converter shows as well as one of the runtime. No PyTorch is needed: the checkpoint is written as PyTorch writes it, its classes named through stand-in
@@ -26,6 +31,7 @@ modules.
 """
 
 import collections
+import contextlib
 import io
 import os
 import pathlib
@@ -44,7 +50,13 @@ import numpy as np
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from make_reference import write_case  # noqa: E402
 
-TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=128, vocab=32, pred=32, joint=32)
+TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=128, vocab=32, pred=32, joint=32,
+            xscaling=True)
+# The smaller shapes of the checkpoint written by the real torch.save (tests/fixtures/parakeet-torch.nemo, made
+# by tests/fixtures/make_parakeet_torch_nemo.py from the weights random_state draws with TORCH_SEED), without
+# xscaling as in the released configuration.
+TORCH_TINY = dict(TINY, layers=1, d_model=32, heads=2, ff=64, channels=8, xscaling=False)
+TORCH_SEED = 20261217
 DURATIONS = [0, 1, 2, 3, 4]
 # Long-take windowing used by the test for the long sample: steps, in 80 ms encoder steps.
 WINDOWING = dict(whole=20, core=16, context=4)
@@ -183,7 +195,7 @@ encoder:
   subsampling: dw_striding
   subsampling_factor: 8
   subsampling_conv_channels: {TINY['channels']}
-  xscaling: true
+  xscaling: {str(TINY['xscaling']).lower()}
 decoder:
   vocab_size: {TINY['vocab']}
   prednet:
@@ -287,6 +299,8 @@ def write_archive(path, config, checkpoint, tokenizer):
             ("./model_weights.ckpt", checkpoint),
             ("./3f2a_tokenizer.model", tokenizer),
         ):
+            if data is None:
+                continue
             info = tarfile.TarInfo(name)
             info.size = len(data)
             archive.addfile(info, io.BytesIO(data))
@@ -351,30 +365,44 @@ def read_gguf(path):
     return metadata, Weights(tensors, {name for name, _, kind, _ in infos if kind != 0})
 
 
-# The hyperparameters the converter must carry over from model_config.yaml.
-EXPECTED_METADATA = {
-    "general.architecture": "parakeet-tdt",
-    "parakeet.sample_rate": 16000,
-    "parakeet.features.mel_count": TINY["mels"],
-    "parakeet.features.fft_size": 512,
-    "parakeet.features.window_length": 400,
-    "parakeet.features.hop_length": 160,
-    "parakeet.encoder.layer_count": TINY["layers"],
-    "parakeet.encoder.embedding_length": TINY["d_model"],
-    "parakeet.encoder.head_count": TINY["heads"],
-    "parakeet.encoder.feed_forward_length": TINY["ff"],
-    "parakeet.encoder.conv_kernel": TINY["kernel"],
-    "parakeet.encoder.subsampling_channels": TINY["channels"],
-    "parakeet.encoder.subsampling_factor": 8,
-    "parakeet.encoder.xscaling": 1,
-    "parakeet.prediction.hidden": TINY["pred"],
-    "parakeet.prediction.layer_count": 2,
-    "parakeet.joint.hidden": TINY["joint"],
-    "parakeet.vocabulary_size": TINY["vocab"],
-    "parakeet.blank_id": TINY["vocab"],
-    "parakeet.tdt.durations": DURATIONS,
-    "parakeet.decoding.max_symbols_per_frame": 10,
-}
+@contextlib.contextmanager
+def shapes(config):
+    """TINY holds `config` while the block runs: every function here reads its shapes from TINY."""
+    saved = dict(TINY)
+    TINY.update(config)
+    try:
+        yield
+    finally:
+        TINY.clear()
+        TINY.update(saved)
+
+
+def expected_metadata():
+    """The hyperparameters the converter must carry over from model_config.yaml."""
+    return {
+        "general.architecture": "parakeet-tdt",
+        "parakeet.sample_rate": 16000,
+        "parakeet.features.mel_count": TINY["mels"],
+        "parakeet.features.fft_size": 512,
+        "parakeet.features.window_length": 400,
+        "parakeet.features.hop_length": 160,
+        "parakeet.encoder.layer_count": TINY["layers"],
+        "parakeet.encoder.embedding_length": TINY["d_model"],
+        "parakeet.encoder.head_count": TINY["heads"],
+        "parakeet.encoder.feed_forward_length": TINY["ff"],
+        "parakeet.encoder.conv_kernel": TINY["kernel"],
+        "parakeet.encoder.subsampling_channels": TINY["channels"],
+        "parakeet.encoder.subsampling_factor": 8,
+        "parakeet.encoder.xscaling": int(TINY["xscaling"]),
+        "parakeet.prediction.hidden": TINY["pred"],
+        "parakeet.prediction.layer_count": 2,
+        "parakeet.joint.hidden": TINY["joint"],
+        "parakeet.vocabulary_size": TINY["vocab"],
+        "parakeet.blank_id": TINY["vocab"],
+        "parakeet.tdt.durations": DURATIONS,
+        "parakeet.decoding.max_symbols_per_frame": 10,
+    }
+
 
 # The linear layers, stored as Q8_0; every other tensor is F32.
 LINEAR_WEIGHT = re.compile(
@@ -408,7 +436,7 @@ def checkpoint_tensors(state):
 def reference_weights(state, metadata, gguf):
     """The checkpoint's tensors; the linear weights as the file holds them, once each is checked to be its checkpoint tensor
     rounded to Q8_0 (within 0.6 of a block's step: half a step, and the f16 rounding of the scale)."""
-    for key, expected in EXPECTED_METADATA.items():
+    for key, expected in expected_metadata().items():
         assert metadata.get(key) == expected, f"{key} is {metadata.get(key)!r}, not {expected!r}"
     assert abs(metadata["parakeet.features.preemphasis"] - 0.97) < 1e-7
     tensors = checkpoint_tensors(state)
@@ -565,7 +593,8 @@ def encode_whole(feats, w):
         image = np.maximum(image + w[f"{pre}{index + 1}.bias"][:, None, None], 0)
     channels, steps, width = image.shape
     x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out")
-    x = x * np.sqrt(TINY["d_model"])
+    if TINY["xscaling"]:
+        x = x * np.sqrt(TINY["d_model"])
     for layer in range(TINY["layers"]):
         pre = f"encoder.layers.{layer}."
         x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1")
@@ -708,6 +737,37 @@ class Hostile:
         return (os.system, (f"touch {self.marker}",))
 
 
+def refused_archives(folder, state, tokenizer):
+    """Archives the converter must refuse with a one-line cause: code in the checkpoint, a tensor past its
+    storage, no checkpoint, a configuration without an encoder, not a tar at all."""
+    checkpoint = checkpoint_bytes(state)
+    write_archive(folder / "hostile.nemo", model_config(), checkpoint_bytes(state, payload=Hostile(folder / "ran")),
+                  tokenizer)
+    write_archive(folder / "overreaching.nemo", model_config(),
+                  checkpoint_bytes(state, overreach="joint.enc.weight"), tokenizer)
+    write_archive(folder / "no-weights.nemo", model_config(), None, tokenizer)
+    write_archive(folder / "no-encoder.nemo", re.sub(r"(?ms)^encoder:.*?(?=^decoder:)", "", model_config()),
+                  checkpoint, tokenizer)
+    (folder / "not-a-tar.nemo").write_bytes(b"model_config.yaml\n" * 64)
+
+
+def torch_fixture(source, script, folder):
+    """Converts the checkpoint the real torch.save wrote, checks the file against the weights it was made from
+    and writes a take and numpy's text of it."""
+    nemo = source / "tests" / "fixtures" / "parakeet-torch.nemo"
+    subprocess.run([sys.executable, str(script), str(nemo), str(folder / "torch.gguf")], check=True)
+    with shapes(TORCH_TINY):
+        rng = np.random.default_rng(TORCH_SEED)
+        state = random_state(rng)
+        metadata, gguf = read_gguf(folder / "torch.gguf")
+        w = reference_weights(state, metadata, gguf)
+        samples = take(rng, 1.5)
+        tokens, margin = decode(encode(features(samples), w), w)
+    assert margin > 0.02 and len(tokens) >= 3, "the torch fixture's decisions are not clear"
+    (folder / "torch-samples.f32").write_bytes(samples.astype("<f4").tobytes())
+    (folder / "torch-text.txt").write_text(text(tokens, pieces()))
+
+
 def main(source, folder):
     folder.mkdir(parents=True, exist_ok=True)
     script = source / "scripts" / "convert-parakeet-gguf"
@@ -750,10 +810,8 @@ def main(source, folder):
     (folder / "short-text.txt").write_bytes(cases["short"]["text"].tobytes())
     damaged_files(converter, folder, folder / "tiny.nemo")
     stuck_files(converter, folder, folder / "tiny.nemo")
-    hostile = checkpoint_bytes(state, payload=Hostile(folder / "ran"))
-    write_archive(folder / "hostile.nemo", model_config(), hostile, tokenizer)
-    overreaching = checkpoint_bytes(state, overreach="joint.enc.weight")
-    write_archive(folder / "overreaching.nemo", model_config(), overreaching, tokenizer)
+    refused_archives(folder, state, tokenizer)
+    torch_fixture(source, script, folder)
 
 
 if __name__ == "__main__":
