@@ -60,6 +60,8 @@ std::vector<float> ParakeetEncoder::encodeWhole(
 std::vector<float> ParakeetEncoder::encode(const float* features, std::int64_t frames, ThreadPool& pool) const
 {
     const std::int64_t steps = ParakeetHyperparameters::subsampledLength(frames);
+    if (steps == 0)
+        return {};
     if (steps <= m_windowing.wholeSteps)
         return encodeWhole(features, frames, pool);
     const std::int64_t d = m_parameters.modelWidth;

@@ -50,8 +50,13 @@ constexpr ParakeetEncoderWindowing referenceWindowing {
     .wholeSteps = 20, .coreSteps = 16, .contextSteps = 4
 };
 
+// A take of the reference with its lengths by the reference's formulas: valid feature frames
+// floor((samples + 2 · (512 / 2) − 512) / 160), encoder steps three times ⌈frames / 2⌉.
 struct ParakeetTake {
     const char* name;
+    std::int64_t samples;
+    std::int64_t frames;
+    std::int64_t steps;
 };
 
 class ParakeetReference : public ::testing::TestWithParam<ParakeetTake> {
@@ -84,18 +89,22 @@ protected:
 
 TEST_P(ParakeetReference, FeaturesMatchNumpy)
 {
+    ASSERT_EQ(std::int64_t(array("samples").floats.size()), GetParam().samples);
+    ASSERT_EQ(array("features").shape[0], GetParam().frames);
+    ASSERT_EQ(array("encoded").shape[0], GetParam().steps);
     const auto features = model->features(array("samples").floats);
-    EXPECT_EQ(std::int64_t(features.size()), array("features").shape[0] * 128);
-    testing::expectNear(features, array("features").floats, 1e-3f, 1e-4f);
+    EXPECT_EQ(std::int64_t(features.size()), GetParam().frames * 128);
+    testing::expectNear(features, array("features").floats, 1e-4f, 1e-4f);
 }
 
 // numpy rounds the activations of Q8_0 products of fewer than 16 rows (the joint and prediction steps, short
-// encoder windows) to int8 blocks as ours does, so only float rounding separates the two: the encoder output
-// and the first logits agree within 1e-6 (of values up to about 3), well inside the bounds below.
+// encoder windows) to int8 blocks as ours does, so only float rounding separates the two: features, encoder
+// output and first logits (values up to about 3) agree within 1e-4 absolute plus 1e-4 relative.
 TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
 {
     const auto encoded = model->encode(array("features").floats);
-    testing::expectNear(encoded, array("encoded").floats, 3e-3f, 1e-3f);
+    EXPECT_EQ(std::int64_t(encoded.size()), GetParam().steps * 64);
+    testing::expectNear(encoded, array("encoded").floats, 1e-4f, 1e-4f);
 }
 
 TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
@@ -107,7 +116,7 @@ TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
     const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
     std::vector<float> logits(std::size_t(model->joint().outputs()));
     model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
-    testing::expectNear(logits, array("first_logits").floats, 2e-3f, 1e-3f);
+    testing::expectNear(logits, array("first_logits").floats, 1e-4f, 1e-4f);
 }
 
 TEST_P(ParakeetReference, TokensAndTextAreNumpys)
@@ -118,19 +127,22 @@ TEST_P(ParakeetReference, TokensAndTextAreNumpys)
     EXPECT_EQ(model->transcribe(array("samples").floats), std::string(text.begin(), text.end()));
 }
 
-// The short take (19 steps) is encoded whole; the long take (57 steps) in windows of 16 steps with 4 steps of
-// context on either side.
+// The long take is encoded in windows of 16 steps with 4 steps of context on either side, the others whole.
 INSTANTIATE_TEST_SUITE_P(Takes, ParakeetReference,
-    ::testing::Values(ParakeetTake { "short" }, ParakeetTake { "long" }),
+    ::testing::Values(ParakeetTake { "short", 24000, 150, 19 }, ParakeetTake { "long", 72000, 450, 57 },
+        ParakeetTake { "tenth", 1600, 10, 2 }, ParakeetTake { "third", 4800, 30, 4 },
+        ParakeetTake { "second", 16000, 100, 13 }, ParakeetTake { "hops", 5920, 37, 5 },
+        ParakeetTake { "hops_and_one", 5921, 37, 5 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParakeetModel, EmptyTakeIsEmptyText)
 {
     auto model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf");
     EXPECT_EQ(model->transcribe({}), "");
-    // A take shorter than one hop still gives one frame and decodes without failing.
-    const std::vector<float> blip(40, 0.25f);
-    EXPECT_NO_THROW(model->transcribe(blip));
+    // A take shorter than one hop has no valid frame, so no encoder step and no text.
+    const std::vector<float> blip(159, 0.25f);
+    EXPECT_TRUE(model->features(blip).empty());
+    EXPECT_EQ(model->transcribe(blip), "");
 }
 
 // F32 linear weights are multiplied as they lie in the file, without the rounding of Q8_0.
@@ -139,7 +151,7 @@ TEST(ParakeetModel, EncoderWithF32WeightsMatchesNumpy)
     const auto& folder = ParakeetFixtureFolder::instance();
     const auto model = ParakeetModel::open(folder.path / "f32-linears.gguf");
     testing::expectNear(model->encode(folder.reference.at("short_features").floats),
-        folder.reference.at("short_f32_encoded").floats, 3e-3f, 1e-3f);
+        folder.reference.at("short_f32_encoded").floats, 1e-4f, 1e-4f);
 }
 
 // The joints of these files always pick one output with duration 0: a token is emitted at most 10 times on

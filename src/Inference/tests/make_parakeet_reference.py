@@ -7,9 +7,9 @@ Usage: make_parakeet_reference.py SOURCE_DIR OUTPUT_FOLDER
 Writes into OUTPUT_FOLDER:
   tiny.nemo, tiny.gguf        the archive (tar of model_config.yaml, a zip-format checkpoint, a SentencePiece
                               model) and the converter's output
-  parakeet.bin                reference arrays in make_reference.py's format: short take and long take samples,
-                              features, encoder output, first joint logits, tokens and text; the short take's encoder output with
-                              F32 linear weights
+  parakeet.bin                reference arrays in make_reference.py's format: for each take of TAKES its samples,
+                              features, encoder output, first joint logits, tokens and text; the short take's
+                              encoder output with F32 linear weights
   short-samples.f32, short-text.txt
                               the short take as raw little-endian floats and its text, for the worker's tests
   wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf, truncated.gguf
@@ -58,6 +58,9 @@ TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=1
 TORCH_TINY = dict(TINY, layers=1, d_model=32, heads=2, ff=64, channels=8, xscaling=False)
 TORCH_SEED = 20261217
 DURATIONS = [0, 1, 2, 3, 4]
+# The takes of the reference, in samples: 1.5 s and 4.5 s, 0.1 s, 0.3 s, 1 s, a whole number of hops and one
+# sample more.
+TAKES = dict(short=24000, long=72000, tenth=1600, third=4800, second=16000, hops=37 * 160, hops_and_one=37 * 160 + 1)
 # Long-take windowing used by the test for the long sample: steps, in 80 ms encoder steps.
 WINDOWING = dict(whole=20, core=16, context=4)
 
@@ -483,26 +486,40 @@ def int8_blocks(x):
     return (codes.astype(np.float64) * scale).reshape(np.shape(x))
 
 
-def product(x, w, name):
-    """x @ w[name].T, on int8-rounded activations where the runtime rounds them (a vector counts as one row)."""
-    rows = 1 if np.ndim(x) == 1 else len(x)
+def product(x, w, name, rows=None):
+    """x @ w[name].T, on int8-rounded activations where the runtime rounds them (a vector counts as one row);
+    `rows` counts the rows the runtime multiplies when x also holds masked padding."""
+    if rows is None:
+        rows = 1 if np.ndim(x) == 1 else len(x)
     if name in w.quantized and rows < INT8_ROWS_BELOW:
         x = int8_blocks(x)
     return x @ w[name].T
 
 
+def valid_frames(samples):
+    """The reference filterbank's get_seq_len: floor((n + 2 * (n_fft // 2) - n_fft) / hop); the STFT's last
+    frame is not counted."""
+    return (samples + 2 * (512 // 2) - 512) // 160
+
+
 def features(samples):
+    """The valid frames of the reference filterbank's output. Its STFT (centred, zero padding) has n // hop + 1
+    frames; the valid ones are normalised per mel channel over themselves (mean, standard deviation with N − 1,
+    NaN for one frame taken as 0, plus 1e-5) and the rest are set to 0, the pad value."""
     x = np.asarray(samples, np.float64)
     x = np.concatenate([x[:1], x[1:] - 0.97 * x[:-1]])
     padded = np.pad(x, (256, 256))
     window = np.zeros(512)
     window[56:456] = WINDOW
     frames = len(x) // 160 + 1
+    valid = valid_frames(len(x))
     segments = np.stack([padded[t * 160 : t * 160 + 512] for t in range(frames)])
     power = np.abs(np.fft.rfft(segments * window, axis=1)) ** 2
-    logmel = np.log(power @ MEL_FILTERS.T + 2.0**-24)
+    logmel = np.log(power @ MEL_FILTERS.T + 2.0**-24)[:valid]
     mean = logmel.mean(axis=0)
-    std = logmel.std(axis=0, ddof=1)
+    with np.errstate(invalid="ignore", divide="ignore"):
+        std = np.sqrt(((logmel - mean) ** 2).sum(axis=0) / (valid - 1))
+    std = np.nan_to_num(std, nan=0.0)
     return (logmel - mean) / (std + 1e-5)
 
 
@@ -527,8 +544,8 @@ def layer_norm(x, w, prefix):
     return (x - mean) / np.sqrt(var + 1e-5) * w[prefix + ".weight"] + w[prefix + ".bias"]
 
 
-def linear(x, w, prefix):
-    y = product(x, w, prefix + ".weight")
+def linear(x, w, prefix, rows=None):
+    y = product(x, w, prefix + ".weight", rows)
     return y + w[prefix + ".bias"] if prefix + ".bias" in w else y
 
 
@@ -543,7 +560,9 @@ def rel_shift(x):
     return x[:, :, : (positions + 1) // 2]
 
 
-def attention(x, w, pre, heads):
+def attention(x, w, pre, heads, valid):
+    """Relative-position attention over all steps, the keys from `valid` on masked as the reference masks
+    padding (scores -10000, weights then 0)."""
     length, d = x.shape
     dk = d // heads
     positions = np.arange(length - 1, -length, -1, dtype=np.float64)
@@ -552,23 +571,27 @@ def attention(x, w, pre, heads):
     pe[:, 0::2] = np.sin(positions[:, None] * div)
     pe[:, 1::2] = np.cos(positions[:, None] * div)
     split = lambda y: y.reshape(-1, heads, dk).transpose(1, 0, 2)  # noqa: E731
-    q = split(linear(x, w, pre + "linear_q"))
-    k = split(linear(x, w, pre + "linear_k"))
-    v = split(linear(x, w, pre + "linear_v"))
-    p = split(product(pe, w, pre + "linear_pos.weight"))
+    q = split(linear(x, w, pre + "linear_q", valid))
+    k = split(linear(x, w, pre + "linear_k", valid))
+    v = split(linear(x, w, pre + "linear_v", valid))
+    p = split(product(pe, w, pre + "linear_pos.weight", 2 * valid - 1))
     ac = (q + w[pre + "pos_bias_u"][:, None]) @ k.transpose(0, 2, 1)
     bd = rel_shift((q + w[pre + "pos_bias_v"][:, None]) @ p.transpose(0, 2, 1))
     scores = (ac + bd) / np.sqrt(dk)
+    padding = np.arange(length) >= valid
+    scores[:, :, padding] = -10000.0
     scores = np.exp(scores - scores.max(axis=-1, keepdims=True))
     scores /= scores.sum(axis=-1, keepdims=True)
+    scores[:, :, padding] = 0.0
     mixed = (scores @ v).transpose(1, 0, 2).reshape(length, d)
-    return linear(mixed, w, pre + "linear_out")
+    return linear(mixed, w, pre + "linear_out", valid)
 
 
-def convolution(x, w, pre):
+def convolution(x, w, pre, valid):
     length, d = x.shape
-    a = product(x, w, pre + "pointwise_conv1.weight") + w[pre + "pointwise_conv1.bias"]
+    a = product(x, w, pre + "pointwise_conv1.weight", valid) + w[pre + "pointwise_conv1.bias"]
     g = a[:, :d] / (1.0 + np.exp(-a[:, d:]))
+    g[valid:] = 0.0
     kernel = w[pre + "depthwise_conv.weight"]
     pad = kernel.shape[1] // 2
     padded = np.pad(g, ((pad, pad), (0, 0)))
@@ -576,15 +599,19 @@ def convolution(x, w, pre):
     y = y + w[pre + "depthwise_conv.bias"]
     y = (y - w[pre + "batch_norm.running_mean"]) / np.sqrt(w[pre + "batch_norm.running_var"] + 1e-5)
     y = y * w[pre + "batch_norm.weight"] + w[pre + "batch_norm.bias"]
-    return product(silu(y), w, pre + "pointwise_conv2.weight") + w[pre + "pointwise_conv2.bias"]
+    return product(silu(y), w, pre + "pointwise_conv2.weight", valid) + w[pre + "pointwise_conv2.bias"]
 
 
-def feed_forward(x, w, pre):
-    return linear(silu(linear(x, w, pre + ".linear1")), w, pre + ".linear2")
+def feed_forward(x, w, pre, rows):
+    return linear(silu(linear(x, w, pre + ".linear1", rows)), w, pre + ".linear2", rows)
 
 
 def encode_whole(feats, w):
-    image = feats[None]
+    """The encoder on the valid feature frames of a take, as the reference runs it on the filterbank's output:
+    the subsampling over every frame (the valid ones and the STFT's last, which is 0), the layers with the steps
+    past the valid length masked, and the output cut to the valid length."""
+    valid = subsampled(len(feats))
+    image = np.concatenate([feats, np.zeros((1, feats.shape[1]))])[None]
     image = np.maximum(conv3x3(image, w["encoder.pre_encode.conv.0.weight"], w["encoder.pre_encode.conv.0.bias"], 1), 0)
     for index in (2, 5):
         pre = "encoder.pre_encode.conv."
@@ -592,17 +619,17 @@ def encode_whole(feats, w):
         image = np.einsum("oc,chw->ohw", w[f"{pre}{index + 1}.weight"][:, :, 0, 0], image)
         image = np.maximum(image + w[f"{pre}{index + 1}.bias"][:, None, None], 0)
     channels, steps, width = image.shape
-    x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out")
+    x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out", valid)
     if TINY["xscaling"]:
         x = x * np.sqrt(TINY["d_model"])
     for layer in range(TINY["layers"]):
         pre = f"encoder.layers.{layer}."
-        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1")
-        x = x + attention(layer_norm(x, w, pre + "norm_self_att"), w, pre + "self_attn.", TINY["heads"])
-        x = x + convolution(layer_norm(x, w, pre + "norm_conv"), w, pre + "conv.")
-        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward2"), w, pre + "feed_forward2")
+        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1", valid)
+        x = x + attention(layer_norm(x, w, pre + "norm_self_att"), w, pre + "self_attn.", TINY["heads"], valid)
+        x = x + convolution(layer_norm(x, w, pre + "norm_conv"), w, pre + "conv.", valid)
+        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward2"), w, pre + "feed_forward2", valid)
         x = layer_norm(x, w, pre + "norm_out")
-    return x
+    return x[:valid]
 
 
 def subsampled(frames):
@@ -687,8 +714,7 @@ def text(tokens, table):
     return "".join(table[i] for i in tokens).replace("\u2581", " ").strip(" ")
 
 
-def take(rng, seconds):
-    n = int(16000 * seconds)
+def take(rng, n):
     time = np.arange(n) / 16000
     tone = sum(np.sin(2 * np.pi * f * time + rng.random() * 6) * a for f, a in ((220, 0.3), (940, 0.2), (3100, 0.1)))
     envelope = 0.5 + 0.5 * np.sin(2 * np.pi * 1.3 * time)
@@ -761,7 +787,7 @@ def torch_fixture(source, script, folder):
         state = random_state(rng)
         metadata, gguf = read_gguf(folder / "torch.gguf")
         w = reference_weights(state, metadata, gguf)
-        samples = take(rng, 1.5)
+        samples = take(rng, 24000)
         tokens, margin = decode(encode(features(samples), w), w)
     assert margin > 0.02 and len(tokens) >= 3, "the torch fixture's decisions are not clear"
     (folder / "torch-samples.f32").write_bytes(samples.astype("<f4").tobytes())
@@ -778,17 +804,19 @@ def main(source, folder):
     assert np.allclose(filters, MEL_FILTERS, rtol=1e-5, atol=1e-9), "the converter's mel filters differ"
     table = pieces()
     tokenizer = sentencepiece_model(table)
-    for seed in range(20261228, 20261228 + 50):
+    # The first seed gives clear decisions; the others are there for a change of the model or the takes.
+    for seed in range(20261235, 20261235 + 50):
         rng = np.random.default_rng(seed)
         state = random_state(rng)
         write_archive(folder / "tiny.nemo", model_config(), checkpoint_bytes(state), tokenizer)
         subprocess.run([sys.executable, str(script), str(folder / "tiny.nemo"), str(folder / "tiny.gguf")], check=True)
         metadata, gguf = read_gguf(folder / "tiny.gguf")
         w = reference_weights(state, metadata, gguf)
-        short, long = take(rng, 1.5), take(rng, 4.5)
         cases = {}
         smallest = np.inf
-        for name, samples, windowing in (("short", short, None), ("long", long, WINDOWING)):
+        for name, length in TAKES.items():
+            samples = take(rng, length)
+            windowing = WINDOWING if name == "long" else None
             feats = features(samples)
             encoded = encode(feats, w, windowing)
             tokens, margin = decode(encoded, w)
