@@ -69,7 +69,7 @@ void encoderLayerSoftmax(float* row, const float* shifted, std::int64_t length, 
 
 // mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v. Heads run in
 // parallel, their three products through OpenBLAS; the position scores of query i and key j are those of
-// distance j − i, row length − 1 − i + j of the positions.
+// distance i − j, row length − 1 − i + j of the positions (row r holds distance length − 1 − r).
 void encoderLayerRelativeAttention(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t length,
     std::int64_t width, std::int64_t heads, ThreadPool& pool)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Inference/GGUFFile.h"
+#include "Inference/ParakeetDetokenizer.h"
 #include "Inference/ParakeetEncoder.h"
 #include "Inference/ParakeetEncoderWindowing.h"
 #include "Inference/ParakeetFeatures.h"
@@ -38,7 +39,7 @@ public:
     // features: frames × mels; returns steps × model width.
     std::vector<float> encode(const std::vector<float>& features) const;
     std::vector<std::int64_t> decode(const std::vector<float>& encoded) const;
-    // The pieces joined, "▁" as a space, control pieces dropped, trimmed.
+    // The tokens as SentencePiece decodes them (see ParakeetDetokenizer).
     std::string text(const std::vector<std::int64_t>& tokens) const;
     std::string transcribe(std::span<const float> samples) const;
 
@@ -48,7 +49,6 @@ public:
 
 private:
     ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, ThreadPool& pool);
-    void readPieces();
 
     GGUFFile m_file;
     ParakeetHyperparameters m_parameters;
@@ -57,7 +57,7 @@ private:
     ParakeetPrediction m_prediction;
     ParakeetJoint m_joint;
     ParakeetGreedyDecoder m_decoder;
-    std::vector<std::string> m_pieces;
+    ParakeetDetokenizer m_detokenizer;
     ThreadPool& m_pool;
 };
 

@@ -711,7 +711,8 @@ def decode(encoded, w):
 
 
 def text(tokens, table):
-    return "".join(table[i] for i in tokens).replace("\u2581", " ").strip(" ")
+    """SentencePiece's decoding: the unknown piece (id 0 here) reads " \u2047 ", "\u2581" a space; trimmed."""
+    return "".join(" \u2047 " if i == 0 else table[i] for i in tokens).replace("\u2581", " ").strip(" ")
 
 
 def take(rng, n):
