@@ -43,17 +43,16 @@ ParakeetDetokenizer modelDetokenizer(const GGUFFile& file, const ParakeetHyperpa
 
 } // namespace
 
-std::unique_ptr<ParakeetModel> ParakeetModel::open(
-    const std::filesystem::path& path, ParakeetEncoderWindowing windowing, ThreadPool& pool)
+std::unique_ptr<ParakeetModel> ParakeetModel::open(const std::filesystem::path& path, ThreadPool& pool)
 {
-    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), windowing, pool));
+    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), pool));
 }
 
-ParakeetModel::ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, ThreadPool& pool)
+ParakeetModel::ParakeetModel(GGUFFile file, ThreadPool& pool)
     : m_file(std::move(file))
     , m_parameters(ParakeetHyperparameters::read(m_file))
     , m_features(m_parameters, modelWindow(m_file, m_parameters), modelMelFilters(m_file, m_parameters))
-    , m_encoder(m_file, m_parameters, windowing)
+    , m_encoder(m_file, m_parameters)
     , m_prediction(m_file, m_parameters)
     , m_joint(m_file, m_parameters)
     , m_decoder(m_parameters, m_prediction, m_joint)

@@ -3,7 +3,6 @@
 #include "Inference/GGUFFile.h"
 #include "Inference/ParakeetDetokenizer.h"
 #include "Inference/ParakeetEncoder.h"
-#include "Inference/ParakeetEncoderWindowing.h"
 #include "Inference/ParakeetFeatures.h"
 #include "Inference/ParakeetGreedyDecoder.h"
 #include "Inference/ParakeetHyperparameters.h"
@@ -27,8 +26,8 @@ public:
     // Throws ModelFileError when the file is unreadable, of another architecture, or lacks a tensor or
     // holds one of the wrong shape or type. The model's products split over the pool and call OpenBLAS
     // inside its tasks, so opening one sets OpenBLAS to a single thread for the process.
-    static std::unique_ptr<ParakeetModel> open(const std::filesystem::path& path,
-        ParakeetEncoderWindowing windowing = {}, ThreadPool& pool = ThreadPool::shared());
+    static std::unique_ptr<ParakeetModel> open(
+        const std::filesystem::path& path, ThreadPool& pool = ThreadPool::shared());
 
     ParakeetModel(const ParakeetModel&) = delete;
     ParakeetModel& operator=(const ParakeetModel&) = delete;
@@ -48,7 +47,7 @@ public:
     ThreadPool& pool() const { return m_pool; }
 
 private:
-    ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, ThreadPool& pool);
+    ParakeetModel(GGUFFile file, ThreadPool& pool);
 
     GGUFFile m_file;
     ParakeetHyperparameters m_parameters;

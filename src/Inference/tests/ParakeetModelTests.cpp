@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tessary::inference {
 namespace {
@@ -45,11 +46,6 @@ private:
     }
 };
 
-// The windowing the reference used for its long take.
-constexpr ParakeetEncoderWindowing referenceWindowing {
-    .wholeSteps = 20, .coreSteps = 16, .contextSteps = 4
-};
-
 // A take of the reference with its lengths by the reference's formulas: valid feature frames
 // floor((samples + 2 · (512 / 2) − 512) / 160), encoder steps three times ⌈frames / 2⌉.
 struct ParakeetTake {
@@ -63,8 +59,7 @@ class ParakeetReference : public ::testing::TestWithParam<ParakeetTake> {
 protected:
     static void SetUpTestSuite()
     {
-        model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf", referenceWindowing)
-                    .release();
+        model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf").release();
     }
     static void TearDownTestSuite()
     {
@@ -97,9 +92,10 @@ TEST_P(ParakeetReference, FeaturesMatchNumpy)
     testing::expectNear(features, array("features").floats, 1e-4f, 1e-4f);
 }
 
-// numpy rounds the activations of Q8_0 products of fewer than 16 rows (the joint and prediction steps, short
-// encoder windows) to int8 blocks as ours does, so only float rounding separates the two: features, encoder
-// output and first logits (values up to about 3) agree within 1e-4 absolute plus 1e-4 relative.
+// numpy rounds the activations of Q8_0 products of fewer than 16 rows (the joint and prediction steps, takes
+// of fewer than 16 steps) to int8 blocks as ours does, so only float rounding separates the two: features,
+// encoder output and logits (values up to about 3) agree within 1e-4 absolute plus 1e-4 relative. Every step
+// attends to the whole take, the 120 s one included.
 TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
 {
     const auto encoded = model->encode(array("features").floats);
@@ -107,19 +103,27 @@ TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
     testing::expectNear(encoded, array("encoded").floats, 1e-4f, 1e-4f);
 }
 
-TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
+TEST_P(ParakeetReference, JointLogitsOfTheFirstAndLastStepMatchNumpy)
 {
     const auto& encoded = array("encoded").floats;
     auto& pool = model->pool();
-    const auto projected = model->joint().projectEncoder(encoded.data(), 1, pool);
     const auto start = model->prediction().start(pool);
     const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
-    std::vector<float> logits(std::size_t(model->joint().outputs()));
-    model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
-    testing::expectNear(logits, array("first_logits").floats, 1e-4f, 1e-4f);
+    const std::pair<std::int64_t, const char*> steps[]
+        = { { 0, "first_logits" }, { GetParam().steps - 1, "last_logits" } };
+    for (const auto& [step, key] : steps) {
+        SCOPED_TRACE(key);
+        const auto projected = model->joint().projectEncoder(encoded.data() + step * 64, 1, pool);
+        std::vector<float> logits(std::size_t(model->joint().outputs()));
+        model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
+        testing::expectNear(logits, array(key).floats, 1e-4f, 1e-4f);
+    }
 }
 
-TEST_P(ParakeetReference, TokensAndTextAreNumpys)
+// The takes whose decisions are clear of near ties, so float rounding cannot change a token.
+class ParakeetDecodedReference : public ParakeetReference { };
+
+TEST_P(ParakeetDecodedReference, TokensAndTextAreNumpys)
 {
     const auto tokens = model->decode(array("encoded").floats);
     EXPECT_EQ(tokens, expectedTokens());
@@ -127,13 +131,21 @@ TEST_P(ParakeetReference, TokensAndTextAreNumpys)
     EXPECT_EQ(model->transcribe(array("samples").floats), std::string(text.begin(), text.end()));
 }
 
-// The long take is encoded in windows of 16 steps with 4 steps of context on either side, the others whole.
+const ParakeetTake decidedTakes[] = { { "short", 24000, 150, 19 }, { "long", 72000, 450, 57 },
+    { "tenth", 1600, 10, 2 }, { "third", 4800, 30, 4 }, { "second", 16000, 100, 13 }, { "hops", 5920, 37, 5 },
+    { "hops_and_one", 5921, 37, 5 } };
+const ParakeetTake minutesTake { "minutes", 1920000, 12000, 1500 };
+
+std::string takeName(const ::testing::TestParamInfo<ParakeetTake>& info)
+{
+    return info.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Takes, ParakeetReference,
-    ::testing::Values(ParakeetTake { "short", 24000, 150, 19 }, ParakeetTake { "long", 72000, 450, 57 },
-        ParakeetTake { "tenth", 1600, 10, 2 }, ParakeetTake { "third", 4800, 30, 4 },
-        ParakeetTake { "second", 16000, 100, 13 }, ParakeetTake { "hops", 5920, 37, 5 },
-        ParakeetTake { "hops_and_one", 5921, 37, 5 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(decidedTakes[0], decidedTakes[1], decidedTakes[2], decidedTakes[3], decidedTakes[4],
+        decidedTakes[5], decidedTakes[6], minutesTake),
+    takeName);
+INSTANTIATE_TEST_SUITE_P(Takes, ParakeetDecodedReference, ::testing::ValuesIn(decidedTakes), takeName);
 
 TEST(ParakeetModel, EmptyTakeIsEmptyText)
 {

@@ -59,10 +59,9 @@ TORCH_TINY = dict(TINY, layers=1, d_model=32, heads=2, ff=64, channels=8, xscali
 TORCH_SEED = 20261217
 DURATIONS = [0, 1, 2, 3, 4]
 # The takes of the reference, in samples: 1.5 s and 4.5 s, 0.1 s, 0.3 s, 1 s, a whole number of hops and one
-# sample more.
+# sample more, whose decisions must be clear; and 120 s, for which the tokens are not compared.
 TAKES = dict(short=24000, long=72000, tenth=1600, third=4800, second=16000, hops=37 * 160, hops_and_one=37 * 160 + 1)
-# Long-take windowing used by the test for the long sample: steps, in 80 ms encoder steps.
-WINDOWING = dict(whole=20, core=16, context=4)
+UNDECIDED_TAKES = dict(minutes=120 * 16000)
 
 
 # ------------------------------------------------------------------------------------------ the features
@@ -606,7 +605,7 @@ def feed_forward(x, w, pre, rows):
     return linear(silu(linear(x, w, pre + ".linear1", rows)), w, pre + ".linear2", rows)
 
 
-def encode_whole(feats, w):
+def encode(feats, w):
     """The encoder on the valid feature frames of a take, as the reference runs it on the filterbank's output:
     the subsampling over every frame (the valid ones and the STFT's last, which is 0), the layers with the steps
     past the valid length masked, and the output cut to the valid length."""
@@ -636,20 +635,6 @@ def subsampled(frames):
     for _ in range(3):
         frames = (frames + 1) // 2
     return frames
-
-
-def encode(feats, w, windowing=None):
-    steps = subsampled(len(feats))
-    if windowing is None or steps <= windowing["whole"]:
-        return encode_whole(feats, w)
-    out = []
-    for core in range(0, steps, windowing["core"]):
-        core_end = min(steps, core + windowing["core"])
-        first = max(0, core - windowing["context"])
-        last = min(steps, core_end + windowing["context"])
-        window = encode_whole(feats[first * 8 : min(len(feats), last * 8)], w)
-        out.append(window[core - first : core_end - first])
-    return np.concatenate(out)
 
 
 class Prediction:
@@ -795,6 +780,17 @@ def torch_fixture(source, script, folder):
     (folder / "torch-text.txt").write_text(text(tokens, pieces()))
 
 
+def reference_case(samples, w):
+    """A take's features, encoder output and the joint's logits at its first and last step with the prediction
+    network's start state."""
+    feats = features(samples)
+    encoded = encode(feats, w)
+    projected = linear(encoded[[0, -1]], w, "joint.enc")
+    start = Prediction(w).output
+    return dict(samples=samples, features=feats, encoded=encoded, first_logits=joint(projected[0], start, w),
+                last_logits=joint(projected[1], start, w))
+
+
 def main(source, folder):
     folder.mkdir(parents=True, exist_ok=True)
     script = source / "scripts" / "convert-parakeet-gguf"
@@ -816,21 +812,18 @@ def main(source, folder):
         cases = {}
         smallest = np.inf
         for name, length in TAKES.items():
-            samples = take(rng, length)
-            windowing = WINDOWING if name == "long" else None
-            feats = features(samples)
-            encoded = encode(feats, w, windowing)
-            tokens, margin = decode(encoded, w)
+            cases[name] = reference_case(take(rng, length), w)
+            tokens, margin = decode(cases[name]["encoded"], w)
             smallest = min(smallest, margin)
-            first = joint(linear(encoded[:1], w, "joint.enc")[0], Prediction(w).output, w)
-            cases[name] = dict(samples=samples, features=feats, encoded=encoded, first_logits=first,
-                               tokens=np.array(tokens, np.float32),
+            cases[name].update(tokens=np.array(tokens, np.float32),
                                text=np.frombuffer(text(tokens, table).encode(), np.uint8))
         # A near tie could go either way in float32: take weights whose decisions are clear.
         if smallest > 0.02 and len(cases["short"]["tokens"]) >= 3:
             break
     else:
         raise SystemExit("no seed gave clear decisions")
+    for name, length in UNDECIDED_TAKES.items():
+        cases[name] = reference_case(take(rng, length), w)
     # The short take through an encoder whose linear weights stay F32.
     cases["short"]["f32_encoded"] = encode(cases["short"]["features"], Weights(checkpoint_tensors(state), set()))
     arrays = {f"{name}_{key}": value for name, case in cases.items() for key, value in case.items()}
