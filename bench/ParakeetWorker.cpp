@@ -1,7 +1,8 @@
 // The speech worker's recognisers on the same audio: a Parakeet TDT 0.6B-shaped Q8_0 model with random
-// weights against pocketsphinx on the system's English model, for 10 s and 60 s takes. The "xRealTime"
-// counter is audio seconds per second of recognition, "cpuS" the CPU seconds of all threads per take (what a
-// take costs when the machine is shared). Parakeet's load also reports the time to ready (load
+// weights against pocketsphinx on the system's English model, for 10 s and 60 s takes, and Parakeet alone on
+// the longest take the recorder allows, 600 s, whose "peakMB" is the process's peak resident memory. The
+// "xRealTime" counter is audio seconds per second of recognition, "cpuS" the CPU seconds of all threads per
+// take (what a take costs when the machine is shared). Parakeet's load also reports the time to ready (load
 // and the worker's warm-up probe) and the process's resident memory against the model file's size.
 //
 // The model is TESSARY_PARAKEET_BENCH_MODEL when set; otherwise it is written beside this program (on the
@@ -31,14 +32,20 @@ using tessary::worker::PocketsphinxRecogniser;
 
 constexpr std::size_t benchProbeSamples = 4'800;
 
-double residentMegabytes()
+// A field of /proc/self/status in kB ("VmRSS:" now, "VmHWM:" the peak so far), as megabytes.
+double statusMegabytes(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024.0;
     }
     return 0.0;
+}
+
+double residentMegabytes()
+{
+    return statusMegabytes("VmRSS:");
 }
 
 // CPU seconds of all the process's threads so far: on a shared machine, the work a take costs.
@@ -134,6 +141,8 @@ void parakeetTranscription(benchmark::State& state)
     state.counters["xRealTime"]
         = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["residentMB"] = residentMegabytes();
+    // The process's peak so far, the mapped model's pages included: the longest take run sets it.
+    state.counters["peakMB"] = statusMegabytes("VmHWM:");
     state.counters["fileMB"] = double(std::filesystem::file_size(BenchModel::instance().path())) / (1 << 20);
 }
 
@@ -157,6 +166,7 @@ BENCHMARK(parakeetTimeToReady)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(parakeetTranscription)
     ->Arg(10)
     ->Arg(60)
+    ->Arg(600)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
