@@ -160,8 +160,10 @@ ParakeetEncoderLayer::FeedForward ParakeetEncoderLayer::readFeedForward(const GG
     const std::string& prefix, const std::string& name, const ParakeetHyperparameters& p)
 {
     return { ParakeetNorm::read(file, prefix + "norm_" + name, p.modelWidth),
-        ParakeetLinear::read(file, prefix + name + ".linear1", p.feedForwardWidth, p.modelWidth),
-        ParakeetLinear::read(file, prefix + name + ".linear2", p.modelWidth, p.feedForwardWidth) };
+        ParakeetLinear::read(
+            file, prefix + name + ".linear1", p.feedForwardWidth, p.modelWidth, p.activations),
+        ParakeetLinear::read(
+            file, prefix + name + ".linear2", p.modelWidth, p.feedForwardWidth, p.activations) };
 }
 
 ParakeetEncoderLayer::ParakeetEncoderLayer(
@@ -175,16 +177,16 @@ ParakeetEncoderLayer::ParakeetEncoderLayer(
     m_firstFeedForward = readFeedForward(file, prefix, "feed_forward1", p);
     m_secondFeedForward = readFeedForward(file, prefix, "feed_forward2", p);
     m_attentionNorm = ParakeetNorm::read(file, prefix + "norm_self_att", d);
-    m_query = ParakeetLinear::read(file, prefix + "self_attn.linear_q", d, d);
-    m_key = ParakeetLinear::read(file, prefix + "self_attn.linear_k", d, d);
-    m_value = ParakeetLinear::read(file, prefix + "self_attn.linear_v", d, d);
-    m_output = ParakeetLinear::read(file, prefix + "self_attn.linear_out", d, d);
-    m_position = ParakeetLinear::read(file, prefix + "self_attn.linear_pos", d, d);
+    m_query = ParakeetLinear::read(file, prefix + "self_attn.linear_q", d, d, p.activations);
+    m_key = ParakeetLinear::read(file, prefix + "self_attn.linear_k", d, d, p.activations);
+    m_value = ParakeetLinear::read(file, prefix + "self_attn.linear_v", d, d, p.activations);
+    m_output = ParakeetLinear::read(file, prefix + "self_attn.linear_out", d, d, p.activations);
+    m_position = ParakeetLinear::read(file, prefix + "self_attn.linear_pos", d, d, p.activations);
     m_contentBias = requireParakeetFloats(file, prefix + "self_attn.pos_bias_u", { m_heads, d / m_heads });
     m_positionBias = requireParakeetFloats(file, prefix + "self_attn.pos_bias_v", { m_heads, d / m_heads });
     m_convolutionNorm = ParakeetNorm::read(file, prefix + "norm_conv", d);
-    m_expand = ParakeetLinear::read(file, prefix + "conv.pointwise_conv1", 2 * d, d);
-    m_project = ParakeetLinear::read(file, prefix + "conv.pointwise_conv2", d, d);
+    m_expand = ParakeetLinear::read(file, prefix + "conv.pointwise_conv1", 2 * d, d, p.activations);
+    m_project = ParakeetLinear::read(file, prefix + "conv.pointwise_conv2", d, d, p.activations);
     foldConvolutionNorm(file, prefix + "conv.");
     m_outputNorm = ParakeetNorm::read(file, prefix + "norm_out", d);
 }

@@ -22,6 +22,13 @@ std::span<const float> modelMelFilters(const GGUFFile& file, const ParakeetHyper
         std::size_t(p.melCount * bins) };
 }
 
+ParakeetHyperparameters modelParameters(const GGUFFile& file, ActivationPrecision precision)
+{
+    ParakeetHyperparameters parameters = ParakeetHyperparameters::read(file);
+    parameters.activations = precision;
+    return parameters;
+}
+
 // The pieces and their SentencePiece types, one per vocabulary entry.
 ParakeetDetokenizer modelDetokenizer(const GGUFFile& file, const ParakeetHyperparameters& p)
 {
@@ -43,14 +50,15 @@ ParakeetDetokenizer modelDetokenizer(const GGUFFile& file, const ParakeetHyperpa
 
 } // namespace
 
-std::unique_ptr<ParakeetModel> ParakeetModel::open(const std::filesystem::path& path, ThreadPool& pool)
+std::unique_ptr<ParakeetModel> ParakeetModel::open(
+    const std::filesystem::path& path, ThreadPool& pool, ActivationPrecision precision)
 {
-    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), pool));
+    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), pool, precision));
 }
 
-ParakeetModel::ParakeetModel(GGUFFile file, ThreadPool& pool)
+ParakeetModel::ParakeetModel(GGUFFile file, ThreadPool& pool, ActivationPrecision precision)
     : m_file(std::move(file))
-    , m_parameters(ParakeetHyperparameters::read(m_file))
+    , m_parameters(modelParameters(m_file, precision))
     , m_features(m_parameters, modelWindow(m_file, m_parameters), modelMelFilters(m_file, m_parameters))
     , m_encoder(m_file, m_parameters)
     , m_prediction(m_file, m_parameters)

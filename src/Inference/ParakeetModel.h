@@ -26,8 +26,9 @@ public:
     // Throws ModelFileError when the file is unreadable, of another architecture, or lacks a tensor or
     // holds one of the wrong shape or type. The model's products split over the pool and call OpenBLAS
     // inside its tasks, so opening one sets OpenBLAS to a single thread for the process.
-    static std::unique_ptr<ParakeetModel> open(
-        const std::filesystem::path& path, ThreadPool& pool = ThreadPool::shared());
+    // The products of quantised weights take their activations at `precision` (see ActivationPrecision).
+    static std::unique_ptr<ParakeetModel> open(const std::filesystem::path& path,
+        ThreadPool& pool = ThreadPool::shared(), ActivationPrecision precision = ActivationPrecision::Float);
 
     ParakeetModel(const ParakeetModel&) = delete;
     ParakeetModel& operator=(const ParakeetModel&) = delete;
@@ -47,7 +48,7 @@ public:
     ThreadPool& pool() const { return m_pool; }
 
 private:
-    ParakeetModel(GGUFFile file, ThreadPool& pool);
+    ParakeetModel(GGUFFile file, ThreadPool& pool, ActivationPrecision precision);
 
     GGUFFile m_file;
     ParakeetHyperparameters m_parameters;

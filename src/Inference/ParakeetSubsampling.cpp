@@ -56,7 +56,8 @@ ParakeetSubsampling::ParakeetSubsampling(const GGUFFile& file, const ParakeetHyp
             optionalParakeetFloats(file, pointwise + ".bias", { c }) };
     }
     const std::int64_t width = subsamplingHalved(subsamplingHalved(subsamplingHalved(m_mels)));
-    m_projection = ParakeetLinear::read(file, "encoder.pre_encode.out", p.modelWidth, c * width);
+    m_projection
+        = ParakeetLinear::read(file, "encoder.pre_encode.out", p.modelWidth, c * width, p.activations);
 }
 
 std::vector<float> ParakeetSubsampling::apply(

@@ -92,10 +92,10 @@ TEST_P(ParakeetReference, FeaturesMatchNumpy)
     testing::expectNear(features, array("features").floats, 1e-4f, 1e-4f);
 }
 
-// numpy rounds the activations of Q8_0 products of fewer than 16 rows (the joint and prediction steps, takes
-// of fewer than 16 steps) to int8 blocks as ours does, so only float rounding separates the two: features,
-// encoder output and logits (values up to about 3) agree within 1e-4 absolute plus 1e-4 relative. Every step
-// attends to the whole take, the 120 s one included.
+// numpy multiplies in float64 with the weights as the file holds them, and the model keeps its activations
+// f32 for every product (its default), so only float rounding separates the two: features, encoder output
+// and logits (values up to about 3) agree within 1e-4 absolute plus 1e-4 relative, for F32 and Q8_0 weights
+// alike. Every step attends to the whole take, the 120 s one included.
 TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
 {
     const auto encoded = model->encode(array("features").floats);

@@ -460,11 +460,6 @@ def reference_weights(state, metadata, gguf):
 # --------------------------------------------------------------------------------------- the numpy model
 
 
-# Products of a Q8_0 weight with fewer rows than this round the activations to int8 blocks, as the runtime's
-# integer kernels do; more rows go to a float product of the decoded weights.
-INT8_ROWS_BELOW = 16
-
-
 class Weights(dict):
     """The GGUF's tensors as float64, and the names of those stored as Q8_0."""
 
@@ -473,25 +468,8 @@ class Weights(dict):
         self.quantized = quantized
 
 
-def int8_blocks(x):
-    """x as the runtime rounds it for a Q8_0 product: blocks of 32 values along the last axis, each with the f32
-    scale d = max|x| / 127 and codes rint(x · (1 / d)), ties to even; a block whose d is below the smallest
-    normal float counts as zero."""
-    blocks = np.asarray(x, np.float32).reshape(*np.shape(x)[:-1], -1, 32)
-    scale = (np.abs(blocks).max(axis=-1, keepdims=True) / np.float32(127)).astype(np.float32)
-    usable = scale >= np.finfo(np.float32).tiny
-    inverse = (np.float32(1) / np.where(usable, scale, np.float32(1))).astype(np.float32)
-    codes = np.where(usable, np.rint((blocks * inverse).astype(np.float32)), np.float32(0))
-    return (codes.astype(np.float64) * scale).reshape(np.shape(x))
-
-
-def product(x, w, name, rows=None):
-    """x @ w[name].T, on int8-rounded activations where the runtime rounds them (a vector counts as one row);
-    `rows` counts the rows the runtime multiplies when x also holds masked padding."""
-    if rows is None:
-        rows = 1 if np.ndim(x) == 1 else len(x)
-    if name in w.quantized and rows < INT8_ROWS_BELOW:
-        x = int8_blocks(x)
+def product(x, w, name):
+    """x @ w[name].T in float64, on the weights as the file holds them."""
     return x @ w[name].T
 
 
@@ -543,8 +521,8 @@ def layer_norm(x, w, prefix):
     return (x - mean) / np.sqrt(var + 1e-5) * w[prefix + ".weight"] + w[prefix + ".bias"]
 
 
-def linear(x, w, prefix, rows=None):
-    y = product(x, w, prefix + ".weight", rows)
+def linear(x, w, prefix):
+    y = product(x, w, prefix + ".weight")
     return y + w[prefix + ".bias"] if prefix + ".bias" in w else y
 
 
@@ -570,10 +548,10 @@ def attention(x, w, pre, heads, valid):
     pe[:, 0::2] = np.sin(positions[:, None] * div)
     pe[:, 1::2] = np.cos(positions[:, None] * div)
     split = lambda y: y.reshape(-1, heads, dk).transpose(1, 0, 2)  # noqa: E731
-    q = split(linear(x, w, pre + "linear_q", valid))
-    k = split(linear(x, w, pre + "linear_k", valid))
-    v = split(linear(x, w, pre + "linear_v", valid))
-    p = split(product(pe, w, pre + "linear_pos.weight", 2 * valid - 1))
+    q = split(linear(x, w, pre + "linear_q"))
+    k = split(linear(x, w, pre + "linear_k"))
+    v = split(linear(x, w, pre + "linear_v"))
+    p = split(product(pe, w, pre + "linear_pos.weight"))
     ac = (q + w[pre + "pos_bias_u"][:, None]) @ k.transpose(0, 2, 1)
     bd = rel_shift((q + w[pre + "pos_bias_v"][:, None]) @ p.transpose(0, 2, 1))
     scores = (ac + bd) / np.sqrt(dk)
@@ -583,12 +561,12 @@ def attention(x, w, pre, heads, valid):
     scores /= scores.sum(axis=-1, keepdims=True)
     scores[:, :, padding] = 0.0
     mixed = (scores @ v).transpose(1, 0, 2).reshape(length, d)
-    return linear(mixed, w, pre + "linear_out", valid)
+    return linear(mixed, w, pre + "linear_out")
 
 
 def convolution(x, w, pre, valid):
     length, d = x.shape
-    a = product(x, w, pre + "pointwise_conv1.weight", valid) + w[pre + "pointwise_conv1.bias"]
+    a = product(x, w, pre + "pointwise_conv1.weight") + w[pre + "pointwise_conv1.bias"]
     g = a[:, :d] / (1.0 + np.exp(-a[:, d:]))
     g[valid:] = 0.0
     kernel = w[pre + "depthwise_conv.weight"]
@@ -598,11 +576,11 @@ def convolution(x, w, pre, valid):
     y = y + w[pre + "depthwise_conv.bias"]
     y = (y - w[pre + "batch_norm.running_mean"]) / np.sqrt(w[pre + "batch_norm.running_var"] + 1e-5)
     y = y * w[pre + "batch_norm.weight"] + w[pre + "batch_norm.bias"]
-    return product(silu(y), w, pre + "pointwise_conv2.weight", valid) + w[pre + "pointwise_conv2.bias"]
+    return product(silu(y), w, pre + "pointwise_conv2.weight") + w[pre + "pointwise_conv2.bias"]
 
 
-def feed_forward(x, w, pre, rows):
-    return linear(silu(linear(x, w, pre + ".linear1", rows)), w, pre + ".linear2", rows)
+def feed_forward(x, w, pre):
+    return linear(silu(linear(x, w, pre + ".linear1")), w, pre + ".linear2")
 
 
 def encode(feats, w):
@@ -618,15 +596,15 @@ def encode(feats, w):
         image = np.einsum("oc,chw->ohw", w[f"{pre}{index + 1}.weight"][:, :, 0, 0], image)
         image = np.maximum(image + w[f"{pre}{index + 1}.bias"][:, None, None], 0)
     channels, steps, width = image.shape
-    x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out", valid)
+    x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out")
     if TINY["xscaling"]:
         x = x * np.sqrt(TINY["d_model"])
     for layer in range(TINY["layers"]):
         pre = f"encoder.layers.{layer}."
-        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1", valid)
+        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1")
         x = x + attention(layer_norm(x, w, pre + "norm_self_att"), w, pre + "self_attn.", TINY["heads"], valid)
         x = x + convolution(layer_norm(x, w, pre + "norm_conv"), w, pre + "conv.", valid)
-        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward2"), w, pre + "feed_forward2", valid)
+        x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward2"), w, pre + "feed_forward2")
         x = layer_norm(x, w, pre + "norm_out")
     return x[:valid]
 
