@@ -51,6 +51,46 @@ TEST(NativeWindowChrome, ManageTwiceGivesOneOwnerAndOneSetOfItems)
     EXPECT_EQ(toggled, 1);
 }
 
+// The left edges, in the strip, of the sidebar toggle, the updates, and the minimise, maximise and close
+// buttons.
+struct BezelOrder {
+    int toggle;
+    int updates;
+    int minimise;
+    int maximise;
+    int close;
+};
+
+BezelOrder bezelOrder(platform::WindowButtonSide side)
+{
+    TopBezel::setButtonSide(side);
+    MainWindowStage stage;
+    auto* updates = new QLabel("updates");
+    NativeWindowChrome::manage(*stage.root, stage.ticker, updates, [] {});
+    TopBezel::setButtonSide(platform::WindowButtonSide::right);
+    drainMainLoop();
+    const TopBezel& bezel = stage.root->bezel();
+    return { NativeWindowChrome::ownerOf(*stage.root)->sidebarToggle()->x(), updates->x(),
+        bezel.minimiseButton().x(), bezel.maximiseButton().x(), bezel.closeButton().x() };
+}
+
+TEST(TopBezel, WindowButtonsSitInTheDesktopsCornerWithCloseOutermost)
+{
+    EXPECT_EQ(TopBezel::buttonSide(), platform::WindowButtonSide::right);
+
+    const BezelOrder right = bezelOrder(platform::WindowButtonSide::right);
+    EXPECT_LT(right.toggle, right.updates);
+    EXPECT_LT(right.updates, right.minimise);
+    EXPECT_LT(right.minimise, right.maximise);
+    EXPECT_LT(right.maximise, right.close);
+
+    const BezelOrder left = bezelOrder(platform::WindowButtonSide::left);
+    EXPECT_LT(left.close, left.minimise);
+    EXPECT_LT(left.minimise, left.maximise);
+    EXPECT_LT(left.maximise, left.toggle);
+    EXPECT_LT(left.toggle, left.updates);
+}
+
 TEST(NativeWindowChrome, WithoutAToggleOnlyThePaletteIsForced)
 {
     MainWindowStage stage;
