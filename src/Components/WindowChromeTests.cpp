@@ -1,11 +1,14 @@
 #include "App/OnboardingStatus.h"
+#include "Components/FramelessWindowButtons.h"
 #include "Components/IconButton.h"
 #include "Components/MainWindowOpener.h"
 #include "Components/MainWindowTestStage.h"
 #include "Components/NativeWindowChrome.h"
 #include "Components/TopBezel.h"
 #include "Components/WindowConfigurator.h"
+#include "Foundation/ManualClock.h"
 #include "Platform/Compositor/FakeCompositor.h"
+#include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 
 #include <QApplication>
@@ -89,6 +92,29 @@ TEST(TopBezel, WindowButtonsSitInTheDesktopsCornerWithCloseOutermost)
     EXPECT_LT(left.minimise, left.maximise);
     EXPECT_LT(left.maximise, left.toggle);
     EXPECT_LT(left.toggle, left.updates);
+}
+
+TEST(FramelessWindowButtons, TheRowGoesIntoTheDesktopsCornerWithCloseOutermost)
+{
+    for (const auto side : { platform::WindowButtonSide::right, platform::WindowButtonSide::left }) {
+        const bool onLeft = side == platform::WindowButtonSide::left;
+        SCOPED_TRACE(onLeft ? "left" : "right");
+        TopBezel::setButtonSide(side);
+        ManualClock clock;
+        FrameTicker ticker(clock);
+        QWidget window;
+        window.resize(400, 300);
+        auto* buttons = new FramelessWindowButtons(ticker, &window);
+        TopBezel::setButtonSide(platform::WindowButtonSide::right);
+        buttons->placeInCorner(12);
+        EXPECT_EQ(buttons->y(), 12);
+        EXPECT_EQ(onLeft ? buttons->x() : 400 - buttons->geometry().right() - 1, 12);
+        const int close = buttons->closeButton().x();
+        const int minimise = buttons->minimiseButton().x();
+        const int zoom = buttons->zoomButton().x();
+        EXPECT_EQ(onLeft, close < minimise && minimise < zoom);
+        EXPECT_EQ(!onLeft, minimise < zoom && zoom < close);
+    }
 }
 
 TEST(NativeWindowChrome, WithoutAToggleOnlyThePaletteIsForced)
