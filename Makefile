@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 STAGES := build/stage-times.txt
 STAGE = @scripts/run-stage $(STAGES)
 
-.PHONY: run test deps layering build-release build-dev build-tsan fuzz
+.PHONY: run test deps layering build-release build-dev build-tsan fuzz install package build-installable
 
 run: deps build-release
 	./build/release/tessary
@@ -22,6 +22,7 @@ test:
 	$(STAGE) "release configure" cmake --preset release
 	$(STAGE) "release units" scripts/check-release-units build/dev build/release tessary tessary-gguf-worker
 	$(STAGE) "dev tests" ctest --preset dev -j $(JOBS)
+	$(STAGE) "install check" scripts/check-install build/dev
 	$(STAGE) "tsan configure" cmake --preset tsan
 	$(STAGE) "tsan build" cmake --build --preset tsan -j $(JOBS)
 	$(STAGE) "tsan tests" ctest --preset tsan -j $(JOBS)
@@ -36,6 +37,18 @@ layering:
 build-release:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The release build installed under PREFIX (DESTDIR is honoured), and its Debian package in build/release.
+PREFIX ?= /usr/local
+install: deps build-installable
+	cmake --install build/release --prefix $(PREFIX)
+
+package: deps build-installable
+	cd build/release && cpack -G DEB
+
+build-installable:
+	cmake --preset release
+	cmake --build build/release -j $(JOBS) --target tessary tessary_icons
 
 build-dev:
 	cmake --preset dev

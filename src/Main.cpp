@@ -1,11 +1,15 @@
+#include "Components/TopBezel.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Logger.h"
+#include "Foundation/Paths.h"
 #include "Foundation/Process.h"
+#include "Platform/Appearance/DesktopButtonLayout.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "Shell/LiveApplication.h"
 #include "Theme/Typography.h"
 
 #include <QApplication>
+#include <QString>
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +60,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QString::fromStdString(tessary::BuildInfo::compiled().version));
     // Closing the main window only hides it: the tray, the pill and the keys stay.
     QApplication::setQuitOnLastWindowClosed(false);
+    tessary::TopBezel::setButtonSide(tessary::platform::DesktopButtonLayout::current(
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").toStdString(), tessary::Paths::configHome()));
     const int code = runApplication();
     drainMainLoop();
     return code;

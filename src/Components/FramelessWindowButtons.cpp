@@ -22,6 +22,7 @@ IconButton* namedWindowButton(IconButton* button, const QString& name)
 
 FramelessWindowButtons::FramelessWindowButtons(FrameTicker& ticker, Order order, QWidget* parent)
     : KitContainer(parent)
+    , side_(order == Order::closeFirst ? platform::WindowButtonSide::left : platform::WindowButtonSide::right)
 {
     close_ = namedWindowButton(
         new IconButton(
@@ -46,6 +47,20 @@ FramelessWindowButtons::FramelessWindowButtons(FrameTicker& ticker, Order order,
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     adjustSize();
+}
+
+FramelessWindowButtons::FramelessWindowButtons(FrameTicker& ticker, QWidget* parent)
+    : FramelessWindowButtons(ticker,
+        TopBezel::buttonSide() == platform::WindowButtonSide::left ? Order::closeFirst : Order::closeLast,
+        parent)
+{
+}
+
+void FramelessWindowButtons::placeInCorner(int inset)
+{
+    const int x
+        = side_ == platform::WindowButtonSide::left ? inset : parentWidget()->width() - inset - width();
+    move(x, inset);
 }
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/KitContainer.h"
+#include "Platform/Appearance/WindowButtonSide.h"
 
 namespace tessary {
 
@@ -18,12 +19,18 @@ public:
     enum class Order { closeFirst, closeLast };
 
     FramelessWindowButtons(FrameTicker& ticker, Order order, QWidget* parent = nullptr);
+    // The row for the corner the desktop puts window buttons in (TopBezel::buttonSide()), close outermost.
+    FramelessWindowButtons(FrameTicker& ticker, QWidget* parent);
+
+    // Moves the row into that top corner of its parent, the given pixels from both edges.
+    void placeInCorner(int inset);
 
     IconButton& closeButton() const { return *close_; }
     IconButton& minimiseButton() const { return *minimise_; }
     IconButton& zoomButton() const { return *zoom_; }
 
 private:
+    platform::WindowButtonSide side_;
     IconButton* close_;
     IconButton* minimise_;
     IconButton* zoom_;

@@ -39,10 +39,12 @@ const WMIcon& TopBezel::maximiseIcon()
 
 TopBezel::TopBezel(FrameTicker& ticker, QWidget* parent)
     : WindowDragArea(parent)
+    , side_(buttonSide())
     , row_(new QHBoxLayout(this))
 {
     setFixedHeight(static_cast<int>(Theme::Metrics::bezelHeight));
-    row_->setContentsMargins(14, 0, 16, 0);
+    const bool onLeft = side_ == platform::WindowButtonSide::left;
+    row_->setContentsMargins(onLeft ? 14 : 16, 0, onLeft ? 16 : 14, 0);
     row_->setSpacing(8);
     close_ = new IconButton(
         ticker, std::nullopt, [this] { window()->close(); }, &closeIcon(), this);
@@ -56,22 +58,55 @@ TopBezel::TopBezel(FrameTicker& ticker, QWidget* parent)
     minimise_->setAccessibleName("Minimise");
     maximise_->setToolTip("Maximise");
     maximise_->setAccessibleName("Maximise");
-    for (IconButton* button : { close_, minimise_, maximise_ }) {
+    // The stretch stands for the flexible space; the chrome's items go around it.
+    if (onLeft) {
+        for (IconButton* button : { close_, minimise_, maximise_ }) {
+            row_->addWidget(button);
+        }
+        row_->addSpacing(10);
+        row_->addStretch(1);
+        return;
+    }
+    row_->addStretch(1);
+    row_->addSpacing(10);
+    for (IconButton* button : { minimise_, maximise_, close_ }) {
         row_->addWidget(button);
     }
-    row_->addSpacing(10);
-    row_->addStretch(1);
+}
+
+void TopBezel::setButtonSide(platform::WindowButtonSide side)
+{
+    sharedButtonSide() = side;
+}
+
+platform::WindowButtonSide TopBezel::buttonSide()
+{
+    return sharedButtonSide();
+}
+
+platform::WindowButtonSide& TopBezel::sharedButtonSide()
+{
+    static platform::WindowButtonSide side = platform::WindowButtonSide::right;
+    return side;
+}
+
+int TopBezel::stretchIndex() const
+{
+    for (int index = 0; index < row_->count(); ++index) {
+        if (row_->itemAt(index)->spacerItem() != nullptr && row_->stretch(index) > 0) {
+            return index;
+        }
+    }
+    return row_->count();
 }
 
 void TopBezel::setChromeItems(QWidget* leading, QWidget* trailing)
 {
-    // The stretch stands for the flexible space; the items go around it.
-    int stretchIndex = row_->count() - 1;
-    row_->insertWidget(stretchIndex, leading);
+    row_->insertWidget(stretchIndex(), leading);
     chromeItems_ = 2;
     if (trailing) {
         trailing->setParent(this);
-        row_->addWidget(trailing);
+        row_->insertWidget(stretchIndex() + 1, trailing);
         ++chromeItems_;
     }
 }

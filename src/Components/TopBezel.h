@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/WindowDragArea.h"
+#include "Platform/Appearance/WindowButtonSide.h"
 
 class QHBoxLayout;
 
@@ -12,9 +13,9 @@ class WMIcon;
 
 // The 64-pixel strip across the top of the main window; it lets the window's `alt` ground and the
 // decorations of its buttons, which the window paints, show through. A press
-// anywhere on it that no control takes moves the window, and a double-click maximises or restores it. At its
-// leading edge it holds the window's close, minimise and maximise buttons; the window chrome adds its items
-// after them.
+// anywhere on it that no control takes moves the window, and a double-click maximises or restores it. It
+// holds the window's close, minimise and maximise buttons in the corner the desktop puts them (close
+// outermost), and the window chrome's items beside them.
 class TopBezel : public WindowDragArea {
     Q_OBJECT
 
@@ -25,12 +26,17 @@ public:
     IconButton& minimiseButton() const { return *minimise_; }
     IconButton& maximiseButton() const { return *maximise_; }
 
-    // Places the chrome's items after the window buttons: `leading` first, then a flexible space, then
-    // `trailing` when there is one.
+    // Places the chrome's items: `leading` first, then a flexible space, then `trailing` when there is one;
+    // the window buttons stay in their corner.
     void setChromeItems(QWidget* leading, QWidget* trailing);
     int chromeItemCount() const { return chromeItems_; }
 
     static void toggleMaximised(QWidget& window);
+
+    // The corner of the window buttons in strips made from now on, for the whole process; the right until
+    // set.
+    static void setButtonSide(platform::WindowButtonSide side);
+    static platform::WindowButtonSide buttonSide();
 
     // The window buttons' symbols, for every frameless window of ours.
     static const WMIcon& closeIcon();
@@ -41,6 +47,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    static platform::WindowButtonSide& sharedButtonSide();
+    // Where the flexible space is in the row.
+    int stretchIndex() const;
+
+    platform::WindowButtonSide side_;
     QHBoxLayout* row_;
     IconButton* close_;
     IconButton* minimise_;

@@ -1,11 +1,14 @@
 #include "App/OnboardingStatus.h"
+#include "Components/FramelessWindowButtons.h"
 #include "Components/IconButton.h"
 #include "Components/MainWindowOpener.h"
 #include "Components/MainWindowTestStage.h"
 #include "Components/NativeWindowChrome.h"
 #include "Components/TopBezel.h"
 #include "Components/WindowConfigurator.h"
+#include "Foundation/ManualClock.h"
 #include "Platform/Compositor/FakeCompositor.h"
+#include "Theme/FrameTicker.h"
 #include "Theme/Theme.h"
 
 #include <QApplication>
@@ -49,6 +52,69 @@ TEST(NativeWindowChrome, ManageTwiceGivesOneOwnerAndOneSetOfItems)
     EXPECT_EQ(ignored.parent(), nullptr);
     owner->sidebarToggle()->click();
     EXPECT_EQ(toggled, 1);
+}
+
+// The left edges, in the strip, of the sidebar toggle, the updates, and the minimise, maximise and close
+// buttons.
+struct BezelOrder {
+    int toggle;
+    int updates;
+    int minimise;
+    int maximise;
+    int close;
+};
+
+BezelOrder bezelOrder(platform::WindowButtonSide side)
+{
+    TopBezel::setButtonSide(side);
+    MainWindowStage stage;
+    auto* updates = new QLabel("updates");
+    NativeWindowChrome::manage(*stage.root, stage.ticker, updates, [] {});
+    TopBezel::setButtonSide(platform::WindowButtonSide::right);
+    drainMainLoop();
+    const TopBezel& bezel = stage.root->bezel();
+    return { NativeWindowChrome::ownerOf(*stage.root)->sidebarToggle()->x(), updates->x(),
+        bezel.minimiseButton().x(), bezel.maximiseButton().x(), bezel.closeButton().x() };
+}
+
+TEST(TopBezel, WindowButtonsSitInTheDesktopsCornerWithCloseOutermost)
+{
+    EXPECT_EQ(TopBezel::buttonSide(), platform::WindowButtonSide::right);
+
+    const BezelOrder right = bezelOrder(platform::WindowButtonSide::right);
+    EXPECT_LT(right.toggle, right.updates);
+    EXPECT_LT(right.updates, right.minimise);
+    EXPECT_LT(right.minimise, right.maximise);
+    EXPECT_LT(right.maximise, right.close);
+
+    const BezelOrder left = bezelOrder(platform::WindowButtonSide::left);
+    EXPECT_LT(left.close, left.minimise);
+    EXPECT_LT(left.minimise, left.maximise);
+    EXPECT_LT(left.maximise, left.toggle);
+    EXPECT_LT(left.toggle, left.updates);
+}
+
+TEST(FramelessWindowButtons, TheRowGoesIntoTheDesktopsCornerWithCloseOutermost)
+{
+    for (const auto side : { platform::WindowButtonSide::right, platform::WindowButtonSide::left }) {
+        const bool onLeft = side == platform::WindowButtonSide::left;
+        SCOPED_TRACE(onLeft ? "left" : "right");
+        TopBezel::setButtonSide(side);
+        ManualClock clock;
+        FrameTicker ticker(clock);
+        QWidget window;
+        window.resize(400, 300);
+        auto* buttons = new FramelessWindowButtons(ticker, &window);
+        TopBezel::setButtonSide(platform::WindowButtonSide::right);
+        buttons->placeInCorner(12);
+        EXPECT_EQ(buttons->y(), 12);
+        EXPECT_EQ(onLeft ? buttons->x() : 400 - buttons->geometry().right() - 1, 12);
+        const int close = buttons->closeButton().x();
+        const int minimise = buttons->minimiseButton().x();
+        const int zoom = buttons->zoomButton().x();
+        EXPECT_EQ(onLeft, close < minimise && minimise < zoom);
+        EXPECT_EQ(!onLeft, minimise < zoom && zoom < close);
+    }
 }
 
 TEST(NativeWindowChrome, WithoutAToggleOnlyThePaletteIsForced)

@@ -1,5 +1,6 @@
 #include "Dictation/SelectionChord.h"
 
+#include "Dictation/DisplayKeyName.h"
 #include "Dictation/KeyCodes.h"
 
 #include <algorithm>
@@ -46,6 +47,16 @@ std::string SelectionChord::normalized(std::string_view name)
     if (std::find(names.begin(), names.end(), name) != names.end())
         return std::string(name);
     return "left-opt";
+}
+
+std::string SelectionChord::displayName(std::string_view name)
+{
+    const std::string chord = normalized(name);
+    if (chord == "left-opt")
+        return "Left " + displayKeyName("opt");
+    if (chord == "right-opt")
+        return "Right " + displayKeyName("opt");
+    return displayKeyName(chord);
 }
 
 bool SelectionChord::isPress(const platform::KeyEvent& event, std::string_view name)

@@ -16,6 +16,8 @@ public:
 
     // The name itself when it is one of the chords, else "left-opt".
     static std::string normalized(std::string_view name);
+    // The chord the name binds, in the desktop's key names: "Left Alt", "Right Alt", "Ctrl+Alt", "Super+Alt".
+    static std::string displayName(std::string_view name);
     // Whether a flags-changed event presses the named chord: the changed key is one of the chord's and its
     // flags are down while shift, control, command and function outside the chord are up (caps lock is
     // not looked at). Any other name is never pressed.

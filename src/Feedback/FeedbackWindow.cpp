@@ -22,8 +22,8 @@ FeedbackWindow::FeedbackWindow(FrameTicker& ticker, QWidget* parent)
     layout->addWidget(stage_, 0, 0);
     auto* centred = new QGridLayout(stage_);
     centred->setContentsMargins(0, 0, 0, 0);
-    buttons_ = new FramelessWindowButtons(ticker, FramelessWindowButtons::Order::closeFirst, this);
-    buttons_->move(windowButtonsInset, windowButtonsInset);
+    buttons_ = new FramelessWindowButtons(ticker, this);
+    buttons_->placeInCorner(windowButtonsInset);
     buttons_->raise();
 }
 
@@ -60,6 +60,7 @@ void FeedbackWindow::closeEvent(QCloseEvent* event)
 void FeedbackWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    buttons_->placeInCorner(windowButtonsInset);
     buttons_->raise();
 }
 

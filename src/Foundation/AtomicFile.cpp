@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -62,9 +64,33 @@ void syncFolder(const std::filesystem::path& folder)
     }
 }
 
+// A new file of a unique name from the pattern (its last six characters "XXXXXX"): 0600 for the owner, else
+// 0666 less the umask, which the kernel applies as it creates the file.
+int createTemporary(std::string& pattern, Access access)
+{
+    if (access == Access::owner) {
+        return ::mkostemp(pattern.data(), O_CLOEXEC);
+    }
+    static constexpr std::string_view letters
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t index = pattern.size() - 6; index < pattern.size(); ++index) {
+            pattern[index] = letters[pick(random)];
+        }
+        const int fd = ::open(pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
-void write(const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename)
+void write(const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename,
+    Access access)
 {
     auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     std::error_code error;
@@ -72,14 +98,14 @@ void write(const std::filesystem::path& target, std::string_view data, const Bef
         throw std::system_error(error, "create folder " + folder.string());
     }
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    Descriptor fd(createTemporary(pattern, access));
     if (fd.get() < 0) {
         failFile("create temporary file for", target);
     }
     std::filesystem::path temporary(pattern);
     try {
         writeAll(fd.get(), data, temporary);
-        if (::fchmod(fd.get(), 0600) != 0 || ::fsync(fd.get()) != 0) {
+        if ((access == Access::owner && ::fchmod(fd.get(), 0600) != 0) || ::fsync(fd.get()) != 0) {
             failFile("sync", temporary);
         }
         if (::close(fd.release()) != 0) {

@@ -17,9 +17,13 @@ namespace AtomicFile {
 // by throwing.
 using BeforeRenameHook = std::function<void(const std::filesystem::path& temporary)>;
 
+// Who may read the file: its owner alone (the application's own data), or as the process's umask says, the
+// way an editor saves a document the user shares.
+enum class Access { owner, umask };
+
 // Throws std::system_error on failure; the target is then untouched and no temporary file is left.
-void write(
-    const std::filesystem::path& target, std::string_view data, const BeforeRenameHook& beforeRename = {});
+void write(const std::filesystem::path& target, std::string_view data,
+    const BeforeRenameHook& beforeRename = {}, Access access = Access::owner);
 
 // The file's bytes, or nullopt when it does not exist. Throws std::system_error when it exists but cannot
 // be read.

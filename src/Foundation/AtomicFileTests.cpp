@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace tessary {
 namespace {
@@ -30,6 +31,48 @@ TEST_F(AtomicFileTests, WritesCreatesFoldersAndReplaces)
     EXPECT_EQ(AtomicFile::read(target), std::string("second\0with nul", 15));
     EXPECT_EQ(
         (fs::status(target).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Restores the process's umask when the test ends.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask)
+        : old_(::umask(mask))
+    {
+    }
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+TEST_F(AtomicFileTests, AFileForTheUserFollowsTheUmaskAndReplacesAPrivateOne)
+{
+    const struct {
+        mode_t umask;
+        fs::perms mode;
+    } cases[] = {
+        { 022,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read },
+        { 002,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write
+                | fs::perms::others_read },
+        { 077, fs::perms::owner_read | fs::perms::owner_write },
+    };
+    const auto target = folder_ / "notes.txt";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.umask);
+        AtomicFile::write(target, "private");
+        {
+            ScopedUmask mask(each.umask);
+            AtomicFile::write(target, "shared", {}, AtomicFile::Access::umask);
+        }
+        EXPECT_EQ(AtomicFile::read(target), "shared");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, each.mode);
+        EXPECT_EQ(fileCount(), 1u);
+    }
 }
 
 TEST_F(AtomicFileTests, FailureBeforeRenameLeavesOldFileAndNoTemporary)

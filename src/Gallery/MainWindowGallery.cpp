@@ -5,6 +5,7 @@
 #include "Components/RootView.h"
 #include "Components/Sidebar.h"
 #include "Components/SidebarItem.h"
+#include "Components/TopBezel.h"
 #include "Components/UpdateQuickActions.h"
 #include "Foundation/Clock.h"
 #include "Gallery/Gallery.h"
@@ -25,6 +26,8 @@ struct MainWindowShot {
     QSize size;
     bool collapsed;
     std::function<void(AppState&, RootView&)> arrange;
+    // The corner the desktop's settings give the window buttons.
+    platform::WindowButtonSide buttonSide = platform::WindowButtonSide::right;
 };
 
 void paintMainWindow(QPainter& painter, const MainWindowShot& shot)
@@ -36,7 +39,10 @@ void paintMainWindow(QPainter& painter, const MainWindowShot& shot)
     UpdateController updates;
     updates.setAppUpdateReady(true);
     PageFactory pages;
+    const platform::WindowButtonSide desktopSide = TopBezel::buttonSide();
+    TopBezel::setButtonSide(shot.buttonSide);
     RootView root(stage.ticker(), state, updates, SteadyClock::shared(), pages);
+    TopBezel::setButtonSide(desktopSide);
     // As on a desktop with a compositor: the corners outside the rounded border are see-through.
     root.setAttribute(Qt::WA_TranslucentBackground);
     NativeWindowChrome::manage(root, stage.ticker(), new UpdateQuickActions(stage.ticker(), state, updates),
@@ -95,6 +101,8 @@ void MainWindowGallery::addItems(Gallery& gallery)
     addMainWindowShot(gallery, "main-window-1060-collapsed", { { 1060, 720 }, true, {} });
     addMainWindowShot(gallery, "main-window-980-expanded", { { 980, 700 }, false, {} });
     addMainWindowShot(gallery, "main-window-980-collapsed", { { 980, 700 }, true, {} });
+    addMainWindowShot(gallery, "main-window-980-buttons-left",
+        { { 980, 700 }, false, {}, platform::WindowButtonSide::left });
     addMainWindowShot(
         gallery, "main-window-toast-menu", { { 1060, 720 }, false, arrangeMainWindowToastAndMenu });
     addMainWindowShot(gallery, "main-window-dialog", { { 980, 700 }, true, arrangeMainWindowDialog });

@@ -146,6 +146,19 @@ void paintEntries(QPainter& painter, QSize size, OnboardingStep step, bool withE
     flow.paint(painter, size);
 }
 
+// A vocabulary longer than the step's view, which then scrolls under its thin bar.
+void paintLongVocabulary(QPainter& painter, QSize size)
+{
+    OnboardingPagesGalleryFlow flow;
+    std::vector<std::string> words;
+    for (int index = 1; index <= 30; ++index) {
+        words.push_back("Project Name " + std::to_string(index));
+    }
+    flow.save(words, {});
+    flow.model->setStep(OnboardingStep::vocabulary);
+    flow.paint(painter, size);
+}
+
 } // namespace
 
 void OnboardingPagesGallery::addItems(Gallery& gallery)
@@ -172,6 +185,8 @@ void OnboardingPagesGallery::addItems(Gallery& gallery)
         gallery.add({ std::string(name) + "-entries", window,
             [window, step = step](QPainter& painter) { paintEntries(painter, window, step, true); } });
     }
+    gallery.add({ "onboarding-vocabulary-overflowing", window,
+        [window](QPainter& painter) { paintLongVocabulary(painter, window); } });
 }
 
 } // namespace tessary

@@ -15,7 +15,8 @@ const char* sentence(TextInsertionError::Case errorCase)
     case Case::pasteboardLost:
         return "Clipboard write failed unexpectedly.";
     case Case::accessibilityDenied:
-        return "Tessary needs Accessibility permission. Open Settings → Accessibility and enable Tessary.";
+        return "Tessary needs Accessibility turned on. Open the desktop\u2019s Settings → Accessibility and "
+               "turn it on.";
     case Case::targetUnavailable:
         return "The app where dictation started is no longer available.";
     case Case::insertionUnverified:

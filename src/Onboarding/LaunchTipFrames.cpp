@@ -1,21 +1,22 @@
 #include "Onboarding/LaunchTipFrames.h"
 
 #include "Dictation/DisplayKeyName.h"
+#include "Dictation/LowerCased.h"
+#include "Dictation/SelectionChord.h"
 #include "Pill/PillMetrics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tessary {
 
 LaunchTipKeyNames LaunchTipKeyNames::fromStored(
     std::string_view dictation, std::string_view lock, std::string_view selection)
 {
-    auto shown = [](std::string_view stored, std::string_view known, const std::string& name) {
-        return QString::fromStdString(stored == known ? name : std::string(stored));
-    };
-    return { shown(dictation, "fn", displayKeyName("fn")), shown(lock, "space", "Space"),
-        shown(selection, "left-opt", "Left " + displayKeyName("opt")) };
+    const std::string lockName = lowerCased(lock) == "space" ? std::string("Space") : displayKeyName(lock);
+    return { QString::fromStdString(displayKeyName(dictation)), QString::fromStdString(lockName),
+        QString::fromStdString(SelectionChord::displayName(selection)) };
 }
 
 namespace LaunchTipFrames {

@@ -17,8 +17,9 @@ struct LaunchTipKeyNames {
     QString lock;
     QString selection;
 
-    // From the stored settings: exactly "fn", "space" and "left-opt" take the names of the keys that hold
-    // them on this desktop; every other value is shown as stored.
+    // From the stored settings, in the names of the keys that hold them on this desktop: "fn" is "Right
+    // Ctrl", "opt" "Alt", "space" "Space", the selection chord "Left Alt" and so on; a key without a desktop
+    // name (F13, a letter) is shown as stored.
     static LaunchTipKeyNames fromStored(
         std::string_view dictation, std::string_view lock, std::string_view selection);
 };

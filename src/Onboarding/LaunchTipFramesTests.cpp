@@ -21,8 +21,10 @@ TEST(LaunchTipFramesTest, KeyNamesFromTheStoredSettings)
     };
     const Case cases[] = {
         { "fn", "space", "left-opt", { "Right Ctrl", "Space", "Left Alt" } },
-        { "FN", "Space", "right-opt", { "FN", "Space", "right-opt" } },
-        { "ctrl", "F13", "ctrl+opt", { "ctrl", "F13", "ctrl+opt" } },
+        { "FN", "Space", "right-opt", { "Right Ctrl", "Space", "Right Alt" } },
+        { "ctrl", "F13", "ctrl+opt", { "Ctrl", "F13", "Ctrl+Alt" } },
+        { "ctrl+opt", "escape", "cmd+opt", { "Ctrl+Alt", "escape", "Super+Alt" } },
+        { "F13", "SPACE", "Left-Opt", { "F13", "Space", "Left Alt" } },
     };
     for (const Case& c : cases) {
         const auto names = LaunchTipKeyNames::fromStored(c.dictation, c.lock, c.selection);
@@ -88,8 +90,8 @@ TEST(LaunchTipFramesTest, PolishKeycap)
     };
     const Case cases[] = {
         { "left-opt", "Alt", 46 },
-        { "right-opt", "right-opt", 120 },
-        { "ctrl", "ctrl", 46 },
+        { "right-opt", "Right Alt", 120 },
+        { "ctrl+opt", "Ctrl+Alt", 120 },
     };
     for (const Case& c : cases) {
         const auto keys = LaunchTipKeyNames::fromStored("fn", "space", c.selection);

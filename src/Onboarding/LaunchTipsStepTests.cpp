@@ -75,9 +75,10 @@ TEST_F(LaunchTipsStepTest, TitlesNameTheUsersKeys)
     const Case cases[] = {
         { "fn", "space", "left-opt", "Go hands free with Right Ctrl + Space.",
             "Select text, then press Left Alt." },
-        { "ctrl", "F13", "right-opt", "Go hands free with ctrl + F13.",
-            "Select text, then press right-opt." },
-        { "Fn", "SPACE", "Left-Opt", "Go hands free with Fn + SPACE.", "Select text, then press Left-Opt." },
+        { "ctrl", "F13", "right-opt", "Go hands free with Ctrl + F13.",
+            "Select text, then press Right Alt." },
+        { "Fn", "SPACE", "Left-Opt", "Go hands free with Right Ctrl + Space.",
+            "Select text, then press Left Alt." },
     };
     for (const Case& c : cases) {
         appState.state.setPushToTalkKey(c.dictation);

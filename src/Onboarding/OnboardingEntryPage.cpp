@@ -1,5 +1,6 @@
 #include "Onboarding/OnboardingEntryPage.h"
 
+#include "Components/ThinScrollBar.h"
 #include "Onboarding/LaunchCard.h"
 #include "Onboarding/LaunchFooter.h"
 #include "Onboarding/OnboardingInteractionArea.h"
@@ -28,7 +29,9 @@ OnboardingEntryPage::OnboardingEntryPage(OnboardingModel& model, OnboardingStep 
     layout->setSpacing(0);
 
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // As the desktop's overlay scroll bars do: a thin bar, there only while the step is taller than the view.
+    scroll_->setVerticalScrollBar(new ThinScrollBar);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);

@@ -1,3 +1,4 @@
+#include "Components/ThinScrollBar.h"
 #include "Components/ToyButton.h"
 #include "Onboarding/LaunchFooter.h"
 #include "Onboarding/OnboardingDraftField.h"
@@ -199,13 +200,26 @@ TEST_F(OnboardingVocabularyStepTest, NextAdvancesWithNothingAddedAndKeepsTheDraf
     EXPECT_TRUE(vocabulary.rows().empty());
 }
 
-TEST_F(OnboardingVocabularyStepTest, TheScrollBarIsAlwaysShownOverAnInteractionArea)
+// The step's view scrolls an interaction area with a thin bar that is there only while the step is taller
+// than the window.
+TEST_F(OnboardingVocabularyStepTest, TheThinScrollBarShowsOnlyWhileTheStepOverflows)
 {
     auto* step = page();
-    EXPECT_EQ(step->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(step->scrollArea()->verticalScrollBar()->isVisible());
+    QScrollBar* bar = step->scrollArea()->verticalScrollBar();
     EXPECT_EQ(std::string(step->scrollArea()->widget()->metaObject()->className()),
         "tessary::OnboardingInteractionArea");
+    EXPECT_EQ(std::string(bar->metaObject()->className()), "tessary::ThinScrollBar");
+    EXPECT_EQ(bar->width(), ThinScrollBar::barWidth);
+    EXPECT_FALSE(bar->isVisible()) << "the step fits the window";
+
+    window->resize(528, 260);
+    testing::drainMainLoop();
+    EXPECT_TRUE(bar->isVisible()) << "the step is taller than the window";
+    EXPECT_GT(bar->maximum(), 0);
+
+    window->resize(528, 552);
+    testing::drainMainLoop();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 class OnboardingReplacementsStepTest : public testing::OnboardingPagesFixture {

@@ -44,8 +44,9 @@ OnboardingFlowView::OnboardingFlowView(OnboardingModel& model, std::function<voi
     stack->setSpacing(0);
     swap_ = new OnboardingPageSwap(canvas_);
     stack->addWidget(swap_);
-    // The window has no frame: its buttons lie over its top right-hand corner, above every page.
-    buttons_ = new FramelessWindowButtons(ticker_, FramelessWindowButtons::Order::closeLast, this);
+    // The window has no frame: its buttons lie over the top corner the desktop puts them in, above every
+    // page.
+    buttons_ = new FramelessWindowButtons(ticker_, this);
     placeWindowButtons();
     buttons_->raise();
 
@@ -68,7 +69,7 @@ void OnboardingFlowView::resizeEvent(QResizeEvent* event)
 
 void OnboardingFlowView::placeWindowButtons()
 {
-    buttons_->move(width() - windowButtonsInset - buttons_->width(), windowButtonsInset);
+    buttons_->placeInCorner(windowButtonsInset);
 }
 
 void OnboardingFlowView::showCurrentPage()

@@ -5,7 +5,6 @@
 #include "Components/KitPaint.h"
 #include "Components/ToyButton.h"
 #include "Dictation/DisplayKeyName.h"
-#include "Dictation/LowerCased.h"
 #include "Foundation/MainExecutor.h"
 #include "Onboarding/FnKeycap.h"
 #include "Onboarding/LaunchCard.h"
@@ -128,10 +127,7 @@ TryItStep::~TryItStep()
 
 QString TryItStep::spokenKeyName(const std::string& stored)
 {
-    if (lowerCased(stored) == "fn") {
-        return QString::fromStdString(displayKeyName("fn"));
-    }
-    return QString::fromStdString(stored);
+    return QString::fromStdString(displayKeyName(stored));
 }
 
 std::optional<double> TryItStep::keycapWidth(const QString& label, double size)

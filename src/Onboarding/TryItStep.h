@@ -54,8 +54,9 @@ public:
         std::function<void()> onComplete, FrameTicker& ticker, QWidget* parent = nullptr);
     ~TryItStep() override;
 
-    // The dictation key as the texts name it: a stored name that lower-cases to "fn" is the key that holds
-    // the function flag here, any other name stays as stored.
+    // The dictation key as the texts name it: the desktop's name of the stored key ("fn" in any letter case
+    // is the Right Ctrl key that holds the function flag here, "ctrl+opt" Ctrl+Alt); a key without one stays
+    // as stored.
     static QString spokenKeyName(const std::string& stored);
     // A cap label of six or more characters widens the cap instead of shrinking its label.
     static std::optional<double> keycapWidth(const QString& label, double size);

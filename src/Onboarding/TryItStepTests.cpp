@@ -289,14 +289,15 @@ TEST_F(TryItStepTest, AFailureStaysHiddenWhileTheHelpShows)
     EXPECT_EQ(step->recoveryLine()->look().maxLines, 2);
 }
 
-TEST_F(TryItStepTest, TheKeyNameShowsRightCtrlForFnInAnyCaseAndOtherNamesAsStored)
+TEST_F(TryItStepTest, TheKeyNameIsTheDesktopsNameOfTheStoredKey)
 {
     struct Case {
         std::string stored;
         QString shown;
     };
-    for (const auto& c : { Case { "fn", "Right Ctrl" }, Case { "FN", "Right Ctrl" },
-             Case { "Fn", "Right Ctrl" }, Case { "right-opt", "right-opt" }, Case { "f5", "f5" } }) {
+    for (const auto& c :
+        { Case { "fn", "Right Ctrl" }, Case { "FN", "Right Ctrl" }, Case { "Fn", "Right Ctrl" },
+            Case { "ctrl+opt", "Ctrl+Alt" }, Case { "cmd", "Super" }, Case { "f5", "f5" } }) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(TryItStep::spokenKeyName(c.stored), c.shown);
     }

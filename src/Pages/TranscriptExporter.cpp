@@ -1,5 +1,6 @@
 #include "Pages/TranscriptExporter.h"
 
+#include "App/RawValueEnum.h"
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Paths.h"
 #include "Pages/DocxPackage.h"
@@ -7,7 +8,9 @@
 
 #include <QStandardPaths>
 
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace tessary {
 
@@ -41,15 +44,23 @@ bool TranscriptExporter::exportTranscript(
         .suggestedName = documentTitle + "." + std::string(fileExtension(format)),
         .startFolder = startingDirectory(),
         .canCreateFolders = true,
+        .nameFilters = nameFilters(format),
     };
     auto target = chooser_.chooseSaveLocation(request);
     if (!target || target->empty()) {
         return false;
     }
     auto chosen = std::filesystem::absolute(*target);
-    AtomicFile::write(chosen, content(format, documentTitle, body));
+    // A document the user shares: readable as the umask says, like any editor's file.
+    AtomicFile::write(chosen, content(format, documentTitle, body), {}, AtomicFile::Access::umask);
     settings_.set(directoryKey, chosen.parent_path().string());
     return true;
+}
+
+std::vector<std::string> TranscriptExporter::nameFilters(TranscriptExportFormat format)
+{
+    const std::string extension(fileExtension(format));
+    return { std::string(rawValue(format)) + " (*." + extension + ")", std::string(allFilesFilter) };
 }
 
 std::string TranscriptExporter::title(std::string_view name)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary {
 
@@ -17,6 +18,7 @@ public:
     // The settings key of the remembered folder.
     static constexpr std::string_view directoryKey = "TranscriptExportDirectory";
     static constexpr std::string_view panelTitle = "Export transcript";
+    static constexpr std::string_view allFilesFilter = "All files (*)";
 
     TranscriptExporter(SettingsStore& settings, FileChooser& chooser);
 
@@ -25,6 +27,9 @@ public:
     // std::system_error when it cannot be written; the remembered folder then stays as it was.
     bool exportTranscript(std::string_view name, std::string_view body, TranscriptExportFormat format);
 
+    // The save panel's filters: the format's files first ("PDF (*.pdf)"), then every file, so a name with
+    // another extension still gets the chosen format.
+    static std::vector<std::string> nameFilters(TranscriptExportFormat format);
     // The name without its last extension: "interview.m4a" gives "interview", ".hidden" stays.
     static std::string title(std::string_view name);
     // The file's bytes for the format.

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
+#include <vector>
 
 namespace tessary {
 namespace {
@@ -106,6 +108,37 @@ TEST_F(TranscriptExporterTest, TitleAndSuggestedNameDropOnlyTheLastExtension)
         EXPECT_EQ(request.title, "Export transcript");
         EXPECT_TRUE(request.canCreateFolders);
     }
+}
+
+TEST_F(TranscriptExporterTest, ThePanelFiltersTheFormatsFilesAndStillOffersEveryFile)
+{
+    const struct {
+        F format;
+        const char* filter;
+    } cases[] = {
+        { F::pdf, "PDF (*.pdf)" },
+        { F::markdown, "Markdown (*.md)" },
+        { F::docx, "DOCX (*.docx)" },
+        { F::text, "Text (*.txt)" },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.filter);
+        chooser_.answerCancel();
+        exporter_.exportTranscript("notes.mp3", "body", each.format);
+        EXPECT_EQ(chooser_.saveRequests().back().nameFilters,
+            (std::vector<std::string> { each.filter, "All files (*)" }));
+    }
+}
+
+TEST_F(TranscriptExporterTest, TheExportedFileIsReadableAsTheUmaskSays)
+{
+    const mode_t old = ::umask(022);
+    const bool exported = exportTo(folder_ / "notes.txt", "notes", "body", F::text);
+    ::umask(old);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(std::filesystem::status(folder_ / "notes.txt").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+            | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
 }
 
 TEST_F(TranscriptExporterTest, MarkdownIsHeadingBodyAndOneLineFeed)

@@ -43,7 +43,7 @@ void MenuBarController::install()
         return;
     }
     installed_ = true;
-    tray_.install([this] { return menuNeedsUpdate(); });
+    tray_.install([this] { return menuNeedsUpdate(); }, [this] { activateFromTray(); });
     connect(&onboarding_, &OnboardingStatus::changed, this, &MenuBarController::refreshStatusPresentation);
     refreshStatusPresentation();
 }
@@ -189,6 +189,15 @@ void MenuBarController::openPageAfterApp(Pane pane)
     }
     state_.setPane(pane);
     activateMainWindow();
+}
+
+void MenuBarController::activateFromTray()
+{
+    if (snapshots_.snapshot().onboardingOnScreen) {
+        blockerActions().resumeOnboarding();
+        return;
+    }
+    openApp();
 }
 
 void MenuBarController::openApp()

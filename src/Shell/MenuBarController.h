@@ -100,6 +100,9 @@ private:
     void openPage(const std::function<void()>& callback, Pane pane);
     void openPageAfterApp(Pane pane);
     void openApp();
+    // A primary click on the tray item: the window the menu's opening row names, the setup window while it is
+    // on screen and the main window otherwise.
+    void activateFromTray();
 
     AppState& state_;
     const OnboardingStatus& onboarding_;

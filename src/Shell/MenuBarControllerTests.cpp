@@ -165,6 +165,26 @@ TEST_F(MenuBarControllerTest, SetupWindowOnScreenShowsItWithAPlainIcon)
     EXPECT_EQ(calls, std::vector<std::string> { "resume" });
 }
 
+// A primary click on the item opens what the menu's opening row names.
+TEST_F(MenuBarControllerTest, ClickingTheItemOpensTheMainWindowOrTheSetupWindowOnScreen)
+{
+    struct Case {
+        bool setupOnScreen;
+        bool accessibilityMissing;
+        const char* opened;
+    };
+    for (const Case& each : { Case { false, false, "app" }, Case { false, true, "app" },
+             Case { true, false, "resume" }, Case { true, true, "resume" } }) {
+        calls.clear();
+        onboarding.setActive(each.setupOnScreen);
+        facts->accessibilityMissing = each.accessibilityMissing;
+        EXPECT_TRUE(tray.activate());
+        EXPECT_EQ(calls, std::vector<std::string> { each.opened })
+            << "setup on screen " << each.setupOnScreen << ", Accessibility missing "
+            << each.accessibilityMissing;
+    }
+}
+
 TEST_F(MenuBarControllerTest, DownloadingSpeechModelKeepsTheWorkingLayoutUnderItsSection)
 {
     facts->speechModelInstalled = false;

@@ -1,18 +1,29 @@
 #include "Shell/MenuBarIcon.h"
 
+#include "Platform/Tray/NamedPixmapIconEngine.h"
 #include "Theme/SVGPath.h"
 #include "Theme/Symbol.h"
 #include "Theme/Theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
+#include <QStandardPaths>
+
+#include <utility>
+#include <vector>
 
 namespace tessary::MenuBarIcon {
 
 namespace {
 
 const QColor disc { 0xF4, 0xF4, 0xF5 };
+constexpr double discEdge = 1;
+// The three rounded level bars of the glyph, and the growth about the centre that fills the symbolic icon.
+constexpr QRectF bars[] = { { 5, 6.5, 2, 5 }, { 8, 4, 2, 10 }, { 11, 6.5, 2, 5 } };
+constexpr double barRadius = 1;
+constexpr double symbolicGrowth = 1.6;
 
 QImage canvas(double devicePixelRatio)
 {
@@ -31,9 +42,9 @@ QImage glyph(double devicePixelRatio)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(5, 6.5, 2, 5), 1, 1);
-    painter.drawRoundedRect(QRectF(8, 4, 2, 10), 1, 1);
-    painter.drawRoundedRect(QRectF(11, 6.5, 2, 5), 1, 1);
+    for (const QRectF& bar : bars) {
+        painter.drawRoundedRect(bar, barRadius, barRadius);
+    }
     painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     painter.fillRect(QRectF(0, 0, side, side), Theme::ink());
     return layer;
@@ -74,9 +85,9 @@ QImage plain(double devicePixelRatio)
     QImage image = canvas(devicePixelRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(Theme::ink(), discEdge));
     painter.setBrush(disc);
-    painter.drawEllipse(QRectF(0.5, 0.5, side - 1, side - 1));
+    painter.drawEllipse(QRectF(discEdge, discEdge, side - 2 * discEdge, side - 2 * discEdge));
     painter.drawImage(QRectF(0, 0, side, side), glyph(devicePixelRatio));
     return image;
 }
@@ -98,11 +109,41 @@ QImage warning(double devicePixelRatio)
 
 QIcon icon(bool badged)
 {
-    QIcon result;
-    for (const double ratio : { 1.0, 2.0 }) {
-        result.addPixmap(QPixmap::fromImage(badged ? warning(ratio) : plain(ratio)));
+    std::vector<QPixmap> pixmaps;
+    for (const int pixels : pixmapSides) {
+        QImage image = badged ? warning(pixels / side) : plain(pixels / side);
+        image.setDevicePixelRatio(1);
+        pixmaps.push_back(QPixmap::fromImage(image));
     }
-    return result;
+    const bool named = !badged
+        && !QStandardPaths::locate(QStandardPaths::GenericDataLocation, QString::fromLatin1(symbolicFile))
+                .isEmpty();
+    return QIcon(new platform::NamedPixmapIconEngine(
+        named ? QString::fromLatin1(symbolicName) : QString(), std::move(pixmaps)));
+}
+
+QString symbolicSvg()
+{
+    QString shapes;
+    for (const QRectF& bar : bars) {
+        shapes += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"/>")
+                      .arg(bar.x())
+                      .arg(bar.y())
+                      .arg(bar.width())
+                      .arg(bar.height())
+                      .arg(barRadius);
+    }
+    // The colour class is the one KDE panels recolour; GNOME recolours any symbolic icon.
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 %1 %1\">"
+        "<style>.ColorScheme-Text { color: #2e3436; }</style>"
+        "<g class=\"ColorScheme-Text\" fill=\"currentColor\" "
+        "transform=\"translate(%2 %2) scale(%3) translate(-%2 -%2)\">%4</g></svg>\n")
+        .arg(side)
+        .arg(side / 2)
+        .arg(symbolicGrowth)
+        .arg(shapes);
 }
 
 } // namespace tessary::MenuBarIcon

@@ -3,6 +3,7 @@
 #include "Delivery/ModelPaths.h"
 #include "Foundation/Strings.h"
 #include "Foundation/Task.h"
+#include "Speech/WorkerExecutableLocation.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -136,7 +137,7 @@ std::optional<std::filesystem::path> GGUFParakeetWorker::defaultExecutable()
     if (error || program.empty()) {
         return std::nullopt;
     }
-    return program.parent_path() / executableName;
+    return WorkerExecutableLocation::forProgram(program);
 }
 
 // Each operation names its lambda before awaiting it: g++ 12 destroys a lambda temporary of a co_await

@@ -62,7 +62,7 @@ public:
 
     // The model file: <models root>/gguf-parakeet/<name> when it exists, else <models root>/<name>.
     static std::filesystem::path modelURL(const BuildInfo& build);
-    // The worker executable beside the running program.
+    // The running program's worker executable, beside it or in the installed layout; nothing when neither.
     static std::optional<std::filesystem::path> defaultExecutable();
 
     const std::filesystem::path& artifactURL() const { return artifactURL_; }

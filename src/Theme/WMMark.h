@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QPainter;
 class QPointF;
 
@@ -13,6 +15,8 @@ struct WMMark {
     void paint(QPainter& painter, const QPointF& origin) const;
     // The nib alone, in the mark's 48-unit space with the painter already placed and scaled.
     static void paintNib(QPainter& painter);
+    // The mark as SVG elements in its 48-unit space: the shapes, strokes and colours that paint draws.
+    static QString svgElements();
 };
 
 } // namespace tessary

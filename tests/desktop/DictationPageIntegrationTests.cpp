@@ -143,6 +143,16 @@ TEST_F(DictationPageDesktop, LeftCtrlWithLeftAltStoresTheChordAndNoLiveHotkeyAct
     EXPECT_EQ(starts, 0);
 }
 
+TEST_F(DictationPageDesktop, RightCtrlAloneIsRecordedAsTheFunctionKey)
+{
+    manager.setPushToTalkKey("F13");
+    open();
+    view->startPTT();
+    presser.tap(XTestKeyPresser::rightControl);
+    ASSERT_TRUE(testing::pumpUntil([this] { return !view->pttRecorder().listening(); }));
+    EXPECT_EQ(state.pushToTalkKey(), "fn");
+}
+
 TEST_F(DictationPageDesktop, F13CapturedAndReleasedStartsAndFinishesNoTake)
 {
     manager.setPushToTalkKey("F13");

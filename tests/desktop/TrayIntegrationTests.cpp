@@ -1,10 +1,12 @@
 // The tray item on a private desktop with our status notifier watcher: the item as the desktop's panel
-// reads it over the session bus (StatusNotifierItem and its dbusmenu), the menu rebuilt at every opening,
-// a click that copies to the X clipboard, and the icon following a permission that goes missing.
+// reads it over the session bus (StatusNotifierItem and its dbusmenu): its theme icon, pixmaps and tooltip,
+// the main window a primary click shows, the menu rebuilt at every opening, a click that copies to the X
+// clipboard, and the icon following a permission that goes missing.
 #include "App/AppState.h"
 #include "App/OnboardingStatus.h"
 #include "App/PermissionsMonitor.h"
 #include "App/QtGeneralPasteboard.h"
+#include "Components/WindowConfigurator.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
@@ -22,6 +24,7 @@
 
 #include <QDBusArgument>
 #include <QDBusVariant>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,20 +55,24 @@ std::vector<std::string> shape(const DBusMenuNode& menu)
     return rows;
 }
 
-// Reads an array of (width, height, pixels) structures; returns the pixels of every size, one after the
-// other.
-QByteArray readPixmaps(const QDBusArgument& argument)
+// One size of an IconPixmap value: ARGB32 pixels in network byte order.
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+};
+
+// Reads an array of (width, height, pixels) structures.
+std::vector<Pixmap> readPixmaps(const QDBusArgument& argument)
 {
-    QByteArray all;
+    std::vector<Pixmap> all;
     argument.beginArray();
     while (!argument.atEnd()) {
-        int width = 0;
-        int height = 0;
-        QByteArray pixels;
+        Pixmap pixmap;
         argument.beginStructure();
-        argument >> width >> height >> pixels;
+        argument >> pixmap.width >> pixmap.height >> pixmap.pixels;
         argument.endStructure();
-        all += pixels;
+        all.push_back(pixmap);
     }
     argument.endArray();
     return all;
@@ -89,13 +96,36 @@ std::string toolTipTitle(const QVariant& value)
 // The pixels of every size of an IconPixmap value, one after the other.
 QByteArray iconPixels(const QVariant& value)
 {
-    return readPixmaps(value.value<QDBusArgument>());
+    QByteArray all;
+    for (const Pixmap& pixmap : readPixmaps(value.value<QDBusArgument>())) {
+        all += pixmap.pixels;
+    }
+    return all;
+}
+
+// The sides of the square sizes of an IconPixmap value, each with as many pixels as it says; 0 for a size
+// that is not square or whose pixels do not fill it.
+std::vector<int> pixmapSides(const QVariant& value)
+{
+    std::vector<int> sides;
+    for (const Pixmap& pixmap : readPixmaps(value.value<QDBusArgument>())) {
+        const bool whole
+            = pixmap.width == pixmap.height && pixmap.pixels.size() == pixmap.width * pixmap.height * 4;
+        sides.push_back(whole ? pixmap.width : 0);
+    }
+    std::sort(sides.begin(), sides.end());
+    return sides;
 }
 
 class TrayIntegrationTest : public ::testing::Test {
 protected:
-    // Qt decides once per process whether a watcher runs, at the first tray item: ours starts before it.
-    static void SetUpTestSuite() { watcher = std::make_unique<testing::StatusNotifierWatcher>(); }
+    // Qt decides once per process whether a watcher runs, at the first tray item: ours starts before it. The
+    // build folder's icon theme stands in for the installed one.
+    static void SetUpTestSuite()
+    {
+        qputenv("XDG_DATA_DIRS", TESSARY_BINARY_DIR "/share:/usr/share");
+        watcher = std::make_unique<testing::StatusNotifierWatcher>();
+    }
     static void TearDownTestSuite() { watcher.reset(); }
 
     TrayIntegrationTest()
@@ -215,11 +245,23 @@ protected:
             .warning = [](const std::string&) { return MenuBarIcon::icon(true); } } };
 };
 
-TEST_F(TrayIntegrationTest, RegistersOneItemWithItsToolTipAndIcon)
+TEST_F(TrayIntegrationTest, RegistersOneItemWithItsToolTipTheThemeIconAndAPixmapForEachPanelSize)
 {
     EXPECT_TRUE(itemProperty("Id").isValid());
     EXPECT_EQ(toolTipTitle(itemProperty("ToolTip")), "Tessary");
-    EXPECT_FALSE(iconPixels(itemProperty("IconPixmap")).isEmpty());
+    EXPECT_EQ(itemProperty("IconName").toString().toStdString(), MenuBarIcon::symbolicName);
+    EXPECT_EQ(pixmapSides(itemProperty("IconPixmap")), (std::vector<int> { 16, 22, 24, 32, 48 }));
+}
+
+// A panel's primary click on the item.
+TEST_F(TrayIntegrationTest, ActivateShowsTheHiddenMainWindow)
+{
+    QWidget window;
+    WindowConfigurator::mainWindow() = &window;
+    const auto [service, path] = item();
+    bus.call(service, path, itemInterface, "Activate", { 0, 0 });
+    EXPECT_TRUE(testing::pumpUntil([&] { return window.isVisible(); }));
+    WindowConfigurator::mainWindow() = nullptr;
 }
 
 TEST_F(TrayIntegrationTest, EveryOpeningGivesTheLayoutRebuiltFromLiveState)
@@ -273,6 +315,7 @@ TEST_F(TrayIntegrationTest, AMicrophoneGoingMissingBadgesTheIconAndNamesItInTheT
         DictationDiagnostics::headline(DictationDiagnostics::Blocker::microphoneMissing));
     testing::pumpUntil([&] { return toolTipTitle(itemProperty("ToolTip")) == headline; });
     EXPECT_NE(iconPixels(itemProperty("IconPixmap")), plainPixels);
+    EXPECT_EQ(itemProperty("IconName").toString(), QString());
     EXPECT_EQ(shape(openMenu()).front(), "~" + headline);
 }
 

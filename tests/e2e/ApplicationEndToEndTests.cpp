@@ -368,6 +368,20 @@ TEST_F(ApplicationEndToEnd, ASecondStartFrontsTheFirstsMainWindowAndEnds)
     EXPECT_TRUE(application->isRunning());
 }
 
+TEST_F(ApplicationEndToEnd, APrimaryClickOnTheTrayItemBringsBackTheMinimisedMainWindow)
+{
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return mainWindow() && windowInfo(*mainWindow()).viewable; }));
+    const auto window = *mainWindow();
+    run({ "xdotool", "windowminimize", window });
+    ASSERT_TRUE(testing::pumpUntil([&] { return !windowInfo(window).viewable; }));
+
+    const auto entry = items().value(0);
+    bus.call(entry.left(entry.indexOf('/')), entry.mid(entry.indexOf('/')), "org.kde.StatusNotifierItem",
+        "Activate", { 0, 0 });
+    EXPECT_TRUE(testing::pumpUntil([&] { return windowInfo(window).viewable; }));
+}
+
 TEST_F(ApplicationEndToEnd, QuitFromTheTrayEndsWithSuccessAndGivesUpTheName)
 {
     launch();

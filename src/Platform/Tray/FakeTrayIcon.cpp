@@ -19,9 +19,19 @@ const MenuEntry* findEnabled(const MenuModel& model, std::string_view title)
 
 } // namespace
 
-void FakeTrayIcon::install(MenuBuilder builder)
+void FakeTrayIcon::install(MenuBuilder builder, Activation activate)
 {
     builder_ = std::move(builder);
+    activate_ = std::move(activate);
+}
+
+bool FakeTrayIcon::activate() const
+{
+    if (!activate_) {
+        return false;
+    }
+    activate_();
+    return true;
 }
 
 MenuModel FakeTrayIcon::open() const

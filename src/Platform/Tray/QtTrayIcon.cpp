@@ -11,11 +11,18 @@ QtTrayIcon::QtTrayIcon()
             fillMenu(menu_, builder_());
         }
     });
+    QObject::connect(
+        &icon_, &QSystemTrayIcon::activated, &menu_, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && activate_) {
+                activate_();
+            }
+        });
 }
 
-void QtTrayIcon::install(MenuBuilder builder)
+void QtTrayIcon::install(MenuBuilder builder, Activation activate)
 {
     builder_ = std::move(builder);
+    activate_ = std::move(activate);
     fillMenu(menu_, builder_());
     icon_.setContextMenu(&menu_);
     icon_.show();

@@ -13,7 +13,7 @@ class QtTrayIcon final : public TrayIcon {
 public:
     QtTrayIcon();
 
-    void install(MenuBuilder builder) override;
+    void install(MenuBuilder builder, Activation activate) override;
     void setIcon(const QIcon& icon) override;
     void setToolTip(const std::string& text) override;
 
@@ -23,6 +23,7 @@ private:
     QMenu menu_;
     QSystemTrayIcon icon_;
     MenuBuilder builder_;
+    Activation activate_;
 };
 
 } // namespace tessary::platform

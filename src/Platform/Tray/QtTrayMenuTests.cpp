@@ -63,10 +63,12 @@ TEST(QtTrayIcon, RebuildsTheMenuBeforeEachOpening)
 {
     int openings = 0;
     QtTrayIcon tray;
-    tray.install([&openings] {
-        ++openings;
-        return MenuModel { MenuEntry::label("Opening " + std::to_string(openings)) };
-    });
+    tray.install(
+        [&openings] {
+            ++openings;
+            return MenuModel { MenuEntry::label("Opening " + std::to_string(openings)) };
+        },
+        {});
     Q_EMIT tray.menu().aboutToShow();
     Q_EMIT tray.menu().aboutToShow();
 
@@ -79,7 +81,7 @@ TEST(FakeTrayIcon, ChoosesOnlyEnabledRowsWithAnAction)
     int quits = 0;
     FakeTrayIcon tray;
     EXPECT_TRUE(tray.open().empty());
-    tray.install([&quits] { return sampleModel(quits); });
+    tray.install([&quits] { return sampleModel(quits); }, {});
 
     EXPECT_FALSE(tray.choose("Heading"));
     EXPECT_TRUE(tray.choose("General"));
