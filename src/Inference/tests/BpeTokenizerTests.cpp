@@ -122,6 +122,57 @@ TEST(BpeTokenizerTiny, RefusesUnknownPartsAndBadMergesByKey)
     }
 }
 
+std::string bpeTestMessage(const std::function<void()>& load)
+{
+    try {
+        load();
+    } catch (const ModelFileError& error) {
+        return error.message();
+    }
+    return "loaded";
+}
+
+Json bpeTestTinyJson(const std::string& file)
+{
+    std::ifstream in(testing::TinyQwenFixtures::instance().folder("tied4") / file);
+    return Json::parse(in);
+}
+
+TEST(BpeTokenizerHostile, FilesNestedTensOfThousandsDeepAreRefusedNamingTheFile)
+{
+    const std::string deep = std::string(70'000, '[') + std::string(70'000, ']');
+    for (const char* file : { "tokenizer.json", "tokenizer_config.json" }) {
+        const auto folder = testing::TinyQwenFixtures::instance().copy("tied4", "deep-tokenizer");
+        std::ofstream(folder / file) << "{\"model\": {\"vocab\": " + deep + "}}";
+        EXPECT_EQ(bpeTestMessage([&] { BpeTokenizer::load(folder); }),
+            std::string("The model file is damaged: ") + file + " is nested more than 64 levels deep.");
+    }
+}
+
+TEST(BpeTokenizerHostile, SparseIdsCostOneEntryEach)
+{
+    Json tokenizer = bpeTestTinyJson("tokenizer.json");
+    tokenizer["model"]["vocab"]["far"] = 100'000'000;
+    tokenizer["model"]["vocab"]["farther"] = 1'000'000'000;
+    tokenizer["added_tokens"].push_back({ { "id", 1 << 24 }, { "content", "<|far|>" }, { "special", true } });
+    const auto loaded = BpeTokenizer::fromJson(tokenizer, Json::object());
+    EXPECT_EQ(loaded->idToToken(100'000'000), "far");
+    EXPECT_EQ(loaded->idToToken(1'000'000'000), "farther");
+    EXPECT_EQ(loaded->idToToken(99'999'999), std::nullopt);
+    EXPECT_EQ(loaded->decode(Ids { 116, 1 << 24, 100'000'000 }, false), "t<|far|>far");
+    EXPECT_EQ(loaded->decode(Ids { 116, 1 << 24, 5'000'000 }, true), "t");
+}
+
+TEST(BpeTokenizerHostile, ASplitPatternThatBacktracksWithoutEndFailsInsteadOfHanging)
+{
+    Json tokenizer = bpeTestTinyJson("tokenizer.json");
+    tokenizer["pre_tokenizer"]["pretokenizers"][0]["pattern"]["Regex"] = "(a|aa)+$";
+    const auto loaded = BpeTokenizer::fromJson(tokenizer, Json::object());
+    EXPECT_EQ(bpeTestMessage([&] { loaded->encode(std::string(40, 'a') + "!"); }),
+        "The model file is damaged: tokenizer.json key 'pre_tokenizer.pattern' takes too long to split the "
+        "text.");
+}
+
 // ---- the real Qwen3 tokenizer
 // -----------------------------------------------------------------------------------
 
