@@ -3,6 +3,7 @@
 #include "Data/JSONUuid.h"
 #include "Delivery/TarArchiveCheck.h"
 #include "Foundation/AtomicFile.h"
+#include "Foundation/BoundedJson.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
 #include "Platform/Crypto/Sha256.h"
@@ -10,6 +11,7 @@
 #include <QUuid>
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -148,6 +150,9 @@ fs::path unpackCandidateNow(const fs::path& archive, const std::string& tier, co
     return final;
 }
 
+// A tokenizer_config.json is a few kilobytes, its chat template included.
+constexpr std::size_t tokenizerConfigBytes = std::size_t(4) << 20;
+
 bool tokenizerClassNeedsRepair(const nlohmann::json& config)
 {
     auto found = config.find("tokenizer_class");
@@ -204,12 +209,13 @@ Async<fs::path> LLMInstaller::unpackCandidate(fs::path archive, std::string tier
 void LLMInstaller::normalizeTokenizerConfig(const fs::path& folder)
 {
     auto file = folder / "tokenizer_config.json";
+    std::error_code missing;
+    if (!fs::exists(file, missing)) {
+        return;
+    }
     try {
-        auto text = AtomicFile::read(file);
-        if (!text) {
-            return;
-        }
-        auto config = nlohmann::json::parse(*text, nullptr, false);
+        // Within limits, so a hostile file (nested thousands deep, say) is left for validation to refuse.
+        auto config = BoundedJson::readFile(file, tokenizerConfigBytes);
         if (!config.is_object() || !tokenizerClassNeedsRepair(config)) {
             return;
         }

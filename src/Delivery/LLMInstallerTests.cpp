@@ -268,5 +268,14 @@ TEST_F(TokenizerConfigTest, UnpackingRepairsTheTierRootAndToleratesABrokenConfig
     EXPECT_EQ(AtomicFile::read(broken / "tokenizer_config.json"), "[1, 2");
 }
 
+TEST_F(TokenizerConfigTest, AConfigNestedTensOfThousandsDeepIsLeftAsItIsAndNoStagingRemains)
+{
+    const std::string deep = R"({"tokenizer_class": "TokenizersBackend", "x": )" + std::string(70'000, '[')
+        + std::string(70'000, ']') + "}";
+    auto unpacked = unpack(tarOf({ { "m/tokenizer_config.json", deep } }, { "m" }));
+    EXPECT_EQ(AtomicFile::read(unpacked / "tokenizer_config.json"), deep);
+    EXPECT_EQ(leftovers(), std::set<std::string> { ".versions" }) << "the staging folder is removed";
+}
+
 } // namespace
 } // namespace tessary
