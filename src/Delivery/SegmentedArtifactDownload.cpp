@@ -1,5 +1,6 @@
 #include "Delivery/SegmentedArtifactDownload.h"
 
+#include "Delivery/JSONByteString.h"
 #include "Delivery/ModelPaths.h"
 #include "Delivery/ProgressTracker.h"
 #include "Delivery/RangeStream.h"
@@ -39,6 +40,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <sys/statvfs.h>
 #include <system_error>
 
@@ -165,57 +167,11 @@ SegmentError SegmentError::staleParts()
     return { Kind::staleParts, "The paused download no longer matches the server copy" };
 }
 
-namespace {
-
-// Whether JSON can hold the text as a string: it must be valid UTF-8, which a server's ETag need not be.
-bool jsonCanHold(const std::string& text)
-{
-    try {
-        static_cast<void>(nlohmann::json(text).dump());
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
-
-std::string hexOf(const std::string& bytes)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 0xF];
-    }
-    return hex;
-}
-
-std::optional<std::string> bytesOfHex(const std::string& hex)
-{
-    if (hex.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (error != std::errc() || end != hex.data() + i + 2) {
-            return std::nullopt;
-        }
-        bytes += char(value);
-    }
-    return bytes;
-}
-
-} // namespace
-
 std::string SegmentedArtifactDownload::Meta::encoded() const
 {
     nlohmann::json object { { "totalBytes", totalBytes } };
-    // A tag that is not UTF-8 is kept as its bytes in hexadecimal, so that every tag comes back as it was.
-    if (etag && jsonCanHold(*etag)) {
-        object["etag"] = *etag;
-    } else if (etag) {
-        object["etagHex"] = hexOf(*etag);
+    if (etag) {
+        JSONByteString::put(object, "etag", *etag);
     }
     if (partSize) {
         object["partSize"] = *partSize;
@@ -235,16 +191,10 @@ std::optional<SegmentedArtifactDownload::Meta> SegmentedArtifactDownload::Meta::
         return std::nullopt;
     }
     Meta meta { total->get<std::int64_t>(), std::nullopt, std::nullopt };
-    if (auto etag = object.find("etag"); etag != object.end() && !etag->is_null()) {
-        if (!etag->is_string()) {
-            return std::nullopt;
-        }
-        meta.etag = etag->get<std::string>();
-    } else if (auto hex = object.find("etagHex"); hex != object.end() && !hex->is_null()) {
-        meta.etag = hex->is_string() ? bytesOfHex(hex->get<std::string>()) : std::nullopt;
-        if (!meta.etag) {
-            return std::nullopt;
-        }
+    try {
+        meta.etag = JSONByteString::get(object, "etag");
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
     }
     if (auto size = object.find("partSize"); size != object.end() && !size->is_null()) {
         if (!size->is_number_integer()) {
