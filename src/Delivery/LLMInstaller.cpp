@@ -40,6 +40,8 @@ std::string installErrorSentence(InstallError::Case kind, std::int32_t status)
         return "Model validation is unavailable — restart and retry";
     case InstallError::Case::unsafeArchive:
         return "The model archive holds a file outside its folder";
+    case InstallError::Case::oversizedArchive:
+        return "The model archive unpacks to more than its size allows";
     }
     return {};
 }
@@ -72,7 +74,8 @@ void checkArchiveListing(const fs::path& archive)
         refuseUnreadableArchive(archive);
     }
     if (refusal) {
-        throw InstallError(InstallError::Case::unsafeArchive);
+        throw InstallError(
+            refusal->overLimits ? InstallError::Case::oversizedArchive : InstallError::Case::unsafeArchive);
     }
 }
 

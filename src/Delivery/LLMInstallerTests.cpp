@@ -191,6 +191,17 @@ TEST_F(LLMInstallerTest, MembersLeadingOutAreRefusedAndNothingIsLeft)
     }
 }
 
+TEST_F(LLMInstallerTest, AnArchiveOverItsLimitsIsRefusedForItsSizeAndNothingIsLeft)
+{
+    // 20 MiB of zeros pack into a few kilobytes: far more than 16 times the archive unpacks.
+    testing::TestArchive archive;
+    archive.folder("m").zeros("m/w", 20 << 20);
+    auto error = failureOf(write("bomb.tar.gz", archive.bytes()));
+    EXPECT_EQ(error.kind(), InstallError::Case::oversizedArchive);
+    EXPECT_STREQ(error.what(), "The model archive unpacks to more than its size allows");
+    EXPECT_EQ(leftovers(), std::set<std::string> { ".versions" });
+}
+
 TEST_F(LLMInstallerTest, TheDigestIsLowerCaseHexOfTheWholeFile)
 {
     auto digestOf = [](const fs::path& file) {
