@@ -77,10 +77,21 @@ std::string bpeOptionalPart(
     bpeFail(key + ".type", "is \"" + type + "\", which is not supported");
 }
 
+// The Boolean under `flag` of `part` (at `key` in the file), `fallback` when it is absent or null.
+bool bpeFlag(const Json& part, const std::string& key, const char* flag, bool fallback)
+{
+    const auto found = part.find(flag);
+    if (found == part.end() || found->is_null())
+        return fallback;
+    if (!found->is_boolean())
+        bpeFail(key + "." + flag, "is not true or false");
+    return found->get<bool>();
+}
+
 void bpeCheckByteLevel(const Json& part, const std::string& key)
 {
     for (const char* flag : { "add_prefix_space", "use_regex" }) {
-        if (part.value(flag, false) != false)
+        if (bpeFlag(part, key, flag, false))
             bpeFail(key + "." + flag, "is true, which is not supported");
     }
 }
@@ -170,7 +181,7 @@ void BpeTokenizer::readModel(const Json& model)
 {
     if (bpeType(model, "model") != "BPE")
         bpeFail("model.type", "is \"" + model["type"].get<std::string>() + "\", which is not supported");
-    if (model.value("byte_fallback", false) != false)
+    if (bpeFlag(model, "model", "byte_fallback", false))
         bpeFail("model.byte_fallback", "is true, which is not supported");
     const auto vocab = model.find("vocab");
     if (vocab == model.end() || !vocab->is_object())
@@ -229,7 +240,8 @@ void BpeTokenizer::readPreTokenizer(const Json& preTokenizer)
         }
         if (stepType != "Split" || m_split)
             bpeFail(key + ".type", "is \"" + stepType + "\", which is not supported here");
-        if (step.value("behavior", "") != "Isolated" || step.value("invert", false))
+        const auto behavior = step.find("behavior");
+        if (behavior == step.end() || *behavior != Json("Isolated") || bpeFlag(step, key, "invert", false))
             bpeFail(key + ".behavior", "is not \"Isolated\"");
         const auto pattern = step.find("pattern");
         if (pattern == step.end() || !pattern->is_object() || !pattern->contains("Regex")
@@ -258,7 +270,7 @@ void BpeTokenizer::readAddedTokens(const Json& added)
             || token["content"].get<std::string>().empty())
             bpeFail(key + ".content", "is missing or empty");
         m_added.push_back({ token["content"].get<std::string>(), token["id"].get<std::int32_t>(),
-            token.value("special", false) });
+            bpeFlag(token, key, "special", false) });
     }
     for (const auto& token : m_added) {
         m_idToToken[token.id] = token.content;

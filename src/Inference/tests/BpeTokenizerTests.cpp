@@ -105,6 +105,13 @@ TEST(BpeTokenizerTiny, RefusesUnknownPartsAndBadMergesByKey)
             "'model.merges[" },
         { "no vocabulary", [](Json& t) { t["model"].erase("vocab"); }, "'model.vocab'" },
         { "bad added token", [](Json& t) { t["added_tokens"][0].erase("id"); }, "'added_tokens[0].id'" },
+        // Mistyped values the fuzzer finds: each is refused by its key, not by the JSON library.
+        { "numeric flag", [](Json& t) { t["decoder"]["use_regex"] = 1; }, "'decoder.use_regex' is not true" },
+        { "numeric behaviour", [](Json& t) { t["pre_tokenizer"]["pretokenizers"][0]["behavior"] = 3; },
+            "'pre_tokenizer.pretokenizers[0].behavior'" },
+        { "textual special", [](Json& t) { t["added_tokens"][0]["special"] = "yes"; },
+            "'added_tokens[0].special'" },
+        { "textual fallback", [](Json& t) { t["model"]["byte_fallback"] = "no"; }, "'model.byte_fallback'" },
     };
     std::ifstream in(testing::TinyQwenFixtures::instance().folder("tied4") / "tokenizer.json");
     const Json original = Json::parse(in);
