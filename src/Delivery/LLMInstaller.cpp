@@ -3,9 +3,9 @@
 #include "Data/JSONUuid.h"
 #include "Delivery/TarArchiveCheck.h"
 #include "Foundation/AtomicFile.h"
-#include "Foundation/BoundedJson.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
+#include "Inference/BoundedJson.h"
 #include "Platform/Crypto/Sha256.h"
 
 #include <QUuid>
@@ -218,7 +218,7 @@ void LLMInstaller::normalizeTokenizerConfig(const fs::path& folder)
     }
     try {
         // Within limits, so a hostile file (nested thousands deep, say) is left for validation to refuse.
-        auto config = BoundedJson::readFile(file, tokenizerConfigBytes);
+        auto config = inference::BoundedJson::readFile(file, tokenizerConfigBytes);
         if (!config.is_object() || !tokenizerClassNeedsRepair(config)) {
             return;
         }

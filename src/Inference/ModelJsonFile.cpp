@@ -1,7 +1,7 @@
 #include "Inference/ModelJsonFile.h"
 
-#include "Foundation/BoundedJson.h"
-#include "Foundation/BoundedJsonError.h"
+#include "Inference/BoundedJson.h"
+#include "Inference/BoundedJsonError.h"
 #include "Inference/ModelFileError.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "Foundation/BoundedJson.h"
+#include "Inference/BoundedJson.h"
 
-#include "Foundation/BoundedJsonError.h"
+#include "Inference/BoundedJsonError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tessary::BoundedJson {
+namespace tessary::inference::BoundedJson {
 
 namespace {
 
@@ -114,4 +114,4 @@ nlohmann::json readFile(const std::filesystem::path& file, std::size_t maxBytes,
     return parse(text, maxDepth);
 }
 
-} // namespace tessary::BoundedJson
+} // namespace tessary::inference::BoundedJson

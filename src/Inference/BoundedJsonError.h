@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tessary {
+namespace tessary::inference {
 
 // A JSON document refused by BoundedJson: `problem()` completes a sentence that begins with the file's name
 // ("is nested more than 64 levels deep").
@@ -14,4 +14,4 @@ public:
     std::string problem() const { return what(); }
 };
 
-} // namespace tessary
+} // namespace tessary::inference

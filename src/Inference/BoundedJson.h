@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace tessary {
+namespace tessary::inference {
 
 // Parses JSON that comes from outside the application (a model folder, the network) within fixed limits, so
 // a hostile document cannot exhaust the stack or the memory: nesting deeper than `maxDepth` arrays and
@@ -25,4 +25,4 @@ nlohmann::json readFile(const std::filesystem::path& file, std::size_t maxBytes,
 
 } // namespace BoundedJson
 
-} // namespace tessary
+} // namespace tessary::inference

@@ -1,17 +1,17 @@
-#include "Foundation/BoundedJson.h"
-#include "Foundation/BoundedJsonError.h"
-#include "support/TemporaryFolder.h"
+#include "Inference/BoundedJson.h"
+#include "Inference/BoundedJsonError.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
 
-namespace tessary {
+namespace tessary::inference {
 namespace {
 
 // `levels` arrays or objects inside one another around a number.
@@ -71,7 +71,16 @@ protected:
         return path;
     }
 
-    testing::TemporaryFolder folder_ { "tessary-bounded-json" };
+    void SetUp() override
+    {
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "tessary-bounded-json-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
 };
 
 TEST_F(BoundedJsonFile, FileUpToTheSizeLimitIsReadAndALargerOneRefused)
@@ -115,4 +124,4 @@ TEST_F(BoundedJsonFile, DeepFileIsRefused)
 }
 
 } // namespace
-} // namespace tessary
+} // namespace tessary::inference
