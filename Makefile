@@ -67,8 +67,13 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -B build/fuzz -G Ninja -DTESSARY_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTESSARY_SANITIZERS=address,undefined \
 		-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-	cmake --build build/fuzz -j $(JOBS) --target GGUFFileFuzzer SafetensorsFileFuzzer
-	src/Inference/fuzz/make_seeds.py build/fuzz/corpus/gguf build/fuzz/corpus/safetensors
+	cmake --build build/fuzz -j $(JOBS) --target GGUFFileFuzzer SafetensorsFileFuzzer BpeTokenizerFuzzer \
+		QwenConfigFuzzer
+	src/Inference/fuzz/make_seeds.py build/fuzz/corpus/gguf build/fuzz/corpus/safetensors \
+		build/fuzz/corpus/tokenizer build/fuzz/corpus/config
 	$(FUZZERS)/GGUFFileFuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ build/fuzz/corpus/gguf
 	$(FUZZERS)/SafetensorsFileFuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
 		build/fuzz/corpus/safetensors
+	$(FUZZERS)/BpeTokenizerFuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ \
+		build/fuzz/corpus/tokenizer
+	$(FUZZERS)/QwenConfigFuzzer -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/ build/fuzz/corpus/config

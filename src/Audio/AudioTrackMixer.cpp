@@ -12,7 +12,7 @@ AudioTrackMixer::AudioTrackMixer(std::size_t tracks)
 
 void AudioTrackMixer::pad(std::size_t track, std::size_t frames)
 {
-    tracks_.at(track).samples.insert(tracks_.at(track).samples.end(), frames, 0.0f);
+    tracks_.at(track).silence += frames;
 }
 
 void AudioTrackMixer::add(std::size_t track, std::span<const float> samples)
@@ -26,28 +26,37 @@ void AudioTrackMixer::finish(std::size_t track)
     tracks_.at(track).finished = true;
 }
 
-std::vector<float> AudioTrackMixer::takeMixed()
+std::vector<float> AudioTrackMixer::takeMixed(std::size_t most)
 {
     auto ready = std::numeric_limits<std::size_t>::max();
     std::size_t longest = 0;
     for (const auto& track : tracks_) {
-        longest = std::max(longest, track.samples.size());
+        longest = std::max(longest, track.available());
         if (!track.finished) {
-            ready = std::min(ready, track.samples.size());
+            ready = std::min(ready, track.available());
         }
     }
     if (ready == std::numeric_limits<std::size_t>::max()) {
         ready = longest;
     }
+    ready = std::min(ready, most);
     std::vector<float> mixed(ready, 0.0f);
     for (auto& track : tracks_) {
-        auto count = std::min(ready, track.samples.size());
+        const auto silent = std::min(ready, track.silence);
+        track.silence -= silent;
+        const auto count = std::min(ready - silent, track.samples.size());
         for (std::size_t i = 0; i < count; ++i) {
-            mixed[i] += track.samples[i];
+            mixed[silent + i] += track.samples[i];
         }
         track.samples.erase(track.samples.begin(), track.samples.begin() + std::ptrdiff_t(count));
     }
     return mixed;
+}
+
+bool AudioTrackMixer::empty() const
+{
+    return std::all_of(
+        tracks_.begin(), tracks_.end(), [](const Track& track) { return track.available() == 0; });
 }
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -8,6 +9,8 @@ namespace tessary {
 
 // Mixes several decoded tracks of one rate into one stream by summing them sample by sample. A stretch is
 // handed out once every unfinished track has reached it; a finished track adds silence past its end.
+// Leading silence is counted, not stored, and each stretch is taken from the front of the tracks, so a late
+// track costs no memory for its start and each call costs what it hands out.
 class AudioTrackMixer {
 public:
     explicit AudioTrackMixer(std::size_t tracks);
@@ -17,13 +20,19 @@ public:
     void add(std::size_t track, std::span<const float> samples);
     void finish(std::size_t track);
 
-    // The mixed stretch that is complete now (may be empty); once every track finished, all the rest.
-    std::vector<float> takeMixed();
+    // At most `most` frames of the mixed stretch that is complete now (may be empty); once every track
+    // finished, the rest up to `most`.
+    std::vector<float> takeMixed(std::size_t most);
+    // Whether no frame is left to hand out.
+    bool empty() const;
 
 private:
     struct Track {
-        std::vector<float> samples;
+        std::size_t silence = 0;
+        std::deque<float> samples;
         bool finished = false;
+
+        std::size_t available() const { return silence + samples.size(); }
     };
 
     std::vector<Track> tracks_;

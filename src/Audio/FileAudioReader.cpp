@@ -16,7 +16,8 @@ namespace {
 
 constexpr int workingRate = 16000;
 
-// When each audio track begins, in seconds, relative to the earliest of them.
+// When each audio track begins, in seconds, relative to the earliest of them and no later than the end of
+// the file: a start the file's own length contradicts is not padded with silence past that length.
 std::vector<double> startOffsets(const MediaFile& file, const std::vector<int>& streams)
 {
     std::vector<double> starts;
@@ -28,7 +29,7 @@ std::vector<double> startOffsets(const MediaFile& file, const std::vector<int>& 
     }
     auto earliest = starts.empty() ? 0 : *std::min_element(starts.begin(), starts.end());
     for (auto& start : starts) {
-        start -= earliest;
+        start = std::clamp(start - earliest, 0.0, file.duration());
     }
     return starts;
 }
@@ -72,11 +73,15 @@ struct FileAudioReader::Decoding {
         };
     }
 
-    // The next decoded stretch (possibly empty), or nullopt once the file has ended.
-    std::optional<std::vector<float>> readBuffer()
+    // The next decoded stretch of at most `most` samples (possibly empty), or nullopt once the file has
+    // ended and everything mixed was handed out.
+    std::optional<std::vector<float>> readBuffer(std::size_t most)
     {
         if (fileEnded) {
-            return std::nullopt;
+            if (mixer->empty()) {
+                return std::nullopt;
+            }
+            return mixer->takeMixed(most);
         }
         if (!file->readPacket(packet)) {
             fileEnded = true;
@@ -84,7 +89,7 @@ struct FileAudioReader::Decoding {
                 decoders[track]->finish(sinkFor(track));
                 mixer->finish(track);
             }
-            return mixer->takeMixed();
+            return mixer->takeMixed(most);
         }
         auto found = std::find(streams.begin(), streams.end(), packet->stream_index);
         if (found != streams.end()) {
@@ -97,7 +102,7 @@ struct FileAudioReader::Decoding {
             }
         }
         av_packet_unref(packet);
-        return mixer->takeMixed();
+        return mixer->takeMixed(most);
     }
 };
 
@@ -130,7 +135,7 @@ Async<std::optional<std::vector<float>>> FileAudioReader::nextChunk()
             if (closed_) {
                 throw CancellationError();
             }
-            if (auto samples = decoding.readBuffer()) {
+            if (auto samples = decoding.readBuffer(chunkSize - decoding.pending.size())) {
                 decoding.pending.insert(decoding.pending.end(), samples->begin(), samples->end());
             } else {
                 decoding.reachedEnd = true;

@@ -8,9 +8,15 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <random>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tessary {
@@ -278,6 +284,91 @@ TEST(FileAudioReader, CancelledTaskAndClosedReaderYieldNoChunk)
         testing::runOnMain([raw]() -> Async<bool> { co_return (co_await raw->nextChunk()).has_value(); }),
         CancellationError);
     testing::drainMainLoop();
+}
+
+// An MP4 of two one-second tones, 440 Hz from the start and 1 kHz beginning `lateBy` seconds later.
+std::filesystem::path lateSecondTrack(const MediaFixtures& fixtures, const std::string& name, int lateBy)
+{
+    return fixtures.ffmpeg(name,
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=16000:duration=1", "-itsoffset",
+            std::to_string(lateBy), "-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=16000:duration=1",
+            "-map", "0:a", "-map", "1:a", "-c:a", "aac" });
+}
+
+// Rewrites the movie header's duration (version 0: a 32-bit count of its time scale's units).
+void setMovieDuration(const std::filesystem::path& path, std::uint32_t seconds)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto header = bytes.find("mvhd");
+    ASSERT_NE(header, std::string::npos);
+    ASSERT_EQ(bytes[header + 4], '\0') << "a version 0 movie header";
+    auto field
+        = [&](std::size_t offset) { return reinterpret_cast<unsigned char*>(&bytes[header + offset]); };
+    const std::uint32_t scale = std::uint32_t(field(16)[0]) << 24 | std::uint32_t(field(16)[1]) << 16
+        | std::uint32_t(field(16)[2]) << 8 | field(16)[3];
+    const std::uint32_t duration = scale * seconds;
+    for (int i = 0; i < 4; ++i) {
+        field(20)[i] = static_cast<unsigned char>(duration >> (24 - 8 * i));
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(FileAudioReaderHostile, ATrackStartingAfterTheFilesEndIsPaddedOnlyToThatEnd)
+{
+    MediaFixtures fixtures;
+    // The second track claims to start 100,000 s in, in a file that says it lasts 2 s.
+    auto movie = lateSecondTrack(fixtures, "late.mp4", 100'000);
+    setMovieDuration(movie, 2);
+    auto all = joined(readChunks(movie));
+    EXPECT_GT(all.size(), 2u * 16'000);
+    EXPECT_LT(all.size(), 4u * 16'000) << "silence up to the file's 2 s, then the late track";
+    std::vector<float> first(all.begin(), all.begin() + 16'000);
+    std::vector<float> late(all.begin() + 32'000 + 1'000, all.begin() + 32'000 + 15'000);
+    EXPECT_GT(powerAt(first, 440), 0.5 * 0.125 * 0.125);
+    EXPECT_GT(powerAt(late, 1000), 0.5 * 0.125 * 0.125);
+}
+
+TEST(FileAudioReaderHostile, ALongSilenceBeforeALateTrackStreamsChunkByChunkAndCancellationStopsIt)
+{
+    MediaFixtures fixtures;
+    // 100,000 s of silence before the second track: 6.4 GB as samples, never held at once.
+    auto movie = lateSecondTrack(fixtures, "late.mp4", 100'000);
+    auto reader = testing::runOnMain([movie]() -> Async<std::shared_ptr<FileAudioReader>> {
+        co_return co_await FileAudioReader::open(movie);
+    });
+    auto* raw = reader.get();
+    std::atomic<int> chunks = 0;
+    auto task = spawn(mainExecutor(), [raw, &chunks]() -> Async<void> {
+        while (auto chunk = co_await raw->nextChunk()) {
+            EXPECT_LE(chunk->size(), FileAudioReader::chunkSize);
+            ++chunks;
+        }
+        ADD_FAILURE() << "the silence ended";
+    });
+    ASSERT_TRUE(testing::pumpUntil([&] { return chunks >= 3; }));
+    task.cancel();
+    testing::pumpUntil([&] { return task.isFinished(); });
+    EXPECT_THROW(task.get(), CancellationError);
+    reader->close();
+    testing::drainMainLoop();
+}
+
+TEST(FileAudioReaderHostile, FifosAndDevicesAreRefusedWithoutWaitingForThem)
+{
+    MediaFixtures fixtures;
+    // Nothing ever writes to the FIFO: opening it for reading would wait forever.
+    ASSERT_EQ(::mkfifo(fixtures.path("pipe.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/urandom", fixtures.path("random.mp3"));
+    std::filesystem::create_directory(fixtures.path("folder.wav"));
+    for (const char* name : { "pipe.wav", "random.mp3", "folder.wav" }) {
+        auto error = readError(fixtures.path(name));
+        EXPECT_EQ(error.errorCase(), AudioFileLoaderError::Case::openFailed) << name;
+        EXPECT_EQ(error.message(), "Couldn't open audio file: Not a regular file") << name;
+    }
 }
 
 } // namespace

@@ -8,11 +8,22 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace tessary {
 
 MediaFile::MediaFile(const std::filesystem::path& path)
 {
+    // Only a regular file (or a link to one) is opened: a FIFO or a device would never end, or never
+    // begin, and libavformat's wait for it cannot be stopped.
+    std::error_code status;
+    const auto type = std::filesystem::status(path, status).type();
+    if (status) {
+        throw AudioFileLoaderError::openFailed(status.message());
+    }
+    if (type != std::filesystem::file_type::regular) {
+        throw AudioFileLoaderError::openFailed("Not a regular file");
+    }
     if (int error = avformat_open_input(&context_, path.c_str(), nullptr, nullptr); error < 0) {
         throw AudioFileLoaderError::openFailed(describe(error));
     }
@@ -62,6 +73,13 @@ double MediaFile::estimatedDuration() const
         }
     }
     return estimate;
+}
+
+double MediaFile::duration() const
+{
+    return context_->duration == AV_NOPTS_VALUE || context_->duration < 0
+        ? 0
+        : double(context_->duration) / AV_TIME_BASE;
 }
 
 bool MediaFile::readPacket(AVPacket* packet)

@@ -26,6 +26,8 @@ public:
     AVStream* stream(int index) const { return context_->streams[index]; }
     // The largest finite end of the audio streams, in seconds (0 when none is known).
     double estimatedDuration() const;
+    // The length the file gives itself, in seconds (0 when it gives none).
+    double duration() const;
 
     // The next packet; false at the end of the file. Throws AudioFileLoaderError::readFailed.
     bool readPacket(AVPacket* packet);

@@ -5,11 +5,13 @@
 #include "Foundation/AtomicFile.h"
 #include "Foundation/Process.h"
 #include "Foundation/Runtime.h"
+#include "Inference/BoundedJson.h"
 #include "Platform/Crypto/Sha256.h"
 
 #include <QUuid>
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -38,6 +40,8 @@ std::string installErrorSentence(InstallError::Case kind, std::int32_t status)
         return "Model validation is unavailable — restart and retry";
     case InstallError::Case::unsafeArchive:
         return "The model archive holds a file outside its folder";
+    case InstallError::Case::oversizedArchive:
+        return "The model archive unpacks to more than its size allows";
     }
     return {};
 }
@@ -70,7 +74,8 @@ void checkArchiveListing(const fs::path& archive)
         refuseUnreadableArchive(archive);
     }
     if (refusal) {
-        throw InstallError(InstallError::Case::unsafeArchive);
+        throw InstallError(
+            refusal->overLimits ? InstallError::Case::oversizedArchive : InstallError::Case::unsafeArchive);
     }
 }
 
@@ -148,6 +153,9 @@ fs::path unpackCandidateNow(const fs::path& archive, const std::string& tier, co
     return final;
 }
 
+// A tokenizer_config.json is a few kilobytes, its chat template included.
+constexpr std::size_t tokenizerConfigBytes = std::size_t(4) << 20;
+
 bool tokenizerClassNeedsRepair(const nlohmann::json& config)
 {
     auto found = config.find("tokenizer_class");
@@ -204,12 +212,13 @@ Async<fs::path> LLMInstaller::unpackCandidate(fs::path archive, std::string tier
 void LLMInstaller::normalizeTokenizerConfig(const fs::path& folder)
 {
     auto file = folder / "tokenizer_config.json";
+    std::error_code missing;
+    if (!fs::exists(file, missing)) {
+        return;
+    }
     try {
-        auto text = AtomicFile::read(file);
-        if (!text) {
-            return;
-        }
-        auto config = nlohmann::json::parse(*text, nullptr, false);
+        // Within limits, so a hostile file (nested thousands deep, say) is left for validation to refuse.
+        auto config = inference::BoundedJson::readFile(file, tokenizerConfigBytes);
         if (!config.is_object() || !tokenizerClassNeedsRepair(config)) {
             return;
         }

@@ -24,6 +24,8 @@ struct LLMInstaller {
             // The archive's listing names something that would land outside the unpacking folder (an
             // absolute name, "..", a link leading out) or is otherwise not allowed.
             unsafeArchive,
+            // The archive would unpack to more entries or bytes than its size allows (a compression bomb).
+            oversizedArchive,
         };
 
         explicit InstallError(Case kind, std::int32_t tarStatus = 0);

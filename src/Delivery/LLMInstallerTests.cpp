@@ -191,6 +191,17 @@ TEST_F(LLMInstallerTest, MembersLeadingOutAreRefusedAndNothingIsLeft)
     }
 }
 
+TEST_F(LLMInstallerTest, AnArchiveOverItsLimitsIsRefusedForItsSizeAndNothingIsLeft)
+{
+    // 20 MiB of zeros pack into a few kilobytes: far more than 16 times the archive unpacks.
+    testing::TestArchive archive;
+    archive.folder("m").zeros("m/w", 20 << 20);
+    auto error = failureOf(write("bomb.tar.gz", archive.bytes()));
+    EXPECT_EQ(error.kind(), InstallError::Case::oversizedArchive);
+    EXPECT_STREQ(error.what(), "The model archive unpacks to more than its size allows");
+    EXPECT_EQ(leftovers(), std::set<std::string> { ".versions" });
+}
+
 TEST_F(LLMInstallerTest, TheDigestIsLowerCaseHexOfTheWholeFile)
 {
     auto digestOf = [](const fs::path& file) {
@@ -266,6 +277,15 @@ TEST_F(TokenizerConfigTest, UnpackingRepairsTheTierRootAndToleratesABrokenConfig
         "PreTrainedTokenizer");
     auto broken = unpack(tarOf({ { "m/tokenizer_config.json", "[1, 2" } }, { "m" }));
     EXPECT_EQ(AtomicFile::read(broken / "tokenizer_config.json"), "[1, 2");
+}
+
+TEST_F(TokenizerConfigTest, AConfigNestedTensOfThousandsDeepIsLeftAsItIsAndNoStagingRemains)
+{
+    const std::string deep = R"({"tokenizer_class": "TokenizersBackend", "x": )" + std::string(70'000, '[')
+        + std::string(70'000, ']') + "}";
+    auto unpacked = unpack(tarOf({ { "m/tokenizer_config.json", deep } }, { "m" }));
+    EXPECT_EQ(AtomicFile::read(unpacked / "tokenizer_config.json"), deep);
+    EXPECT_EQ(leftovers(), std::set<std::string> { ".versions" }) << "the staging folder is removed";
 }
 
 } // namespace

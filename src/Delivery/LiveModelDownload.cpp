@@ -1,6 +1,7 @@
 #include "Delivery/LiveModelDownload.h"
 
 #include "Data/JSONUuid.h"
+#include "Delivery/JSONByteString.h"
 #include "Foundation/MainExecutor.h"
 #include "Foundation/PrivateFolder.h"
 #include "Foundation/Runtime.h"
@@ -72,10 +73,9 @@ struct LiveModelDownload::Transfer {
         if (written == 0 || validator.empty() || (status != 200 && status != 206)) {
             return std::nullopt;
         }
-        return nlohmann::json {
-            { "url", url }, { "partialFile", partial.string() }, { "bytes", written },
-            { validatorKind, validator }
-        }.dump();
+        nlohmann::json blob { { "url", url }, { "partialFile", partial.string() }, { "bytes", written } };
+        JSONByteString::put(blob, validatorKind, validator);
+        return blob.dump();
     }
 
     // Takes up the blob's partial file; false when the blob is malformed, names a file that is not one of
@@ -91,8 +91,9 @@ struct LiveModelDownload::Transfer {
             url = json.at("url").get<std::string>();
             partial = json.at("partialFile").get<std::string>();
             written = json.at("bytes").get<std::int64_t>();
-            validatorKind = json.contains("etag") ? "etag" : "lastModified";
-            validator = json.at(validatorKind).get<std::string>();
+            auto etag = JSONByteString::get(json, "etag");
+            validatorKind = etag ? "etag" : "lastModified";
+            validator = etag ? *etag : JSONByteString::get(json, validatorKind).value_or("");
         } catch (const std::exception&) {
             return false;
         }

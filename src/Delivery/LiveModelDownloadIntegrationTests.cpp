@@ -159,6 +159,17 @@ TEST_F(LiveModelDownloadTest, AStopAnswersResumeDataAndTheRestartAsksOnlyTheRest
         platform::Sha256::hex(platform::Sha256::digest(archive)));
 }
 
+TEST_F(LiveModelDownloadTest, AnETagThatIsNotUtf8IsKeptInTheResumeDataAndTheRestartFinishes)
+{
+    service.setETag(std::string("\"v\xff\xfe\"", 6));
+    auto blob = stoppedMidway();
+    ASSERT_FALSE(blob.empty());
+    EXPECT_EQ(nlohmann::json::parse(blob).value("etagHex", ""), "2276fffe22") << blob;
+    start(blob);
+    pumpUntilEnded();
+    EXPECT_EQ(finishedFile().first, archive);
+}
+
 TEST_F(LiveModelDownloadTest, AChangedEntityRestartsFromByteZero)
 {
     auto blob = stoppedMidway();

@@ -1,5 +1,6 @@
 #include "Delivery/SegmentedArtifactDownload.h"
 
+#include "Delivery/JSONByteString.h"
 #include "Delivery/ModelPaths.h"
 #include "Delivery/ProgressTracker.h"
 #include "Delivery/RangeStream.h"
@@ -39,6 +40,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <sys/statvfs.h>
 #include <system_error>
 
@@ -169,7 +171,7 @@ std::string SegmentedArtifactDownload::Meta::encoded() const
 {
     nlohmann::json object { { "totalBytes", totalBytes } };
     if (etag) {
-        object["etag"] = *etag;
+        JSONByteString::put(object, "etag", *etag);
     }
     if (partSize) {
         object["partSize"] = *partSize;
@@ -189,11 +191,10 @@ std::optional<SegmentedArtifactDownload::Meta> SegmentedArtifactDownload::Meta::
         return std::nullopt;
     }
     Meta meta { total->get<std::int64_t>(), std::nullopt, std::nullopt };
-    if (auto etag = object.find("etag"); etag != object.end() && !etag->is_null()) {
-        if (!etag->is_string()) {
-            return std::nullopt;
-        }
-        meta.etag = etag->get<std::string>();
+    try {
+        meta.etag = JSONByteString::get(object, "etag");
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
     }
     if (auto size = object.find("partSize"); size != object.end() && !size->is_null()) {
         if (!size->is_number_integer()) {

@@ -230,6 +230,12 @@ TEST_F(SegmentedDownloadTest, AChangedServerCopyWipesThePartsOnceAndStartsOver)
     }
 }
 
+TEST_F(SegmentedDownloadTest, AnETagThatIsNotUtf8IsRecordedAndTheFetchCompletes)
+{
+    service.setETag(std::string("\"v\xff\xfe\"", 6));
+    expectArchive(fetched(1000));
+}
+
 TEST_F(SegmentedDownloadTest, StaleAgainReachesTheCallerWithoutAThirdAttempt)
 {
     service.script({ Answer { .status = 416 }, Answer { .status = 416 }, Answer { .status = 416 } });

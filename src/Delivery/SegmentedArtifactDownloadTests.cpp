@@ -95,6 +95,24 @@ TEST(SegmentedArtifactDownloadMeta, RoundTripsAndReadsOnlyWellFormedRecords)
     }
 }
 
+TEST(SegmentedArtifactDownloadMeta, AnyETagByteStringRoundTrips)
+{
+    const std::string tags[] = { std::string("\"v\xff\xfe\"", 6), std::string("W/\"\xc3\x28\"", 7),
+        std::string("\0\x80", 2), "\"plain\"", "\"caf\xc3\xa9\"" };
+    for (const auto& tag : tags) {
+        Download::Meta meta { 1000, tag, 64 };
+        EXPECT_EQ(Download::Meta::decode(meta.encoded()), meta) << meta.encoded();
+    }
+    const Download::Meta binary { 7, std::string("\xff", 1), std::nullopt };
+    EXPECT_EQ(binary.encoded(), R"({"etagHex":"ff","totalBytes":7})");
+    const Download::Meta text { 7, "\"v1\"", std::nullopt };
+    EXPECT_EQ(text.encoded(), R"({"etag":"\"v1\"","totalBytes":7})") << "a UTF-8 tag is stored as before";
+    for (const char* record : { R"({"totalBytes":7,"etagHex":"f"})", R"({"totalBytes":7,"etagHex":"zz"})",
+             R"({"totalBytes":7,"etagHex":5})" }) {
+        EXPECT_EQ(Download::Meta::decode(record), std::nullopt) << record;
+    }
+}
+
 TEST(SegmentedArtifactDownloadPlan, SplitsIntoFullPartsAndARemainder)
 {
     auto parts = Download::plan(150'000'000, 67'108'864);

@@ -114,10 +114,10 @@ std::optional<Refusal> firstRefusal(const fs::path& file, const Limits& limits)
         }
         bytes += std::uint64_t(archive_entry_size(entry));
         if (++entries > limits.entries) {
-            return Refusal { {}, "the archive holds too many entries" };
+            return Refusal { {}, "the archive holds too many entries", true };
         }
         if (bytes > limits.bytes) {
-            return Refusal { name, "the archive unpacks to too many bytes" };
+            return Refusal { name, "the archive unpacks to too many bytes", true };
         }
     }
 }

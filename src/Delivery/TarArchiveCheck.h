@@ -28,6 +28,8 @@ struct Limits {
 struct Refusal {
     std::string member;
     std::string reason;
+    // Refused for its size (too many entries or bytes), not for what an entry is or where it goes.
+    bool overLimits = false;
 };
 
 // The archive's headers could not be read (not gzip, not tar, truncated).

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -130,16 +132,34 @@ std::optional<std::string> read(const std::filesystem::path& file)
     if (!std::filesystem::exists(file, error)) {
         return std::nullopt;
     }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    // Non-blocking, so that a FIFO in the file's place is refused at once instead of waiting for a writer.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
         failFile("open", file);
     }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) {
-        failFile("read", file);
+    struct stat status { };
+    if (::fstat(fd.get(), &status) != 0) {
+        failFile("inspect", file);
     }
-    return contents.str();
+    if (!S_ISREG(status.st_mode)) {
+        throw std::system_error(
+            std::make_error_code(std::errc::invalid_argument), "not a regular file: " + file.string());
+    }
+    std::string contents;
+    char block[65536];
+    for (;;) {
+        auto count = ::read(fd.get(), block, sizeof(block));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            failFile("read", file);
+        }
+        if (count == 0) {
+            return contents;
+        }
+        contents.append(block, std::size_t(count));
+    }
 }
 
 } // namespace tessary::AtomicFile

@@ -26,7 +26,7 @@ void write(const std::filesystem::path& target, std::string_view data,
     const BeforeRenameHook& beforeRename = {}, Access access = Access::owner);
 
 // The file's bytes, or nullopt when it does not exist. Throws std::system_error when it exists but cannot
-// be read.
+// be read or is not a regular file (a link to one is followed; a FIFO or a device is refused unread).
 std::optional<std::string> read(const std::filesystem::path& file);
 
 } // namespace AtomicFile

@@ -94,6 +94,19 @@ TEST_F(AtomicFileTests, ReadOfMissingFileIsNullopt)
     EXPECT_FALSE(AtomicFile::read(folder_ / "absent"));
 }
 
+TEST_F(AtomicFileTests, ReadRefusesFifosAndDevicesWithoutWaitingAndFollowsLinksToFiles)
+{
+    // Nothing ever writes to the FIFO: reading it would wait forever.
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder_ / "zero");
+    for (const char* name : { "fifo", "zero" }) {
+        EXPECT_THROW(AtomicFile::read(folder_ / name), std::system_error) << name;
+    }
+    AtomicFile::write(folder_ / "real", "content");
+    fs::create_symlink(folder_ / "real", folder_ / "link");
+    EXPECT_EQ(AtomicFile::read(folder_ / "link"), "content");
+}
+
 TEST_F(AtomicFileTests, FolderThatIsAFileThrowsAndLeavesItAlone)
 {
     auto blocker = folder_ / "blocker";

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 namespace tessary::Paths {
@@ -43,7 +44,10 @@ std::filesystem::path cacheHome()
 }
 std::filesystem::path runtimeDir()
 {
-    return fromEnvironment("XDG_RUNTIME_DIR", std::filesystem::temp_directory_path());
+    // Without a runtime folder (startx, ssh) the temporary folder is shared by every user: a folder of this
+    // user's own in it, named by the user id.
+    return fromEnvironment("XDG_RUNTIME_DIR",
+        std::filesystem::temp_directory_path() / ("tessary-" + std::to_string(::getuid())));
 }
 
 std::filesystem::path appDataDirectory()

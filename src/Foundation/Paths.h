@@ -12,7 +12,9 @@ std::filesystem::path home();
 std::filesystem::path dataHome(); // $XDG_DATA_HOME or ~/.local/share
 std::filesystem::path configHome(); // $XDG_CONFIG_HOME or ~/.config
 std::filesystem::path cacheHome(); // $XDG_CACHE_HOME or ~/.cache
-std::filesystem::path runtimeDir(); // $XDG_RUNTIME_DIR or the temporary folder
+// $XDG_RUNTIME_DIR, else "tessary-<user id>" in the temporary folder (not created here: create it with
+// PrivateFolder::createOwned, since another user may have made it first).
+std::filesystem::path runtimeDir();
 
 // The application's data folder: <data home>/wordmere/.
 std::filesystem::path appDataDirectory();

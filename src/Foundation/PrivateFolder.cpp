@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessary::PrivateFolder {
 
@@ -27,6 +28,24 @@ bool create(const std::filesystem::path& folder, std::error_code& error)
         if (!error) {
             error = std::make_error_code(std::errc::not_a_directory);
         }
+        return false;
+    }
+    return true;
+}
+
+bool createOwned(const std::filesystem::path& folder, std::error_code& error)
+{
+    if (!create(folder, error)) {
+        return false;
+    }
+    struct stat status { };
+    if (::lstat(folder.c_str(), &status) != 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()
+        || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        error = std::make_error_code(std::errc::operation_not_permitted);
         return false;
     }
     return true;

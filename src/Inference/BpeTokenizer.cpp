@@ -1,15 +1,17 @@
 #include "Inference/BpeTokenizer.h"
 
 #include "Inference/ModelFileError.h"
+#include "Inference/ModelJsonFile.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utypes.h>
 
 #include <array>
-#include <fstream>
 #include <limits>
+#include <string>
 
 namespace tessary::inference {
 
@@ -44,6 +46,10 @@ struct BpeByteAlphabet {
     }
 };
 
+// The split pattern comes from the file: each search gets this many of ICU's match-engine time steps (each
+// on the order of a millisecond), so a pattern that backtracks exponentially fails instead of hanging.
+constexpr std::int32_t bpeSplitTimeLimit = 1000;
+
 [[noreturn]] void bpeFail(const std::string& key, const std::string& problem)
 {
     throw ModelFileError("tokenizer.json key '" + key + "'", problem);
@@ -71,10 +77,21 @@ std::string bpeOptionalPart(
     bpeFail(key + ".type", "is \"" + type + "\", which is not supported");
 }
 
+// The Boolean under `flag` of `part` (at `key` in the file), `fallback` when it is absent or null.
+bool bpeFlag(const Json& part, const std::string& key, const char* flag, bool fallback)
+{
+    const auto found = part.find(flag);
+    if (found == part.end() || found->is_null())
+        return fallback;
+    if (!found->is_boolean())
+        bpeFail(key + "." + flag, "is not true or false");
+    return found->get<bool>();
+}
+
 void bpeCheckByteLevel(const Json& part, const std::string& key)
 {
     for (const char* flag : { "add_prefix_space", "use_regex" }) {
-        if (part.value(flag, false) != false)
+        if (bpeFlag(part, key, flag, false))
             bpeFail(key + "." + flag, "is true, which is not supported");
     }
 }
@@ -111,15 +128,12 @@ std::optional<std::string> bpeConfigToken(const Json& config, const char* key)
     throw ModelFileError("tokenizer_config.json key '" + std::string(key) + "'", "is not a token text");
 }
 
-Json bpeReadJson(const std::filesystem::path& path)
+// The list under `key`, or an empty one when it is absent.
+const Json& bpeList(const Json& object, const char* key)
 {
-    std::ifstream in(path);
-    if (!in)
-        throw ModelFileError(path.filename().string(), "cannot be read");
-    Json document = Json::parse(in, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        throw ModelFileError(path.filename().string(), "is not a JSON object");
-    return document;
+    static const Json empty = Json::array();
+    const auto found = object.find(key);
+    return found == object.end() ? empty : *found;
 }
 
 } // namespace
@@ -128,9 +142,12 @@ BpeTokenizer::~BpeTokenizer() = default;
 
 std::shared_ptr<const BpeTokenizer> BpeTokenizer::load(const std::filesystem::path& folder)
 {
-    const Json tokenizer = bpeReadJson(folder / "tokenizer.json");
+    const Json tokenizer
+        = ModelJsonFile::readObject(folder / "tokenizer.json", ModelJsonFile::tokenizerFileBytes);
     const auto configPath = folder / "tokenizer_config.json";
-    const Json config = std::filesystem::exists(configPath) ? bpeReadJson(configPath) : Json::object();
+    const Json config = std::filesystem::exists(configPath)
+        ? ModelJsonFile::readObject(configPath, ModelJsonFile::smallFileBytes)
+        : Json::object();
     return fromJson(tokenizer, config);
 }
 
@@ -146,11 +163,14 @@ std::shared_ptr<const BpeTokenizer> BpeTokenizer::fromJson(const Json& tokenizer
         bpeCheckByteLevel(tokenizer["decoder"], "decoder");
     if (!tokenizer.contains("model"))
         bpeFail("model", "is missing");
+    const Json& added = bpeList(tokenizer, "added_tokens");
+    if (!added.is_array())
+        bpeFail("added_tokens", "is not a list");
     result->readModel(tokenizer["model"]);
     if (!tokenizer.contains("pre_tokenizer") || tokenizer["pre_tokenizer"].is_null())
         bpeFail("pre_tokenizer", "is missing");
     result->readPreTokenizer(tokenizer["pre_tokenizer"]);
-    result->readAddedTokens(tokenizer.value("added_tokens", Json::array()));
+    result->readAddedTokens(added);
     result->m_bos = bpeConfigToken(tokenizerConfig, "bos_token");
     result->m_eos = bpeConfigToken(tokenizerConfig, "eos_token");
     result->m_unknown = bpeConfigToken(tokenizerConfig, "unk_token");
@@ -161,7 +181,7 @@ void BpeTokenizer::readModel(const Json& model)
 {
     if (bpeType(model, "model") != "BPE")
         bpeFail("model.type", "is \"" + model["type"].get<std::string>() + "\", which is not supported");
-    if (model.value("byte_fallback", false) != false)
+    if (bpeFlag(model, "model", "byte_fallback", false))
         bpeFail("model.byte_fallback", "is true, which is not supported");
     const auto vocab = model.find("vocab");
     if (vocab == model.end() || !vocab->is_object())
@@ -172,9 +192,7 @@ void BpeTokenizer::readModel(const Json& model)
             bpeFail("model.vocab." + text, "is not a token id");
         const auto value = id.get<std::int32_t>();
         m_vocab.emplace(text, value);
-        if (std::size_t(value) >= m_idToToken.size())
-            m_idToToken.resize(std::size_t(value) + 1);
-        m_idToToken[std::size_t(value)] = text;
+        m_idToToken[value] = text;
     }
     const auto merges = model.find("merges");
     if (merges == model.end() || !merges->is_array())
@@ -206,30 +224,33 @@ void BpeTokenizer::readModel(const Json& model)
 void BpeTokenizer::readPreTokenizer(const Json& preTokenizer)
 {
     const std::string type = bpeType(preTokenizer, "pre_tokenizer");
-    Json steps = Json::array({ preTokenizer });
-    if (type == "Sequence")
-        steps = preTokenizer.value("pretokenizers", Json::array());
+    const Json* sequence = type == "Sequence" ? &bpeList(preTokenizer, "pretokenizers") : nullptr;
+    if (sequence && !sequence->is_array())
+        bpeFail("pre_tokenizer.pretokenizers", "is not a list");
     bool byteLevel = false;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        const std::string key = type == "Sequence" ? "pre_tokenizer.pretokenizers[" + std::to_string(i) + "]"
-                                                   : std::string("pre_tokenizer");
-        const std::string stepType = bpeType(steps[i], key);
+    for (std::size_t i = 0; i < (sequence ? sequence->size() : 1); ++i) {
+        const std::string key = sequence ? "pre_tokenizer.pretokenizers[" + std::to_string(i) + "]"
+                                         : std::string("pre_tokenizer");
+        const Json& step = sequence ? (*sequence)[i] : preTokenizer;
+        const std::string stepType = bpeType(step, key);
         if (stepType == "ByteLevel") {
-            bpeCheckByteLevel(steps[i], key);
+            bpeCheckByteLevel(step, key);
             byteLevel = true;
             continue;
         }
         if (stepType != "Split" || m_split)
             bpeFail(key + ".type", "is \"" + stepType + "\", which is not supported here");
-        if (steps[i].value("behavior", "") != "Isolated" || steps[i].value("invert", false))
+        const auto behavior = step.find("behavior");
+        if (behavior == step.end() || *behavior != Json("Isolated") || bpeFlag(step, key, "invert", false))
             bpeFail(key + ".behavior", "is not \"Isolated\"");
-        const Json& pattern = steps[i].value("pattern", Json::object());
-        if (!pattern.contains("Regex") || !pattern["Regex"].is_string())
+        const auto pattern = step.find("pattern");
+        if (pattern == step.end() || !pattern->is_object() || !pattern->contains("Regex")
+            || !(*pattern)["Regex"].is_string())
             bpeFail(key + ".pattern", "is not a regular expression");
         UErrorCode status = U_ZERO_ERROR;
         UParseError where;
         m_split.reset(icu::RegexPattern::compile(
-            bpeWhiteSpacePattern(pattern["Regex"].get<std::string>()), 0, where, status));
+            bpeWhiteSpacePattern((*pattern)["Regex"].get<std::string>()), 0, where, status));
         if (U_FAILURE(status))
             bpeFail(key + ".pattern", "is not a valid regular expression");
     }
@@ -239,8 +260,6 @@ void BpeTokenizer::readPreTokenizer(const Json& preTokenizer)
 
 void BpeTokenizer::readAddedTokens(const Json& added)
 {
-    if (!added.is_array())
-        bpeFail("added_tokens", "is not a list");
     for (std::size_t i = 0; i < added.size(); ++i) {
         const Json& token = added[i];
         const std::string key = "added_tokens[" + std::to_string(i) + "]";
@@ -251,16 +270,11 @@ void BpeTokenizer::readAddedTokens(const Json& added)
             || token["content"].get<std::string>().empty())
             bpeFail(key + ".content", "is missing or empty");
         m_added.push_back({ token["content"].get<std::string>(), token["id"].get<std::int32_t>(),
-            token.value("special", false) });
+            bpeFlag(token, key, "special", false) });
     }
-    std::int32_t largest = std::int32_t(m_idToToken.size()) - 1;
-    for (const auto& token : m_added)
-        largest = std::max(largest, token.id);
-    m_idToToken.resize(std::size_t(largest) + 1);
-    m_addedById.assign(std::size_t(largest) + 1, nullptr);
     for (const auto& token : m_added) {
-        m_idToToken[std::size_t(token.id)] = token.content;
-        m_addedById[std::size_t(token.id)] = &token;
+        m_idToToken[token.id] = token.content;
+        m_addedById[token.id] = &token;
         m_vocab[token.content] = token.id;
     }
 }
@@ -324,6 +338,8 @@ void BpeTokenizer::encodePiece(std::string_view text, std::vector<std::int32_t>&
     };
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(m_split->matcher(unicode, status));
+    if (U_SUCCESS(status))
+        matcher->setTimeLimit(bpeSplitTimeLimit, status);
     std::int32_t previous = 0;
     while (U_SUCCESS(status) && matcher->find(status)) {
         const std::int32_t start = matcher->start(status);
@@ -332,6 +348,10 @@ void BpeTokenizer::encodePiece(std::string_view text, std::vector<std::int32_t>&
         emitWord(start, end);
         previous = end;
     }
+    if (status == U_REGEX_TIME_OUT)
+        bpeFail("pre_tokenizer.pattern", "takes too long to split the text");
+    if (U_FAILURE(status))
+        bpeFail("pre_tokenizer.pattern", std::string("cannot split the text (") + u_errorName(status) + ")");
     emitWord(previous, unicode.length());
 }
 
@@ -373,14 +393,15 @@ std::string BpeTokenizer::decode(std::span<const std::int32_t> ids, bool skipSpe
     const auto& alphabet = BpeByteAlphabet::instance();
     std::string bytes;
     for (const std::int32_t id : ids) {
-        if (id < 0 || std::size_t(id) >= m_idToToken.size())
+        const auto token = m_idToToken.find(id);
+        if (token == m_idToToken.end())
             continue;
-        if (const AddedToken* added = m_addedById[std::size_t(id)]) {
-            if (!(added->special && skipSpecialTokens))
-                bytes += added->content;
+        if (const auto added = m_addedById.find(id); added != m_addedById.end()) {
+            if (!(added->second->special && skipSpecialTokens))
+                bytes += added->second->content;
             continue;
         }
-        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(m_idToToken[std::size_t(id)]);
+        const icu::UnicodeString text = icu::UnicodeString::fromUTF8(token->second);
         for (std::int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
             const auto found = alphabet.codePointToByte.find(char32_t(text.char32At(i)));
             if (found != alphabet.codePointToByte.end())
@@ -404,9 +425,10 @@ std::optional<std::int32_t> BpeTokenizer::tokenToId(std::string_view token) cons
 
 std::optional<std::string> BpeTokenizer::idToToken(std::int32_t id) const
 {
-    if (id < 0 || std::size_t(id) >= m_idToToken.size() || (m_idToToken[std::size_t(id)].empty()))
+    const auto found = m_idToToken.find(id);
+    if (found == m_idToToken.end() || found->second.empty())
         return std::nullopt;
-    return m_idToToken[std::size_t(id)];
+    return found->second;
 }
 
 } // namespace tessary::inference

@@ -70,10 +70,11 @@ private:
     const AddedToken* addedAt(std::string_view text, std::size_t position) const;
 
     std::unordered_map<std::string, std::int32_t> m_vocab;
-    std::vector<std::string> m_idToToken;
+    // Keyed by id rather than indexed, so a file's sparse ids (one of 100,000,000, say) cost one entry each.
+    std::unordered_map<std::int32_t, std::string> m_idToToken;
     std::unordered_map<std::string, int> m_mergeRanks;
     std::vector<AddedToken> m_added;
-    std::vector<const AddedToken*> m_addedById;
+    std::unordered_map<std::int32_t, const AddedToken*> m_addedById;
     std::unique_ptr<icu::RegexPattern> m_split;
     bool m_nfc = false;
     std::optional<std::string> m_bos;

@@ -1,16 +1,28 @@
 #include "Inference/QwenConfig.h"
 
 #include "Inference/ModelFileError.h"
+#include "Inference/ModelJsonFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <limits>
 
 namespace tessary::inference {
 
 namespace {
 
 using Json = nlohmann::json;
+
+// A value as an error message shows it: scalars as written, lists and objects by their kind only, so no
+// untrusted subtree is printed.
+std::string shown(const Json& value)
+{
+    if (value.is_array())
+        return "a list";
+    if (value.is_object())
+        return "an object";
+    return value.dump();
+}
 
 struct QwenConfigReader {
     const Json& document;
@@ -55,6 +67,15 @@ struct QwenConfigReader {
         return found->get<bool>();
     }
 
+    // a × b, refused when it does not fit in 64 bits (the model's widths and matrix sizes are such products).
+    std::int64_t product(std::int64_t a, std::int64_t b, const std::string& key) const
+    {
+        std::int64_t result = 0;
+        if (__builtin_mul_overflow(a, b, &result))
+            fail(key, "makes a shape too large to compute");
+        return result;
+    }
+
     void absentOrFalse(const std::string& key) const
     {
         const auto found = document.find(key);
@@ -68,11 +89,18 @@ struct QwenConfigReader {
         if (found == document.end() || found->is_null())
             return {};
         std::vector<std::int32_t> ids;
-        for (const Json& id : found->is_array() ? *found : Json::array({ *found })) {
-            if (!id.is_number_integer() || id.get<std::int64_t>() < 0)
+        auto add = [&](const Json& id) {
+            if (!id.is_number_integer() || id.get<std::int64_t>() < 0
+                || id.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())
                 fail(key, "is not a token id or a list of them");
             ids.push_back(id.get<std::int32_t>());
+        };
+        if (!found->is_array()) {
+            add(*found);
+            return ids;
         }
+        for (const Json& id : *found)
+            add(id);
         return ids;
     }
 
@@ -93,7 +121,7 @@ struct QwenConfigReader {
                 key + ".group_size", "is " + group->dump() + "; only groups of 32, 64 and 128 are supported");
         const auto mode = object.find("mode");
         if (mode != object.end() && *mode != Json("affine"))
-            fail(key + ".mode", "is " + mode->dump() + "; only affine quantisation is supported");
+            fail(key + ".mode", "is " + shown(*mode) + "; only affine quantisation is supported");
         return { bits->get<int>(), group->get<std::int64_t>() };
     }
 
@@ -119,13 +147,7 @@ struct QwenConfigReader {
 
 QwenConfig QwenConfig::fromFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    if (!in)
-        throw ModelFileError(path.filename().string(), "cannot be read");
-    Json document = Json::parse(in, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        throw ModelFileError(path.filename().string(), "is not a JSON object");
-    return fromJson(document, path.filename().string());
+    return fromJson(ModelJsonFile::readObject(path, ModelJsonFile::smallFileBytes), path.filename().string());
 }
 
 QwenConfig QwenConfig::fromJson(const nlohmann::json& document, const std::string& fileName)
@@ -133,7 +155,7 @@ QwenConfig QwenConfig::fromJson(const nlohmann::json& document, const std::strin
     const QwenConfigReader reader { document, fileName };
     const Json& type = reader.required("model_type");
     if (type != Json("qwen3"))
-        reader.fail("model_type", "is " + type.dump() + "; only \"qwen3\" models are supported");
+        reader.fail("model_type", "is " + shown(type) + "; only \"qwen3\" models are supported");
     reader.absentOrFalse("rope_scaling");
     reader.absentOrFalse("attention_bias");
     reader.absentOrFalse("mlp_bias");
@@ -153,6 +175,10 @@ QwenConfig QwenConfig::fromJson(const nlohmann::json& document, const std::strin
         reader.fail("num_key_value_heads", "does not divide num_attention_heads");
     if (config.headDim % 2 != 0)
         reader.fail("head_dim", "is odd");
+    const auto queryWidth = reader.product(config.heads, config.headDim, "head_dim");
+    reader.product(queryWidth, config.hiddenSize, "head_dim");
+    reader.product(config.intermediateSize, config.hiddenSize, "intermediate_size");
+    reader.product(config.vocabSize, config.hiddenSize, "vocab_size");
     reader.quantization(config);
     return config;
 }

@@ -98,6 +98,19 @@ private:
 
 namespace {
 
+// The head size, once the first layer's query norm has it: the rotary table is sized by it, so it is checked
+// against the tensors before that table is built.
+std::int64_t qwenCheckedHeadDim(const QwenConfig& config, const SafetensorsShards& shards)
+{
+    const std::string name = "model.layers.0.self_attn.q_norm.weight";
+    const Tensor& norm = shards.tensor(name);
+    if (norm.rank() < 1 || norm.elementCount() != config.headDim
+        || norm.dim(norm.rank() - 1) != config.headDim)
+        throw ModelFileError("tensor '" + name + "'",
+            "does not have the shape [" + std::to_string(config.headDim) + "] that head_dim gives");
+    return config.headDim;
+}
+
 constexpr std::int64_t gatingGrain = 1024;
 // Positions of the key-value cache one thread reads back at least: a long context's f16 cache is read in
 // full for every layer and token.
@@ -136,7 +149,7 @@ QwenModel::QwenModel(
     , m_shards(std::move(shards))
     , m_pool(pool)
     , m_precision(precision)
-    , m_rope(m_config.headDim, float(m_config.ropeTheta))
+    , m_rope(qwenCheckedHeadDim(m_config, m_shards), float(m_config.ropeTheta))
 {
     const QwenConfig& c = m_config;
     QwenWeightBinder bind(c, m_shards);

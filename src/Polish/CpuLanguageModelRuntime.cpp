@@ -3,6 +3,7 @@
 #include "Inference/BpeTokenizer.h"
 #include "Inference/KVCache.h"
 #include "Inference/ModelFileError.h"
+#include "Inference/ModelJsonFile.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
 #include "Inference/StreamingDetokenizer.h"
@@ -20,8 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
+#include <cstdint>
 #include <future>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -200,19 +202,24 @@ std::vector<TokenID> cpuGenerationEndIds(const std::filesystem::path& directory)
     const auto path = directory / "generation_config.json";
     if (!std::filesystem::exists(path))
         return {};
-    std::ifstream in(path);
-    const auto document = nlohmann::json::parse(in, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        throw inference::ModelFileError("generation_config.json", "is not a JSON object");
+    const auto document
+        = inference::ModelJsonFile::readObject(path, inference::ModelJsonFile::smallFileBytes);
     const auto found = document.find("eos_token_id");
     if (found == document.end() || found->is_null())
         return {};
     std::vector<TokenID> ids;
-    for (const auto& id : found->is_array() ? *found : nlohmann::json::array({ *found })) {
-        if (!id.is_number_integer())
+    auto add = [&ids](const nlohmann::json& id) {
+        if (!id.is_number_integer() || id.get<std::int64_t>() < std::numeric_limits<TokenID>::min()
+            || id.get<std::int64_t>() > std::numeric_limits<TokenID>::max())
             throw inference::ModelFileError("generation_config.json key 'eos_token_id'", "is not a token id");
         ids.push_back(id.get<TokenID>());
+    };
+    if (!found->is_array()) {
+        add(*found);
+        return ids;
     }
+    for (const auto& id : *found)
+        add(id);
     return ids;
 }
 

@@ -113,6 +113,22 @@ TEST_F(CpuLanguageModelRuntimeTest, ABrokenTierFailsNamingTheKey)
     EXPECT_THROW(load(noTokenizer), TokenizerError);
 }
 
+TEST_F(CpuLanguageModelRuntimeTest, AGenerationConfigNestedTensOfThousandsDeepFailsTheLoad)
+{
+    const auto folder = fixtures.copy("tied4", "runtime-deep-generation-config");
+    std::ofstream(folder / "generation_config.json")
+        << "{\"eos_token_id\": " + std::string(70'000, '[') + std::string(70'000, ']') + "}";
+    try {
+        load(folder);
+        FAIL() << "loaded";
+    } catch (const LanguageModelError& error) {
+        EXPECT_EQ(error.errorCase(), LanguageModelError::Case::loadFailed);
+        EXPECT_NE(error.message().find("generation_config.json is nested more than 64 levels deep"),
+            std::string::npos)
+            << error.message();
+    }
+}
+
 TEST_F(CpuLanguageModelRuntimeTest, StreamsTheGreedyTokensAsTextUntilTheBudget)
 {
     const auto reference = fixtures.reference("tied4");

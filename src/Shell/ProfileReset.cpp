@@ -8,7 +8,9 @@
 #include "Shell/ResetRelaunch.h"
 
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace tessary {
@@ -31,6 +33,13 @@ bool isPresent(const std::filesystem::path& path)
     auto status = std::filesystem::symlink_status(path, error);
     // An entry whose state cannot be read counts as present: it was not shown to be gone.
     return status.type() != std::filesystem::file_type::not_found;
+}
+
+// The temporary folder is shared by every user: an archive of that name another user made there is theirs.
+bool ownedByThisUser(const std::filesystem::path& entry)
+{
+    struct stat status { };
+    return ::lstat(entry.c_str(), &status) == 0 && status.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -144,7 +153,7 @@ bool ProfileReset::removeLocalFiles()
     std::filesystem::directory_iterator entries(std::filesystem::temp_directory_path(error), error);
     std::vector<std::filesystem::path> archives;
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (isJoinedArchive(entries->path().filename().string())) {
+        if (isJoinedArchive(entries->path().filename().string()) && ownedByThisUser(entries->path())) {
             archives.push_back(entries->path());
         }
     }

@@ -402,6 +402,26 @@ TEST_F(ProfileResetTest, AnUnremovableArchiveInTheTemporaryFolderStopsTheReset)
     EXPECT_EQ(quits, 0);
 }
 
+TEST_F(ProfileResetTest, AnotherUsersArchiveInTheTemporaryFolderIsLeftAndTheResetCompletes)
+{
+    createOurFiles();
+    const auto theirs = root() / "tmp" / "wm-segmented-0.tar.gz";
+    writeFile(theirs, "another user's");
+    if (::chown(theirs.c_str(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    // The shared temporary folder's sticky bit keeps this user from removing it.
+    remover->refused.insert(theirs);
+
+    resetAndWait();
+
+    EXPECT_FALSE(world.state->toast());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(readFile(theirs), "another user's");
+    EXPECT_FALSE(fs::exists(root() / "tmp" / "wm-segmented-q.tar.gz"));
+    EXPECT_FALSE(fs::exists(config() / "tessary"));
+}
+
 TEST_F(ProfileResetTest, WritingThatCannotBeErasedStopsBeforeTheFoldersAndKeepsTheHold)
 {
     createOurFiles();

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Writes one small valid GGUF file and one safetensors file as the fuzzers' starting corpus.
+"""Writes one small valid file for each fuzzer as its starting corpus: a GGUF file, a safetensors file, a
+tokenizer.json and a config.json.
 
-Usage: make_seeds.py GGUF_FOLDER SAFETENSORS_FOLDER
+Usage: make_seeds.py GGUF_FOLDER SAFETENSORS_FOLDER TOKENIZER_FOLDER CONFIG_FOLDER
 """
 
 import json
@@ -35,12 +36,45 @@ def safetensors_seed():
     return struct.pack("<Q", len(header)) + header + bytes(24)
 
 
+def tokenizer_seed():
+    # Byte-level BPE: every byte's character of the printable alphabet, and "h e", "he l" merged.
+    printable = [*range(ord("!"), ord("~") + 1), *range(0xA1, 0xAD), *range(0xAE, 0x100)]
+    others = [256 + i for i in range(256 - len(printable))]
+    vocab = {chr(c): i for i, c in enumerate(printable + others)}
+    vocab.update({"he": len(vocab), "hel": len(vocab) + 1})
+    return json.dumps({
+        "normalizer": {"type": "NFC"},
+        "pre_tokenizer": {"type": "Sequence", "pretokenizers": [
+            {"type": "Split", "pattern": {"Regex": "\\s+|\\p{L}+|\\p{N}|[^\\s\\p{L}\\p{N}]+"},
+             "behavior": "Isolated", "invert": False},
+            {"type": "ByteLevel", "add_prefix_space": False, "use_regex": False}]},
+        "model": {"type": "BPE", "vocab": vocab, "merges": ["h e", "he l"]},
+        "added_tokens": [{"id": len(vocab), "content": "<|im_end|>", "special": True}],
+        "decoder": {"type": "ByteLevel"},
+    }).encode()
+
+
+def config_seed():
+    return json.dumps({
+        "model_type": "qwen3", "hidden_size": 64, "intermediate_size": 128, "num_hidden_layers": 2,
+        "num_attention_heads": 4, "num_key_value_heads": 2, "head_dim": 16, "vocab_size": 320,
+        "rms_norm_eps": 1e-6, "rope_theta": 1000000.0, "tie_word_embeddings": True, "eos_token_id": [1, 2],
+        "quantization": {"bits": 4, "group_size": 32, "model.layers.0.mlp.down_proj": False,
+                         "model.layers.1.mlp.up_proj": {"bits": 8, "group_size": 64}},
+    }).encode()
+
+
 def main():
-    gguf, safetensors = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    gguf.mkdir(parents=True, exist_ok=True)
-    safetensors.mkdir(parents=True, exist_ok=True)
-    (gguf / "seed.gguf").write_bytes(gguf_seed())
-    (safetensors / "seed.safetensors").write_bytes(safetensors_seed())
+    seeds = {
+        "seed.gguf": gguf_seed(),
+        "seed.safetensors": safetensors_seed(),
+        "tokenizer.json": tokenizer_seed(),
+        "config.json": config_seed(),
+    }
+    for folder, (name, data) in zip(sys.argv[1:5], seeds.items()):
+        path = pathlib.Path(folder)
+        path.mkdir(parents=True, exist_ok=True)
+        (path / name).write_bytes(data)
 
 
 if __name__ == "__main__":

@@ -105,6 +105,13 @@ TEST(BpeTokenizerTiny, RefusesUnknownPartsAndBadMergesByKey)
             "'model.merges[" },
         { "no vocabulary", [](Json& t) { t["model"].erase("vocab"); }, "'model.vocab'" },
         { "bad added token", [](Json& t) { t["added_tokens"][0].erase("id"); }, "'added_tokens[0].id'" },
+        // Mistyped values the fuzzer finds: each is refused by its key, not by the JSON library.
+        { "numeric flag", [](Json& t) { t["decoder"]["use_regex"] = 1; }, "'decoder.use_regex' is not true" },
+        { "numeric behaviour", [](Json& t) { t["pre_tokenizer"]["pretokenizers"][0]["behavior"] = 3; },
+            "'pre_tokenizer.pretokenizers[0].behavior'" },
+        { "textual special", [](Json& t) { t["added_tokens"][0]["special"] = "yes"; },
+            "'added_tokens[0].special'" },
+        { "textual fallback", [](Json& t) { t["model"]["byte_fallback"] = "no"; }, "'model.byte_fallback'" },
     };
     std::ifstream in(testing::TinyQwenFixtures::instance().folder("tied4") / "tokenizer.json");
     const Json original = Json::parse(in);
@@ -120,6 +127,57 @@ TEST(BpeTokenizerTiny, RefusesUnknownPartsAndBadMergesByKey)
                 << refusal.name << ": " << error.message();
         }
     }
+}
+
+std::string bpeTestMessage(const std::function<void()>& load)
+{
+    try {
+        load();
+    } catch (const ModelFileError& error) {
+        return error.message();
+    }
+    return "loaded";
+}
+
+Json bpeTestTinyJson(const std::string& file)
+{
+    std::ifstream in(testing::TinyQwenFixtures::instance().folder("tied4") / file);
+    return Json::parse(in);
+}
+
+TEST(BpeTokenizerHostile, FilesNestedTensOfThousandsDeepAreRefusedNamingTheFile)
+{
+    const std::string deep = std::string(70'000, '[') + std::string(70'000, ']');
+    for (const char* file : { "tokenizer.json", "tokenizer_config.json" }) {
+        const auto folder = testing::TinyQwenFixtures::instance().copy("tied4", "deep-tokenizer");
+        std::ofstream(folder / file) << "{\"model\": {\"vocab\": " + deep + "}}";
+        EXPECT_EQ(bpeTestMessage([&] { BpeTokenizer::load(folder); }),
+            std::string("The model file is damaged: ") + file + " is nested more than 64 levels deep.");
+    }
+}
+
+TEST(BpeTokenizerHostile, SparseIdsCostOneEntryEach)
+{
+    Json tokenizer = bpeTestTinyJson("tokenizer.json");
+    tokenizer["model"]["vocab"]["far"] = 100'000'000;
+    tokenizer["model"]["vocab"]["farther"] = 1'000'000'000;
+    tokenizer["added_tokens"].push_back({ { "id", 1 << 24 }, { "content", "<|far|>" }, { "special", true } });
+    const auto loaded = BpeTokenizer::fromJson(tokenizer, Json::object());
+    EXPECT_EQ(loaded->idToToken(100'000'000), "far");
+    EXPECT_EQ(loaded->idToToken(1'000'000'000), "farther");
+    EXPECT_EQ(loaded->idToToken(99'999'999), std::nullopt);
+    EXPECT_EQ(loaded->decode(Ids { 116, 1 << 24, 100'000'000 }, false), "t<|far|>far");
+    EXPECT_EQ(loaded->decode(Ids { 116, 1 << 24, 5'000'000 }, true), "t");
+}
+
+TEST(BpeTokenizerHostile, ASplitPatternThatBacktracksWithoutEndFailsInsteadOfHanging)
+{
+    Json tokenizer = bpeTestTinyJson("tokenizer.json");
+    tokenizer["pre_tokenizer"]["pretokenizers"][0]["pattern"]["Regex"] = "(a|aa)+$";
+    const auto loaded = BpeTokenizer::fromJson(tokenizer, Json::object());
+    EXPECT_EQ(bpeTestMessage([&] { loaded->encode(std::string(40, 'a') + "!"); }),
+        "The model file is damaged: tokenizer.json key 'pre_tokenizer.pattern' takes too long to split the "
+        "text.");
 }
 
 // ---- the real Qwen3 tokenizer

@@ -373,6 +373,24 @@ const std::vector<QwenRefusal>& qwenRefusals()
             },
             "tensor 'model.layers.0.self_attn.o_proj.scales'" },
         { "no weights", [](auto f) { std::filesystem::remove(f / "model.safetensors"); }, ".safetensors" },
+        { "nested 70,000 deep",
+            [](auto f) {
+                std::ofstream(f / "config.json")
+                    << "{\"model_type\":" + std::string(70'000, '[') + std::string(70'000, ']') + "}";
+            },
+            "config.json is nested more than 64 levels deep" },
+        // The rotary table is sized by head_dim: 2^40 would ask for 4 TB before any tensor was looked at.
+        { "huge head size",
+            [](auto f) { qwenTestEditConfig(f, [](Json& c) { c["head_dim"] = std::int64_t(1) << 40; }); },
+            "tensor 'model.layers.0.self_attn.q_norm.weight' does not have the shape [1099511627776]" },
+        { "heads times head size beyond 64 bits",
+            [](auto f) {
+                qwenTestEditConfig(f, [](Json& c) {
+                    c["num_attention_heads"] = std::int64_t(1) << 62;
+                    c["num_key_value_heads"] = 1;
+                });
+            },
+            "config.json key 'head_dim' makes a shape too large to compute" },
     };
     return cases;
 }

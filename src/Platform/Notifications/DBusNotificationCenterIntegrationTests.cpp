@@ -115,6 +115,8 @@ TEST_F(NotificationDesktopTest, AMarkupDaemonGetsAnEscapedBodyAndReportsClicks)
     testing::pumpUntil([&] { return testing::NotificationServer::control({ "count", "history" }) == "1\n"; });
     auto history = nlohmann::json::parse(testing::NotificationServer::control({ "history" }));
     const auto& entry = history.at("data").at(0).at(0);
+    // The daemon shows the summary as it was sent, not as markup.
+    EXPECT_EQ(entry.at("summary").at("data").get<std::string>(), "R&D <beta>");
     // The daemon shows the body's tags as text.
     auto message = entry.at("message").at("data").get<std::string>();
     EXPECT_EQ(message.find("<b>new</b>"), std::string::npos) << message;

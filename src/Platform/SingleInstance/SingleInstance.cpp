@@ -3,6 +3,7 @@
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Logger.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PrivateFolder.h"
 #include "Platform/SingleInstance/ApplicationAdaptor.h"
 
 #include <QDBusConnectionInterface>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tessary::platform {
@@ -112,7 +114,15 @@ void SingleInstance::activateOwner()
 
 InstanceRole SingleInstance::claimLock()
 {
-    lockDescriptor_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The lock only counts in a folder of this user's own: another user's lock must not make this one a
+    // second instance.
+    std::error_code error;
+    if (!PrivateFolder::createOwned(lockFile_.parent_path(), error)) {
+        singleInstanceLog().error("single instance: {} is not a folder of this user's own: {}",
+            lockFile_.parent_path().string(), error.message());
+        return InstanceRole::primary;
+    }
+    lockDescriptor_ = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockDescriptor_ < 0) {
         singleInstanceLog().error("single instance: cannot open {}", lockFile_.string());
         return InstanceRole::primary;

@@ -1,4 +1,5 @@
 #include "Foundation/BuildInfo.h"
+#include "Foundation/Paths.h"
 #include "Foundation/Process.h"
 #include "Platform/SingleInstance/SingleInstance.h"
 #include "support/DesktopSuite.h"
@@ -9,8 +10,15 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessary::platform {
 namespace {
@@ -110,6 +118,69 @@ TEST(SingleInstanceLockTest, WithoutABusOneOfTwoStartsPassesTheLock)
     first.reset();
     SingleInstance third("app.tessary.Lock", noBus(), lock);
     EXPECT_EQ(third.claim(), InstanceRole::primary);
+}
+
+// Sets an environment variable, or removes it, for one test.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value)
+        : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SingleInstanceLockTest, WithoutARuntimeFolderTheLockIsInAFolderOfTheUsersOwn)
+{
+    testing::TemporaryFolder folder;
+    ScopedEnvironment temporary("TMPDIR", folder.path().c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", nullptr);
+    // Another user's instance holds the shared lock file of the temporary folder.
+    const int theirs = ::open((folder.path() / "tessary.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+    auto noBus = [] {
+        return QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/tessary-bus"), QStringLiteral("none"));
+    };
+    const auto lock = Paths::runtimeDir() / "tessary.lock";
+    EXPECT_EQ(lock.parent_path(), folder.path() / ("tessary-" + std::to_string(::getuid())));
+    SingleInstance first("app.tessary.Lock", noBus(), lock);
+    SingleInstance second("app.tessary.Lock", noBus(), lock);
+    EXPECT_EQ(first.claim(), InstanceRole::primary) << "the other user's lock is not this user's";
+    EXPECT_EQ(second.claim(), InstanceRole::secondary) << "this user's own lock still holds";
+    struct stat status { };
+    ASSERT_EQ(::stat(lock.parent_path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ::close(theirs);
+}
+
+TEST(SingleInstanceLockTest, ALockFolderThatIsNotTheUsersOwnIsNotUsed)
+{
+    testing::TemporaryFolder folder;
+    const auto shared = folder.path() / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    // A lock held in a folder everyone can write to would let anyone stop this user's start.
+    const int theirs = ::open((shared / "tessary.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX | LOCK_NB), 0);
+    SingleInstance instance("app.tessary.Lock",
+        QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/tessary-bus"), QStringLiteral("none")),
+        shared / "tessary.lock");
+    EXPECT_EQ(instance.claim(), InstanceRole::primary);
+    ::close(theirs);
 }
 
 } // namespace
