@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace tessary::platform {
@@ -85,6 +86,24 @@ TEST_F(X11WorkspaceTest, FollowsTheInputFocusWithoutAnActiveWindowProperty)
     ASSERT_TRUE(application);
     EXPECT_EQ(application->processID, app->pid());
     EXPECT_EQ(application->windowTitle, "Tessary Accessibility Test");
+}
+
+TEST_F(X11WorkspaceTest, NamesTheActiveWindowAndItsWindowClassAsTheyAre)
+{
+    installDesktopFile(true);
+    X11Workspace workspace;
+    auto application = frontmost(workspace);
+    ASSERT_TRUE(application);
+    const auto active = Process::run({ "xdotool", "getactivewindow" });
+    ASSERT_TRUE(active.exit.succeeded()) << active.errorOutput;
+    EXPECT_EQ(application->windowID, std::stoul(active.output));
+    const auto wmClass
+        = Process::run({ "xprop", "-id", active.output.substr(0, active.output.find('\n')), "WM_CLASS" });
+    ASSERT_TRUE(wmClass.exit.succeeded()) << wmClass.errorOutput;
+    EXPECT_EQ(wmClass.output,
+        "WM_CLASS(STRING) = \"" + application->windowInstance + "\", \"" + application->windowClass + "\"\n");
+    EXPECT_EQ(application->windowClass, "tessary-accessibility-test")
+        << "the class, though a desktop file matched";
 }
 
 } // namespace
