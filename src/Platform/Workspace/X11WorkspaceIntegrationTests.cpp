@@ -94,14 +94,13 @@ TEST_F(X11WorkspaceTest, NamesTheActiveWindowAndItsWindowClassAsTheyAre)
     X11Workspace workspace;
     auto application = frontmost(workspace);
     ASSERT_TRUE(application);
-    const auto active = Process::run({ "xdotool", "getactivewindow" });
-    ASSERT_TRUE(active.exit.succeeded()) << active.errorOutput;
-    EXPECT_EQ(application->windowID, std::stoul(active.output));
-    const auto wmClass
-        = Process::run({ "xprop", "-id", active.output.substr(0, active.output.find('\n')), "WM_CLASS" });
-    ASSERT_TRUE(wmClass.exit.succeeded()) << wmClass.errorOutput;
-    EXPECT_EQ(wmClass.output,
-        "WM_CLASS(STRING) = \"" + application->windowInstance + "\", \"" + application->windowClass + "\"\n");
+    ASSERT_TRUE(application->windowID);
+    const auto window
+        = Process::run({ "xprop", "-id", std::to_string(*application->windowID), "_NET_WM_PID", "WM_CLASS" });
+    ASSERT_TRUE(window.exit.succeeded()) << window.errorOutput;
+    EXPECT_EQ(window.output,
+        "_NET_WM_PID(CARDINAL) = " + std::to_string(app->pid()) + "\nWM_CLASS(STRING) = \""
+            + application->windowInstance + "\", \"" + application->windowClass + "\"\n");
     EXPECT_EQ(application->windowClass, "tessary-accessibility-test")
         << "the class, though a desktop file matched";
 }
