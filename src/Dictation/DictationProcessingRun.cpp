@@ -330,7 +330,7 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         trailing = "no model installed";
     }
     if (failure && failure->copyHeading) {
-        self->emitStage(DictationStage::copyOffer(final, *failure->copyHeading));
+        self->emitStage(DictationStage::copyOffer(final, *failure->copyHeading, failure->keepsHistory));
     } else {
         if (failure) {
             self->services_.cues.play("insert-recovery");

@@ -184,7 +184,7 @@ TEST_F(ProcessingRunTest, AFailedDeliveryIntoAWindowSaysSoAndAPasswordPromptKeep
 
         EXPECT_EQ(stages,
             (Stages { Stage::transcribing(), Stage::warming(), Stage::polishing(), Stage::failed(),
-                Stage::copyOffer(helloPolished, test.heading) }));
+                Stage::copyOffer(helloPolished, test.heading, test.keepsHistory) }));
         EXPECT_EQ(history().size(), test.keepsHistory ? 1u : 0u);
         EXPECT_EQ(ledger().size() - recordsBefore, test.keepsHistory ? 1u : 0u)
             << "no diagnostic record either";
