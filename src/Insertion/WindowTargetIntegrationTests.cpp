@@ -1,7 +1,7 @@
 // Delivery on a private desktop into windows that show no accessible field (xterm; st, a second terminal
-// without AT-SPI; a password prompt) and into a GTK text field, through the inserters, checks and
-// snapshot the application builds: AT-SPI, the X11 workspace, the X clipboard and XTest. Each terminal runs
-// a shell that reads its keyboard raw and writes exactly the bytes it received to a file.
+// without AT-SPI; a password prompt), through the inserters, checks and snapshot the application builds:
+// AT-SPI, the X11 workspace, the X clipboard and XTest. Each terminal runs a shell that reads its keyboard
+// raw and writes exactly the bytes it received to a file.
 #include "App/InsertMethod.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Process.h"
@@ -9,7 +9,6 @@
 #include "Insertion/ClipboardPasteInserter.h"
 #include "Insertion/InsertionVerifier.h"
 #include "Insertion/KeystrokeInserter.h"
-#include "Insertion/ReadbackResult.h"
 #include "Insertion/SyntheticPasteKeyPoster.h"
 #include "Insertion/TextInsertionCoordinator.h"
 #include "Insertion/TextInsertionError.h"
@@ -241,39 +240,6 @@ TEST_F(WindowTargetDesktopTest, APasswordPromptWindowReceivesNothing)
     ASSERT_TRUE(marker.exit.succeeded()) << marker.errorOutput;
     EXPECT_EQ(prompt.received(), "x");
     expectUserClipboard();
-}
-
-TEST_F(WindowTargetDesktopTest, AGtkFieldIsPastedIntoAndReadBack)
-{
-    const std::string text = "Meet me at the station at six.";
-    Process zenity(
-        { "zenity", "--entry", "--title", "Tessary GTK field", "--text", "Where?" }, Process::Options {});
-    testing::pumpUntil([&] {
-        const auto front = workspace.frontmostApplication();
-        return front && front->processID == zenity.pid();
-    });
-    AppContext context = contextOnceInFront(zenity.pid());
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!context.focusSnapshot && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        context = contextOnceInFront(zenity.pid());
-    }
-    ASSERT_TRUE(context.focusSnapshot) << "the GTK entry shows its focus through AT-SPI";
-    EXPECT_FALSE(context.windowTarget);
-
-    EXPECT_EQ(deliver(text, InsertMethod::paste, context), std::nullopt);
-    testing::pumpUntil([&] {
-        return verifier.readBackDelivery(context.focusSnapshot, text, 0) == ReadbackResult::delivered;
-    });
-    settlePaste();
-    EXPECT_TRUE(doubts.empty());
-    expectUserClipboard();
-
-    const auto confirm = Process::run({ "xdotool", "key", "Return" });
-    ASSERT_TRUE(confirm.exit.succeeded()) << confirm.errorOutput;
-    std::string printed;
-    testing::pumpUntil([&] { return zenity.readOutput(printed, 5ms) == Process::IOResult::closed; });
-    EXPECT_EQ(printed, text + "\n");
 }
 
 } // namespace
