@@ -7,6 +7,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace tessary {
 
 FeedbackWindowController::FeedbackWindowController(
@@ -20,10 +24,10 @@ FeedbackWindowController::FeedbackWindowController(
 
 FeedbackWindowController::~FeedbackWindowController() = default;
 
-FeedbackModel::Sender FeedbackWindowController::liveSender()
+FeedbackModel::Sender FeedbackWindowController::sender(GateClient gate)
 {
-    return [](std::string kind, std::string message, std::optional<std::string> email) {
-        return GateClient::live().sendFeedback(std::move(kind), std::move(message), std::move(email));
+    return [gate = std::move(gate)](std::string kind, std::string message, std::optional<std::string> email) {
+        return gate.sendFeedback(std::move(kind), std::move(message), std::move(email));
     };
 }
 

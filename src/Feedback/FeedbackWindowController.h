@@ -15,6 +15,7 @@ class Clock;
 class FeedbackView;
 class FeedbackWindow;
 class FrameTicker;
+class GateClient;
 
 // The owner of the feedback window and of its draft. The window is built on first use and kept; a draft
 // lives until it is sent: closing and reopening the window shows it again, and a success hides the window
@@ -35,8 +36,8 @@ public:
         FrameTicker& ticker, Clock& clock, FeedbackModel::Sender sender, QObject* parent = nullptr);
     ~FeedbackWindowController() override;
 
-    // The maker-service client's feedback send of this build.
-    static FeedbackModel::Sender liveSender();
+    // The feedback send of the maker-service client.
+    static FeedbackModel::Sender sender(GateClient gate);
 
     // Opens the window, with a fresh form when there is no draft, or brings the window and its draft to the
     // front.

@@ -105,6 +105,8 @@ public:
     Async<void> checkNotices();
     // The hourly checks at once: after wake and when the user's session becomes active again.
     void recheck();
+    // Whether the hourly checks are running: only for a controller started with its services.
+    bool recheckScheduled() const { return recheckTimer_.isValid() && !recheckTimer_.isFinished(); }
 
     // For a controller without services.
     void setAppUpdateReady(bool ready);

@@ -103,6 +103,7 @@ TEST(UpdateControllerTests, WithoutServicesOnlyTheCacheIsRead)
     EXPECT_TRUE(world.defaults.contains(UpdateController::previewUpdateStateKey));
     EXPECT_FALSE(world.defaults.contains(UpdateController::automaticUpdatesDefaultKey));
     EXPECT_EQ(world.clock.sleeperCount(), 0u);
+    EXPECT_FALSE(controller->recheckScheduled());
 }
 
 TEST(UpdateControllerTests, TheUserCheckGoesToTheUpdater)
@@ -216,6 +217,7 @@ TEST(UpdateControllerTests, EachHourTheManifestAndTheNoticesAreFetchedAgain)
     EXPECT_EQ(world.manifestFetches, 1);
     EXPECT_EQ(world.noticesFetches, 1);
     EXPECT_EQ(controller->lastRemoteManifest(), manifest);
+    EXPECT_TRUE(controller->recheckScheduled());
 
     world.clock.advance(UpdateController::recheckInterval - std::chrono::seconds(1));
     world.settle();
@@ -242,6 +244,7 @@ TEST(UpdateControllerTests, AControllerWithoutServicesDoesNothing)
 {
     UpdateController controller(true);
     EXPECT_TRUE(controller.previewAppReady());
+    EXPECT_FALSE(controller.recheckScheduled());
     controller.recheck();
     controller.checkForUpdates();
     controller.refreshModelDiff();

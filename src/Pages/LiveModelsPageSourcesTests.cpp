@@ -108,8 +108,9 @@ TEST_F(LiveModelsPageSourcesTest, StartingADownloadAnswersWhatTheControllerSays)
     remote.tiers["qwen4b"] = liveTestTier("2");
     world.sources.setLastRemoteManifest(remote);
     EXPECT_EQ(start("qwen4b"), std::nullopt);
-    ASSERT_EQ(world.updates.downloads.requested.size(), 1u);
-    EXPECT_EQ(world.updates.downloads.requested[0].first, "qwen4b");
+    EXPECT_EQ(world.deliveries.size(), 1u) << "the download manager started the delivery";
+    ASSERT_NE(state("qwen4b"), nullptr);
+    EXPECT_EQ(state("qwen4b")->phase, LiveTestPhase::of(LiveTestPhase::Kind::downloading));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Dictation/DownloadManagerSpeechWarmUp.h"
 #include "Dictation/HotkeyManager.h"
 #include "Dictation/InserterTakeDelivery.h"
+#include "Dictation/KeyboardLayout.h"
 #include "Dictation/ParakeetTakeTranscriber.h"
 #include "Dictation/PolishServiceAdapter.h"
 #include "Insertion/TextInsertionCoordinator.h"
@@ -53,9 +54,13 @@ DesktopServices::DesktopServices(Shared shared)
         copier_ = std::make_unique<SelectionCopier>(*clipboard_, *paste_, keyboard_, verifier_, shared.clock);
     }
     cues_.prepare();
+    KeyboardLayout::setSource(layout_);
 }
 
-DesktopServices::~DesktopServices() = default;
+DesktopServices::~DesktopServices()
+{
+    KeyboardLayout::setSource(nullptr);
+}
 
 ServicesEnvironment DesktopServices::environment()
 {
@@ -67,8 +72,8 @@ ServicesEnvironment DesktopServices::environment()
     ServicesEnvironment made { state, clock, BuildInfo::compiled(), SpeechModelStatus::shared(),
         *llmDownloads_, permissions_, shared_.vocabulary, shared_.recordings, shared_.onboarding, targets_,
         LoginItemManager::shared() };
-    made.tierRequest = [gate = GateClient::live()](
-                           const std::string& tier) { return gate.modelRequest(tier).httpRequest(); };
+    made.tierRequest
+        = [gate = shared_.gate](const std::string& tier) { return gate.modelRequest(tier).httpRequest(); };
     made.playCue = [this](std::string_view cue) { cues_.play(cue); };
     made.windowActivation = &windowActivation_;
     made.reset.settlePaste = [this] {
@@ -91,7 +96,7 @@ ServicesEnvironment DesktopServices::environment()
     };
     made.makeHotkeys = [this] {
         return std::make_unique<HotkeyManager>(
-            HotkeyManager::Platform { keys_, suppressor_, layout_, trust_ });
+            HotkeyManager::Platform { keys_, suppressor_, *layout_, trust_ });
     };
     made.makeInserter
         = [this] { return std::make_shared<TextInsertionCoordinator>(verifier_, *paste_, typing_); };

@@ -32,6 +32,7 @@
 
 namespace tessary {
 
+class GateClient;
 class JSONFileStore;
 class LLMDownloadManager;
 class ReplacementStore;
@@ -50,6 +51,8 @@ public:
         ReplacementStore& replacements;
         RecordingStore& recordings;
         OnboardingStatus& onboarding;
+        // The maker's service the tier archives are requested from.
+        const GateClient& gate;
     };
 
     explicit DesktopServices(Shared shared);
@@ -100,7 +103,9 @@ private:
     KeystrokeInserter typing_;
     platform::XInputKeyEventSource keys_;
     platform::XGrabLockKeySuppressor suppressor_;
-    platform::XkbKeyboardLayoutSource layout_;
+    // Shared with the process-wide layout cache, which letter hotkeys are resolved through.
+    std::shared_ptr<platform::XkbKeyboardLayoutSource> layout_
+        = std::make_shared<platform::XkbKeyboardLayoutSource>();
     platform::X11InputTrustProbe trust_ { accessibility_ };
     PermissionsMonitor permissions_;
     std::unique_ptr<LLMDownloadManager> llmDownloads_;

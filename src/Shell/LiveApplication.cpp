@@ -25,7 +25,10 @@
 #include "Foundation/Paths.h"
 #include "Insertion/ClipboardPasteInserter.h"
 #include "Maker/GateClient.h"
+#include "Maker/LiveTierDownloads.h"
+#include "Maker/ReleaseFeedUpdater.h"
 #include "Maker/UpdateController.h"
+#include "Maker/UpdateServices.h"
 #include "Onboarding/OnboardingPermissions.h"
 #include "Onboarding/OnboardingProbes.h"
 #include "Onboarding/OnboardingWindowController.h"
@@ -63,6 +66,7 @@
 #include <QDBusConnection>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -96,7 +100,7 @@ TerminationJoin::ServiceParticipants joinParticipants(
                 services.llmDownloads().prepareForTermination(std::move(done));
             },
         .speechModelDownloading = [&services] { return services.downloadManager().isDownloading(); },
-        .speechModelWarmUps = [&services] { return services.downloadManager().activeLocalWarmUps(); },
+        .speechModelWarmUps = [&services] { return services.downloadManager().activeWarmUps(); },
         .prepareSpeechModel =
             [&services](TerminationJoin::Completion done) {
                 services.downloadManager().prepareForTermination(std::move(done));
@@ -151,118 +155,223 @@ OnboardingWindowController::Services setupServices(AppState& state, OnboardingSt
     };
 }
 
+GateClient serviceClient(const std::optional<std::string>& baseURL, platform::KeychainStore& keys)
+{
+    auto deviceID = [&keys] { return keys.deviceID(); };
+    return baseURL ? GateClient(*baseURL, { std::nullopt, std::move(deviceID), nullptr })
+                   : GateClient::live(std::move(deviceID));
+}
+
 } // namespace
 
-int LiveApplication::run(platform::SingleInstance& instance)
-{
-    IniSettingsStore settings(Paths::settingsFile());
-    // Kept for the settings file's sake; scroll bars in our windows follow the kit, not this key.
-    settings.setValue("AppleShowScrollBars", std::string("WhenScrolling"));
-    platform::LibsecretKeychain keychain(platform::KeychainStore::keychainService());
-    platform::KeychainStore keys(keychain, settings);
-    JSONFileStore files(keys, JSONFileStore::defaultProtectedFolders());
+// The objects of the running application, each made after what it needs, in the order the launch relies
+// on.
+struct LiveApplication::Graph {
+    Graph(platform::SingleInstance& instance, const std::optional<std::string>& serviceBaseURL);
+
+    ServicesEnvironment serviceEnvironment();
+    UpdateServices updateServices();
+
+    platform::SingleInstance& instance;
+    IniSettingsStore settings { Paths::settingsFile() };
+    platform::LibsecretKeychain keychain { platform::KeychainStore::keychainService() };
+    platform::KeychainStore keys { keychain, settings };
+    GateClient gate;
+    JSONFileStore files { keys, JSONFileStore::defaultProtectedFolders() };
     QtGeneralPasteboard pasteboard;
     Clock& clock = SteadyClock::shared();
-    AppState state(settings, clock, pasteboard, files, Paths::appDataDirectory());
-    state.setFeedbackSender(FeedbackWindowController::liveSender());
-    UpdateController updates;
+    AppState state { settings, clock, pasteboard, files, Paths::appDataDirectory() };
     OnboardingStatus onboarding;
-    FrameTicker ticker(clock);
+    FrameTicker ticker { clock };
 
     StoreEnvironment stores { files, clock, state.saveFailures(), Paths::appDataDirectory() };
     XkbCaptureKeyboard captureKeyboard;
-    QtCaptureEventSource captureEvents(captureKeyboard);
+    QtCaptureEventSource captureEvents { captureKeyboard };
     platform::PulseAudioPlatform audio;
-    AudioInputDevices inputDevices(audio);
+    AudioInputDevices inputDevices { audio };
     platform::GioAppearance appearance;
     platform::SystemDesktopSettings desktopSettings;
 
-    VocabStore vocabulary(stores);
-    ReplacementStore replacements(stores);
-    auto compositor = platform::Compositor::forDesktop();
-    LiveApplicationMainWindow mainWindow(
-        ticker, state, updates, clock, onboarding, *compositor, stores, vocabulary, replacements);
-    DictationPages::install(
-        mainWindow.pages(), captureEvents, [&inputDevices] { return inputDeviceNames(inputDevices); });
-    RecordingStore recordings(clock, Paths::appDataDirectory());
-    QuitController* quitting = nullptr;
-    TerminationJoin join(
-        { [&state] { state.sessions().flushPendingSave(); },
-            [&state] { state.transcripts().flushPendingSave(); },
-            [&replacements] { replacements.flushPendingSave(); },
-            [&vocabulary] { vocabulary.flushPendingSave(); } },
-        [&quitting] { quitting->terminate(); }, clock);
-    QuitController quit([&join] { return join.shouldTerminate(); });
-    quitting = &quit;
-    quit.handleTerminationSignals();
+    VocabStore vocabulary { stores };
+    ReplacementStore replacements { stores };
+    std::unique_ptr<platform::Compositor> compositor = platform::Compositor::forDesktop();
+    RecordingStore recordings { clock, Paths::appDataDirectory() };
+    TerminationJoin join;
+    QuitController quit { [this] { return join.shouldTerminate(); } };
     platform::DBusNotificationCenter notifications;
+    DesktopServices desktop { { state, clock, audio, files, vocabulary, replacements, recordings, onboarding,
+        gate } };
+    std::unique_ptr<LiveApplicationPill> pill;
+    SystemServices services { serviceEnvironment() };
+
+    // One update controller for the whole run, started here: the main window, the Models page and the tray
+    // all show this one.
+    ReleaseFeedUpdater updater { settings, clock,
+        ReleaseFeedUpdater::feedURL(BuildInfo::compiled(), gate.baseURL()), BuildInfo::compiled().version };
+    LiveTierDownloads tierDownloads { services.llmDownloads() };
+    UpdateController updates { updateServices(), true };
+    LiveApplicationMainWindow mainWindow { ticker, state, updates, clock, onboarding, *compositor, stores,
+        vocabulary, replacements };
+    std::unique_ptr<Front> front;
+};
+
+// What is made once the pill exists: the Models page's sources, the feedback window, the tray, the
+// session's observers, the setup window and the delegate that launches.
+struct LiveApplication::Front {
+    explicit Front(Graph& graph);
+
+    SegmentedArtifactDownload segments = SegmentedArtifactDownload::live();
+    LiveModelsPageSources modelSources;
+    FeedbackWindowController feedback;
+    MenuBarItem menuBar;
+    platform::LogindSystemSession session { QDBusConnection::systemBus(), QDBusConnection::sessionBus() };
+    NotificationPermissionRequester requester;
+    OnboardingWindowController setup;
+    const OnboardingEngine setupEngine;
+    std::unique_ptr<DiagnosticProbes> probes;
+    AppDelegate delegate;
+};
+
+LiveApplication::Graph::Graph(
+    platform::SingleInstance& instance, const std::optional<std::string>& serviceBaseURL)
+    : instance(instance)
+    , gate(serviceClient(serviceBaseURL, keys))
+    , join(
+          { [this] { state.sessions().flushPendingSave(); },
+              [this] { state.transcripts().flushPendingSave(); }, [this] { replacements.flushPendingSave(); },
+              [this] { vocabulary.flushPendingSave(); } },
+          [this] { quit.terminate(); }, clock)
+{
+    // Kept for the settings file's sake; scroll bars in our windows follow the kit, not this key.
+    settings.setValue("AppleShowScrollBars", std::string("WhenScrolling"));
+    state.setFeedbackSender(FeedbackWindowController::sender(gate));
+    quit.handleTerminationSignals();
+    DictationPages::install(
+        mainWindow.pages(), captureEvents, [this] { return inputDeviceNames(inputDevices); });
     AdvancedPages::install(mainWindow.pages(),
         { settings, recordings, notifications, Paths::appDataDirectory(),
             AdvancedPages::desktopFolderOpener() });
-    DesktopServices desktop({ state, clock, audio, files, vocabulary, replacements, recordings, onboarding });
-    std::unique_ptr<LiveApplicationPill> pill;
-    auto environment = desktop.environment();
-    environment.pillWindow = [&pill] { return pill ? pill->window() : nullptr; };
-    environment.pillController = [&pill] { return pill ? &pill->controller() : nullptr; };
-    environment.terminationJoinInFlight = [&join] { return join.isTerminationJoinInFlight(); };
-    environment.reset.requestQuit = [&quit] { quit.requestQuit(); };
-    SystemServices services(environment);
     join.bindServices(joinParticipants(services, desktop, recordings));
     pill = std::make_unique<LiveApplicationPill>(
         state, services, desktop.cues(), onboarding, ticker, appearance);
+    front = std::make_unique<Front>(*this);
+}
 
-    GateClient gate = GateClient::live();
-    SegmentedArtifactDownload segments = SegmentedArtifactDownload::live();
-    LiveModelsPageSources modelSources(services.llmDownloads(), updates);
-    ModelsPages::install(mainWindow.pages(),
-        { services.environment().speechModelStatus, gate, segments, modelSources,
+ServicesEnvironment LiveApplication::Graph::serviceEnvironment()
+{
+    auto environment = desktop.environment();
+    environment.pillWindow = [this] { return pill ? pill->window() : nullptr; };
+    environment.pillController = [this] { return pill ? &pill->controller() : nullptr; };
+    environment.terminationJoinInFlight = [this] { return join.isTerminationJoinInFlight(); };
+    environment.reset.requestQuit = [this] { quit.requestQuit(); };
+    return environment;
+}
+
+UpdateServices LiveApplication::Graph::updateServices()
+{
+    UpdateServices made { settings, clock, updater, tierDownloads, notifications, files };
+    made.fetchRemoteManifest = [gate = gate] { return gate.fetchRemoteManifest(); };
+    made.fetchNotices = [gate = gate] { return gate.fetchNotices(); };
+    return made;
+}
+
+LiveApplication::Front::Front(Graph& graph)
+    : modelSources(graph.services.llmDownloads(), graph.updates)
+    , feedback(graph.ticker, graph.clock, FeedbackWindowController::sender(graph.gate))
+    , menuBar(graph.state, graph.onboarding, graph.services, graph.desktop.accessibility(), graph.clock)
+    , requester(graph.settings, graph.notifications)
+    , setup(setupServices(graph.state, graph.onboarding, graph.services, *graph.pill,
+          { graph.audio, graph.desktop.accessibility(), graph.desktopSettings, graph.appearance,
+              graph.vocabulary, graph.replacements, graph.mainWindow.extractor() }))
+    , setupEngine(LiveOnboardingEngine::make(graph.services,
+          { [gate = graph.gate] { return gate.fetchRemoteManifest(); }, segments, graph.replacements,
+              graph.audio }))
+    , delegate(graph.state)
+{
+    auto& services = graph.services;
+    ModelsPages::install(graph.mainWindow.pages(),
+        { services.environment().speechModelStatus, graph.gate, segments, modelSources,
             [transcriber = std::weak_ptr(services.transcriber())] {
                 auto speech = transcriber.lock();
                 return speech && speech->isBundleInstalled();
             },
             ParakeetTranscriber::useGGUFPrototype(services.environment().build) });
-    MainWindowOpener::shared().setFallback([&mainWindow] { mainWindow.open(); });
+    MainWindowOpener::shared().setFallback([&graph] { graph.mainWindow.open(); });
+    QObject::connect(&graph.instance, &platform::SingleInstance::activated, &menuBar.controller(),
+        [this] { menuBar.controller().activateMainWindow(); });
+}
 
-    FeedbackWindowController feedback(ticker, clock, FeedbackWindowController::liveSender());
-    MenuBarItem menuBar(state, onboarding, services, desktop.accessibility(), clock);
-    QObject::connect(&instance, &platform::SingleInstance::activated, &menuBar.controller(),
-        [&menuBar] { menuBar.controller().activateMainWindow(); });
-    platform::LogindSystemSession session(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
-    NotificationPermissionRequester requester(settings, notifications);
-    OnboardingWindowController setup(setupServices(state, onboarding, services, *pill,
-        { audio, desktop.accessibility(), desktopSettings, appearance, vocabulary, replacements,
-            mainWindow.extractor() }));
-    const OnboardingEngine setupEngine = LiveOnboardingEngine::make(
-        services, { [gate] { return gate.fetchRemoteManifest(); }, segments, replacements, audio });
-    std::unique_ptr<DiagnosticProbes> probes;
+LiveApplication::LiveApplication(
+    platform::SingleInstance& instance, std::optional<std::string> serviceBaseURL)
+    : graph_(std::make_unique<Graph>(instance, serviceBaseURL))
+{
+}
 
+LiveApplication::~LiveApplication() = default;
+
+void LiveApplication::launch()
+{
+    auto& graph = *graph_;
+    auto& front = *graph.front;
+    auto& services = graph.services;
     // The main window is up at launch; the launch orders it out when setup shows.
     MainWindowOpener::shared().openMainWindow();
-    AppDelegate delegate(state);
-    LaunchSequence::Parts parts { state, services, settings, notifications, pill->controller() };
-    parts.pillWindow = pill->window();
-    parts.cues = &desktop.cues();
-    parts.setup = LaunchWiring::SetupWindow::live(setup);
+    LaunchSequence::Parts parts { graph.state, services, graph.settings, graph.notifications,
+        graph.pill->controller() };
+    parts.pillWindow = graph.pill->window();
+    parts.cues = &graph.desktop.cues();
+    parts.setup = LaunchWiring::SetupWindow::live(front.setup);
     parts.mainWindow = LaunchWiring::MainWindow::live(services.environment().windowActivation);
-    parts.onboardingCompleted = [&requester] { return requester.onboardingCompleted(); };
-    parts.session = &session;
-    parts.updates = &updates;
-    parts.fetchRemoteManifest = [&gate] { return gate.fetchRemoteManifest(); };
-    parts.menuBar = &menuBar.controller();
-    parts.menuRows = { .onResumeOnboarding = [&setup] { setup.resumeOrPresent(); },
-        .onSendFeedback = [&feedback] { feedback.show(); },
-        .onQuit = [&quit] { quit.requestQuit(); } };
-    parts.registerDiagnosticProbes = [&] {
-        probes = DiagnosticProbes::installIfEnabled(services.environment().build,
-            DiagnosticProbesServices::live(services, desktop.verifier()), clock,
+    parts.onboardingCompleted = [&front] { return front.requester.onboardingCompleted(); };
+    parts.session = &front.session;
+    parts.updates = &graph.updates;
+    parts.fetchRemoteManifest = [gate = graph.gate] { return gate.fetchRemoteManifest(); };
+    parts.menuBar = &front.menuBar.controller();
+    parts.menuRows = { .onResumeOnboarding = [&front] { front.setup.resumeOrPresent(); },
+        .onSendFeedback = [&front] { front.feedback.show(); },
+        .onQuit = [&graph] { graph.quit.requestQuit(); } };
+    parts.registerDiagnosticProbes = [&graph, &front] {
+        front.probes = DiagnosticProbes::installIfEnabled(graph.services.environment().build,
+            DiagnosticProbesServices::live(graph.services, graph.desktop.verifier()), graph.clock,
             QDBusConnection::sessionBus(), ::getuid());
     };
-    parts.showFirstRun = [&setup, &setupEngine](std::function<void()> onFinish) {
-        return setup.showIfNeeded(setupEngine, std::move(onFinish));
+    parts.showFirstRun = [&front](std::function<void()> onFinish) {
+        return front.setup.showIfNeeded(front.setupEngine, std::move(onFinish));
     };
-    parts.orderOutForSetup = [&mainWindow] { mainWindow.orderOut(); };
-    delegate.applicationDidFinishLaunching(std::move(parts));
+    parts.orderOutForSetup = [&graph] { graph.mainWindow.orderOut(); };
+    front.delegate.applicationDidFinishLaunching(std::move(parts));
+}
+
+int LiveApplication::run(platform::SingleInstance& instance)
+{
+    LiveApplication application(instance);
+    application.launch();
     return QApplication::exec();
+}
+
+AppState& LiveApplication::state()
+{
+    return graph_->state;
+}
+
+SystemServices& LiveApplication::services()
+{
+    return graph_->services;
+}
+
+UpdateController& LiveApplication::updates()
+{
+    return graph_->updates;
+}
+
+LiveModelsPageSources& LiveApplication::modelSources()
+{
+    return graph_->front->modelSources;
+}
+
+MenuBarController& LiveApplication::menuBar()
+{
+    return graph_->front->menuBar.controller();
 }
 
 } // namespace tessary

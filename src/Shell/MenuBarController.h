@@ -65,6 +65,7 @@ public:
 
     void setCallbacks(Callbacks callbacks) { callbacks_ = std::move(callbacks); }
     void setUpdates(UpdateController* updates) { updates_ = updates; }
+    UpdateController* updates() const { return updates_; }
     void setPermissions(PermissionControl* permissions, PermissionRepair* repair);
     // Raises the main window when no `onOpenApp` is bound; must outlive the controller.
     void setWindowActivation(platform::WindowActivation* activation) { windowActivation_ = activation; }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The one model service of the tests: a cpp-httplib server on 127.0.0.1 that serves the maker's manifest
-// and one archive, started and stopped with the fixture that owns it. Model requests are answered as asked
+// and one archive, the notices and release feeds when given, and takes feedback reports, started and stopped
+// with the fixture that owns it. Model requests are answered as asked
 // (206 with the range, or 200 with the whole archive), or from a script of answers, one per request.
 #include "Maker/RemoteAsset.h"
 #include "Platform/Crypto/Sha256.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <deque>
 #include <httplib.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +47,21 @@ public:
         server_.Get("/v1/manifest", [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard lock(mutex_);
             response.set_content(manifest_, "application/json");
+        });
+        server_.Get(R"(/v1/(notices|app/linux))",
+            [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex_);
+                auto feed = feeds_.find(request.matches[1]);
+                if (feed == feeds_.end()) {
+                    response.status = 404;
+                    return;
+                }
+                response.set_content(feed->second, "application/json");
+            });
+        server_.Post("/v1/feedback", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            feedback_.push_back(request.body);
+            response.status = 200;
         });
         server_.Get(R"(/v1/model/([A-Za-z0-9_-]+))",
             [this](const httplib::Request& request, httplib::Response& response) {
@@ -80,6 +97,12 @@ public:
         serve(nlohmann::json { { "schema", 1 }, { "tiers", { { tier, entryOf(asset) } } } },
             std::move(archive));
         return asset;
+    }
+    // Serves a feed below v1/: "notices" or "app/linux".
+    void serveFeed(const std::string& path, std::string body)
+    {
+        std::lock_guard lock(mutex_);
+        feeds_[path] = std::move(body);
     }
     void answerFirst(std::vector<int> statuses)
     {
@@ -151,6 +174,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         return bodyBytes_;
+    }
+    // The bodies of the feedback reports received, in order.
+    std::vector<std::string> feedbackReports() const
+    {
+        std::lock_guard lock(mutex_);
+        return feedback_;
     }
     int modelRequests() const
     {
@@ -281,6 +310,8 @@ private:
     mutable std::mutex mutex_;
     std::string manifest_ = R"({"schema":1})";
     std::string archive_;
+    std::map<std::string, std::string> feeds_;
+    std::vector<std::string> feedback_;
     std::deque<Answer> answers_;
     std::optional<std::string> etag_ = "\"archive-1\"";
     std::size_t rate_ = 0;
