@@ -1,6 +1,6 @@
 #include "Pill/CopyOfferTranscript.h"
 
-#include "Pill/TranscriptScrollBar.h"
+#include "Components/ThinScrollBar.h"
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
 
@@ -27,7 +27,7 @@ QFont copyOfferTranscriptFont()
 
 CopyOfferTranscript::CopyOfferTranscript(QWidget* parent)
     : QPlainTextEdit(parent)
-    , bar_(new TranscriptScrollBar(this))
+    , bar_(new ThinScrollBar(this))
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

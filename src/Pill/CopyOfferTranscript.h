@@ -4,7 +4,7 @@
 
 namespace tessary {
 
-class TranscriptScrollBar;
+class ThinScrollBar;
 
 // The copy offer's transcript: read-only, selectable plain text in Inter 13 and ink, without frame or
 // background, scrolling with a thin bar of its own while the text overflows.
@@ -16,10 +16,10 @@ public:
 
     // Shows `text` from its top; the same text again changes nothing.
     void apply(const QString& text);
-    TranscriptScrollBar& scrollBar() const { return *bar_; }
+    ThinScrollBar& scrollBar() const { return *bar_; }
 
 private:
-    TranscriptScrollBar* bar_;
+    ThinScrollBar* bar_;
 };
 
 } // namespace tessary
