@@ -1,11 +1,16 @@
 // The speech worker's recognisers on the same audio: a Parakeet TDT 0.6B-shaped Q8_0 model with random
-// weights against pocketsphinx on the system's English model, for 10 s and 60 s takes. The "xRealTime"
-// counter is audio seconds per second of recognition, "cpuS" the CPU seconds of all threads per take (what a
-// take costs when the machine is shared). Parakeet's load also reports the time to ready (load
+// weights against pocketsphinx on the system's English model, for 10 s and 60 s takes, and Parakeet alone on
+// the longest take the recorder allows, 600 s, whose "peakMB" is the process's peak resident memory; and
+// Parakeet's activation precisions side by side, speed and logit error. The
+// "xRealTime" counter is audio seconds per second of recognition, "cpuS" the CPU seconds of all threads per
+// take (what a take costs when the machine is shared). Parakeet's load also reports the time to ready (load
 // and the worker's warm-up probe) and the process's resident memory against the model file's size.
 //
 // The model is TESSARY_PARAKEET_BENCH_MODEL when set; otherwise it is written beside this program (on the
 // build volume, about 700 MB) by ParakeetWorkerModel.py and deleted at exit.
+#include "Inference/GGUFFile.h"
+#include "Inference/MatrixProducts.h"
+#include "Inference/ParakeetModel.h"
 #include "Platform/Speech/SpeechModelDescriptor.h"
 #include "Worker/ParakeetRecogniser.h"
 #include "Worker/PocketsphinxRecogniser.h"
@@ -31,14 +36,20 @@ using tessary::worker::PocketsphinxRecogniser;
 
 constexpr std::size_t benchProbeSamples = 4'800;
 
-double residentMegabytes()
+// A field of /proc/self/status in kB ("VmRSS:" now, "VmHWM:" the peak so far), as megabytes.
+double statusMegabytes(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(field.size())) / 1024.0;
     }
     return 0.0;
+}
+
+double residentMegabytes()
+{
+    return statusMegabytes("VmRSS:");
 }
 
 // CPU seconds of all the process's threads so far: on a shared machine, the work a take costs.
@@ -134,7 +145,110 @@ void parakeetTranscription(benchmark::State& state)
     state.counters["xRealTime"]
         = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["residentMB"] = residentMegabytes();
+    // The process's peak so far, the mapped model's pages included: the longest take run sets it.
+    state.counters["peakMB"] = statusMegabytes("VmHWM:");
     state.counters["fileMB"] = double(std::filesystem::file_size(BenchModel::instance().path())) / (1 << 20);
+}
+
+// The products of the decoding in float64 on the weights as the file holds them: the prediction network's
+// start state and the joint's logits for one encoder step.
+class DecodeReference {
+public:
+    explicit DecodeReference(const std::filesystem::path& path)
+        : file_(tessary::inference::GGUFFile::open(path))
+    {
+    }
+
+    std::vector<double> logits(const float* encoded) const
+    {
+        std::vector<double> input(640, 0.0);
+        for (int layer = 0; layer < 2; ++layer) {
+            const std::string suffix = "_l" + std::to_string(layer);
+            const auto gates = affine("decoder.prediction.dec_rnn.lstm.weight_ih" + suffix,
+                "decoder.prediction.dec_rnn.lstm.bias_ih" + suffix, input);
+            const auto recurrent = bias("decoder.prediction.dec_rnn.lstm.bias_hh" + suffix, gates.size());
+            const std::size_t width = input.size();
+            const auto sigmoid = [](double v) { return 1.0 / (1.0 + std::exp(-v)); };
+            for (std::size_t i = 0; i < width; ++i) {
+                const auto gate
+                    = [&](std::size_t g) { return gates[g * width + i] + recurrent[g * width + i]; };
+                const double cell = sigmoid(gate(0)) * std::tanh(gate(2));
+                input[i] = sigmoid(gate(3)) * std::tanh(cell);
+            }
+        }
+        const std::vector<double> step(encoded, encoded + 1024);
+        auto hidden = affine("joint.enc.weight", "joint.enc.bias", step);
+        const auto prediction = affine("joint.pred.weight", "joint.pred.bias", input);
+        for (std::size_t i = 0; i < hidden.size(); ++i)
+            hidden[i] = std::max(0.0, hidden[i] + prediction[i]);
+        return affine("joint.joint_net.2.weight", "joint.joint_net.2.bias", hidden);
+    }
+
+private:
+    std::vector<double> bias(const std::string& name, std::size_t size) const
+    {
+        std::vector<double> values(size, 0.0);
+        const auto found = file_.tensors().find(name);
+        if (found != file_.tensors().end())
+            std::copy_n(found->second.floats(), size, values.begin());
+        return values;
+    }
+    std::vector<double> affine(
+        const std::string& weightName, const std::string& biasName, const std::vector<double>& x) const
+    {
+        const auto& w = file_.tensor(weightName);
+        std::vector<double> y = bias(biasName, std::size_t(w.rows()));
+        std::vector<float> row(std::size_t(w.cols()));
+        for (std::int64_t r = 0; r < w.rows(); ++r) {
+            tessary::inference::dequantizeRow(w, r, row.data());
+            for (std::size_t k = 0; k < row.size(); ++k)
+                y[std::size_t(r)] += double(row[k]) * x[k];
+        }
+        return y;
+    }
+
+    tessary::inference::GGUFFile file_;
+};
+
+// rms(a − reference) / rms(reference).
+double relativeRmsError(const std::vector<float>& a, const std::vector<double>& reference)
+{
+    double error = 0.0;
+    double size = 0.0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        error += (double(a[i]) - reference[i]) * (double(a[i]) - reference[i]);
+        size += reference[i] * reference[i];
+    }
+    return std::sqrt(error / size);
+}
+
+// Each activation precision of the products of quantised weights: the speed of a 10 s take, whose decoding
+// multiplies one row at a time, and the rms error of the first step's joint logits against the float64
+// reference of the same products ("logitRmsError", relative to the logits' rms).
+void parakeetActivationPrecision(benchmark::State& state)
+{
+    using tessary::inference::ActivationPrecision;
+    const auto precision = state.range(0) ? ActivationPrecision::Int8 : ActivationPrecision::Float;
+    const auto model = tessary::inference::ParakeetModel::open(
+        BenchModel::instance().path(), tessary::inference::ThreadPool::shared(), precision);
+    const auto samples = benchAudio(10);
+    const double cpuBefore = processCpuSeconds();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model->transcribe(samples));
+    state.counters["cpuS"]
+        = benchmark::Counter(processCpuSeconds() - cpuBefore, benchmark::Counter::kAvgIterations);
+    state.counters["xRealTime"] = benchmark::Counter(10.0, benchmark::Counter::kIsIterationInvariantRate);
+
+    auto& pool = model->pool();
+    const auto encoded = model->encode(model->features(samples));
+    const auto projected = model->joint().projectEncoder(encoded.data(), 1, pool);
+    const auto start = model->prediction().start(pool);
+    const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
+    std::vector<float> logits(std::size_t(model->joint().outputs()));
+    model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
+    state.counters["logitRmsError"]
+        = relativeRmsError(logits, DecodeReference(BenchModel::instance().path()).logits(encoded.data()));
+    state.SetLabel(state.range(0) ? "int8 activations" : "f32 activations (default)");
 }
 
 void pocketsphinxTranscription(benchmark::State& state)
@@ -157,6 +271,13 @@ BENCHMARK(parakeetTimeToReady)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(parakeetTranscription)
     ->Arg(10)
     ->Arg(60)
+    ->Arg(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(parakeetActivationPrecision)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

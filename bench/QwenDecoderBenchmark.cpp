@@ -1,18 +1,23 @@
 // The Qwen3 decoder on random models of the real shapes (tests/make_tiny_qwen.py --shape, 4-bit, groups of
 // 64, BF16 scales): greedy decode speed after a short prompt, a 512-token prefill, the CPU time of all
 // threads per token (the work itself, which a shared machine's load does not change), and the peak resident
-// memory less the key-value cache against the size of the weight files. The models are written once into
+// memory less the key-value cache against the size of the weight files, each with f32 activations and with
+// int8 activations (the default) and their logit error. The models are written once into
 // TESSARY_QWEN_BENCH_DIR (default: the system's temporary folder) and kept there.
+#include "Inference/ActivationPrecision.h"
 #include "Inference/KVCache.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
+#include "Inference/ThreadPool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -35,23 +40,6 @@ std::filesystem::path qwenBenchModel(const std::string& shape)
     return folder;
 }
 
-// One model at a time: switching shapes unmaps the previous one and restarts the peak resident set, so the
-// peak that a shape's benchmarks report is its own.
-std::shared_ptr<const QwenModel> qwenBenchLoad(const std::string& shape)
-{
-    static std::string loadedShape;
-    static std::shared_ptr<const QwenModel> model;
-    if (model && loadedShape == shape)
-        return model;
-    if (model) {
-        model.reset();
-        std::ofstream("/proc/self/clear_refs") << "5";
-    }
-    model = QwenModel::load(qwenBenchModel(shape));
-    loadedShape = shape;
-    return model;
-}
-
 std::vector<std::int32_t> qwenBenchPrompt(std::size_t length)
 {
     std::mt19937 random(3);
@@ -59,6 +47,58 @@ std::vector<std::int32_t> qwenBenchPrompt(std::size_t length)
     for (auto& id : ids)
         id = std::int32_t(random() % 150000);
     return ids;
+}
+
+// One model at a time: switching shapes or activation precisions unmaps the previous one and restarts the
+// peak resident set, so the peak that a model's benchmarks report is its own.
+std::shared_ptr<const QwenModel> qwenBenchLoad(const std::string& shape, ActivationPrecision precision)
+{
+    static std::string loaded;
+    static std::shared_ptr<const QwenModel> model;
+    const std::string key = shape + (precision == ActivationPrecision::Int8 ? "/int8" : "/f32");
+    if (model && loaded == key)
+        return model;
+    if (model) {
+        model.reset();
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+    model = QwenModel::load(qwenBenchModel(shape), ThreadPool::shared(), precision);
+    loaded = key;
+    return model;
+}
+
+// The logits of the last of 64 prompt tokens; the f32-activation model's, per shape, kept for comparison.
+std::vector<float> qwenBenchLogits(const QwenModel& model)
+{
+    auto caches = model.newCache();
+    std::vector<KVCache*> pointers;
+    for (auto& cache : caches)
+        pointers.push_back(&cache);
+    return model.forward(qwenBenchPrompt(64), pointers);
+}
+
+// rms(logits − the f32-activation model's) / rms(the f32-activation model's): f32 activations match the
+// exact products up to f32 rounding (the kernel tests show it against numpy for every weight type), so this
+// is the error that int8 activations add. Registered after the f32 run of the same shape, which records its
+// logits.
+void qwenBenchRecordError(
+    benchmark::State& state, const std::string& shape, const QwenModel& model, ActivationPrecision precision)
+{
+    static std::map<std::string, std::vector<float>> f32Logits;
+    const auto logits = qwenBenchLogits(model);
+    if (precision == ActivationPrecision::Float)
+        f32Logits[shape] = logits;
+    const auto reference = f32Logits.find(shape);
+    if (reference == f32Logits.end())
+        return;
+    double error = 0;
+    double size = 0;
+    for (std::size_t i = 0; i < logits.size(); ++i) {
+        const double expected = reference->second[i];
+        error += (logits[i] - expected) * (logits[i] - expected);
+        size += expected * expected;
+    }
+    state.counters["logitRmsVsF32"] = std::sqrt(error / size);
 }
 
 double qwenBenchWeightBytes(const std::string& shape)
@@ -94,9 +134,9 @@ double qwenBenchPeakResident()
     return 0;
 }
 
-void qwenBenchDecode(benchmark::State& state, const std::string& shape)
+void qwenBenchDecode(benchmark::State& state, const std::string& shape, ActivationPrecision precision)
 {
-    const auto model = qwenBenchLoad(shape);
+    const auto model = qwenBenchLoad(shape, precision);
     const auto& c = model->config();
     std::int64_t positions = 0;
     double cpuSeconds = 0;
@@ -117,11 +157,12 @@ void qwenBenchDecode(benchmark::State& state, const std::string& shape)
     state.counters["cpu_ms_per_token"] = cpuSeconds * 1e3 / double(state.iterations() * 32);
     state.counters["rss_less_kv_over_weights"]
         = (qwenBenchPeakResident() - kvBytes) / qwenBenchWeightBytes(shape);
+    qwenBenchRecordError(state, shape, *model, precision);
 }
 
-void qwenBenchPrefill(benchmark::State& state, const std::string& shape)
+void qwenBenchPrefill(benchmark::State& state, const std::string& shape, ActivationPrecision precision)
 {
-    const auto model = qwenBenchLoad(shape);
+    const auto model = qwenBenchLoad(shape, precision);
     const auto prompt = qwenBenchPrompt(512);
     double cpuSeconds = 0;
     for (auto _ : state) {
@@ -141,14 +182,29 @@ void qwenBenchPrefill(benchmark::State& state, const std::string& shape)
         = benchmark::Counter(double(state.iterations() * 512), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_1_7b, std::string("1.7b"))
+// Each shape with f32 activations and then int8 activations (the default), speed and error side by side.
+BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_1_7b_f32, std::string("1.7b"), ActivationPrecision::Float)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_1_7b, std::string("1.7b"))
+BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_1_7b_int8, std::string("1.7b"), ActivationPrecision::Int8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_4b, std::string("4b"))->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_4b, std::string("4b"))
+BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_1_7b_f32, std::string("1.7b"), ActivationPrecision::Float)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_1_7b_int8, std::string("1.7b"), ActivationPrecision::Int8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_4b_f32, std::string("4b"), ActivationPrecision::Float)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_4b_int8, std::string("4b"), ActivationPrecision::Int8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_4b_f32, std::string("4b"), ActivationPrecision::Float)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_4b_int8, std::string("4b"), ActivationPrecision::Int8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

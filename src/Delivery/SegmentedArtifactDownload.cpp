@@ -19,9 +19,12 @@
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/cancellation_signal.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +58,23 @@ const Logger& segmentsLog()
 }
 
 constexpr std::size_t joinChunkBytes = 8 * 1024 * 1024;
+
+// A stop between two chunks of the join: lets a stop posted to the task's executor land, then throws
+// CancellationError when it did, so a stop during the join of a large archive does not wait for its end.
+Async<void> joinStopPoint()
+{
+    auto executor = co_await boost::asio::this_coro::executor;
+    try {
+        co_await boost::asio::post(executor, boost::asio::use_awaitable);
+    } catch (const boost::system::system_error& error) {
+        if (error.code() != boost::asio::error::operation_aborted) {
+            throw;
+        }
+        throw CancellationError();
+    }
+    co_await checkCancellation();
+}
+
 constexpr auto streamPartialLifetime = std::chrono::hours(24 * 10);
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -490,13 +510,13 @@ Async<SegmentedArtifactDownload::FetchedArchive> SegmentedArtifactDownload::fetc
 
     auto name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     FetchedArchive archive { temporaryFolder_ / ("wm-segmented-" + name + ".tar.gz"), {} };
-    archive.sha256Hex = concatenate(parts, folder, archive.url);
+    archive.sha256Hex = co_await concatenate(parts, folder, archive.url);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     co_return archive;
 }
 
-std::string SegmentedArtifactDownload::concatenate(const std::vector<Part>& parts,
+Async<std::string> SegmentedArtifactDownload::concatenate(const std::vector<Part>& parts,
     const std::filesystem::path& folder, const std::filesystem::path& destination) const
 {
     RemoveUnlessKept cleanup { destination };
@@ -511,10 +531,12 @@ std::string SegmentedArtifactDownload::concatenate(const std::vector<Part>& part
         if (!source) {
             throw std::system_error(std::make_error_code(std::errc::io_error), "read a part of the download");
         }
+        co_await joinStopPoint();
         while (source.read(buffer.data(), std::streamsize(buffer.size())) || source.gcount() > 0) {
             std::string_view bytes(buffer.data(), std::size_t(source.gcount()));
             digest.update(bytes);
             joined.write(bytes.data(), std::streamsize(bytes.size()));
+            co_await joinStopPoint();
         }
         if (source.bad()) {
             throw std::system_error(std::make_error_code(std::errc::io_error), "read a part of the download");
@@ -525,7 +547,7 @@ std::string SegmentedArtifactDownload::concatenate(const std::vector<Part>& part
         throw std::system_error(std::make_error_code(std::errc::io_error), "write the joined download");
     }
     cleanup.kept = true;
-    return platform::Sha256::hex(digest.finish());
+    co_return platform::Sha256::hex(digest.finish());
 }
 
 // A sliding window over the pending parts: at most `concurrency` in flight, the next one starting as soon as

@@ -136,7 +136,7 @@ private:
     Async<void> downloadPart(const Part& part, const HttpGet::Request& request,
         const std::filesystem::path& folder, const std::shared_ptr<ProgressTracker>& tracker,
         const RecordETag& recordETag) const;
-    std::string concatenate(const std::vector<Part>& parts, const std::filesystem::path& folder,
+    Async<std::string> concatenate(const std::vector<Part>& parts, const std::filesystem::path& folder,
         const std::filesystem::path& destination) const;
     void sweepEarlierRuns() const;
 

@@ -390,6 +390,34 @@ TEST_F(SegmentedDownloadTest, ACancelledFetchAbortsItsTransfersAndAResumeAsksOnl
     EXPECT_EQ(service.bodyBytes() - served, 1000 - kept) << "the resumed fetch asks only for what is missing";
 }
 
+TEST_F(SegmentedDownloadTest, AStopDuringTheJoinEndsItDeletesTheArchiveAndKeepsTheParts)
+{
+    for (int index = 0; index < 10; ++index) {
+        writePart(index, archive.substr(std::size_t(index) * 100, 100));
+    }
+    auto request = HttpGet::Request { service.baseURL() + "v1/model/parakeet" };
+    auto task = std::make_shared<Task<Download::FetchedArchive>>();
+    // The last report comes once every part is on disk, just before the join: the stop lands there.
+    *task = spawn(
+        mainExecutor(), [this, request, stop = std::weak_ptr(task)]() -> Async<Download::FetchedArchive> {
+            auto download = downloader();
+            Download::Progress report = [stop](std::int64_t done, std::int64_t total) {
+                auto running = stop.lock();
+                if (running && done == total) {
+                    running->cancel();
+                }
+            };
+            co_return co_await download.fetch(request, 1000, segmentScope, 1, 100, report);
+        });
+    ASSERT_TRUE(testing::pumpUntil([&] { return task->isFinished(); }));
+    EXPECT_THROW(task->get(), CancellationError);
+    const auto temporary = folder / "tmp";
+    EXPECT_TRUE(!std::filesystem::exists(temporary) || std::filesystem::is_empty(temporary))
+        << "the partial archive is deleted";
+    EXPECT_EQ(downloader().partialBytes("parakeet"), 1000) << "the parts stay for the next fetch";
+    EXPECT_EQ(service.modelRequests(), 0);
+}
+
 TEST_F(SegmentedDownloadTest, AFetchKilledMidTransferResumesFromItsPartsInTheNextProcess)
 {
     archive = randomArchive(64 * 1024);

@@ -1,5 +1,6 @@
 #include "Delivery/SegmentedModelDelivery.h"
 
+#include "Delivery/LLMDownloadManager.h"
 #include "Delivery/LiveModelDownload.h"
 #include "Foundation/Logger.h"
 #include "Foundation/MainExecutor.h"
@@ -184,14 +185,6 @@ Async<void> SegmentedModelDelivery::answerAfterWork(
         terminal ? ModelDeliverySuspension::terminalEventPending() : ModelDeliverySuspension::suspended());
 }
 
-std::string SegmentedModelDelivery::failureMessage(long status)
-{
-    if (status == 429 || (status >= 500 && status <= 599)) {
-        return "Model server unavailable \u2014 press Retry to continue where it stopped";
-    }
-    return "Server returned " + std::to_string(status);
-}
-
 std::string SegmentedModelDelivery::failureCopy(const std::exception_ptr& error)
 {
     try {
@@ -211,7 +204,7 @@ std::string SegmentedModelDelivery::failureCopy(const std::exception_ptr& error)
         }
     } catch (const SegmentError& failure) {
         if (failure.kind() == SegmentError::Kind::badStatus) {
-            return failureMessage(failure.status());
+            return LLMDownloadManager::failureMessage(failure.status());
         }
         if (failure.kind() == SegmentError::Kind::shortRead) {
             return "Connection interrupted \u2014 press Retry to continue where it stopped";

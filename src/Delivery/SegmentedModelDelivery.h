@@ -47,8 +47,6 @@ public:
 
     // The sentence a failed ranged fetch shows.
     static std::string failureCopy(const std::exception_ptr& error);
-    // The sentence for a refused answer's status.
-    static std::string failureMessage(long status);
 
 private:
     struct Shared;

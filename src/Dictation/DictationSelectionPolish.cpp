@@ -7,12 +7,16 @@
 #include "Foundation/MainExecutor.h"
 #include "Insertion/TextInsertionError.h"
 #include "WordmereEngine/BuiltInVocabulary.h"
+#include "WordmereEngine/CharacterClass.h"
 #include "WordmereEngine/ReplacementsPass.h"
 #include "WordmereEngine/VocabularyCorrector.h"
+
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 namespace tessary {
@@ -26,10 +30,21 @@ std::int64_t selectionCharacterCount(std::string_view text)
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
+// Only Unicode white space and line breaks (NBSP, U+2028 and the ideographic space among them). Bytes that
+// are not UTF-8 count as text.
 bool isBlankSelection(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(),
-        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; });
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, offset, length, c);
+        if (c < 0 || !wordmere::unicode::isWhitespace(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string selectionRefusalNotice(const std::string& path)

@@ -29,6 +29,16 @@ protected:
     void paintBackground(QPainter& painter) override { painter.fillRect(rect(), Theme::bg()); }
 };
 
+// Runs the posted layout requests until the page is laid out again: a new sub line re-lays its row, then
+// its card, then the page, one posted request at a time, as the event loop does for the window.
+void settleLayouts()
+{
+    for (int round = 0; round < 6; ++round) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
 void renderDictationGalleryPage(QPainter& painter, QSize size,
     const std::function<void(DictationView&, FakeCaptureEventSource&)>& arrange)
 {
@@ -46,7 +56,7 @@ void renderDictationGalleryPage(QPainter& painter, QSize size,
     layout->activate();
     QApplication::processEvents();
     arrange(*view, events);
-    QApplication::processEvents();
+    settleLayouts();
     layout->activate();
     KitGalleryStage::shared().settle();
     page.render(&painter);

@@ -17,7 +17,7 @@ PillGalleryStage::PillGalleryStage(bool reduceMotion)
     engine.hasTextSelection = [] { return true; };
     engine.polishSelection = [] { return true; };
     pill_->setEngine(std::move(engine));
-    view_ = std::make_unique<PillView>(*pill_, appearance_, ticker_);
+    view_ = std::make_unique<PillView>(*pill_, pill_->audio(), appearance_, ticker_);
     view_->resize(400, 400);
 }
 

@@ -3,6 +3,7 @@
 #include "Inference/KernelTable.h"
 #include "Inference/QuantScales.h"
 
+#include <cstring>
 #include <immintrin.h>
 
 namespace tessary::inference {
@@ -438,6 +439,83 @@ template <int N> struct Affine8Dots {
     }
 };
 
+// Q8_0 rows against f32 activations: each block's 32 codes as four runs of 8 floats, times the activations,
+// summed per block and scaled by the block's scale.
+template <int N> struct Q8FloatDots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
+    {
+        const std::byte* blocks = w.row(row);
+        const std::int64_t count = w.cols() / q8BlockValues;
+        __m256 acc[N];
+        for (int j = 0; j < N; ++j)
+            acc[j] = _mm256_setzero_ps();
+        for (std::int64_t b = 0; b < count; ++b) {
+            const std::byte* block = blocks + b * q8BlockBytes;
+            prefetchAhead(block);
+            const __m256 scale = _mm256_set1_ps(_cvtsh_ss(loadU16(block)));
+            __m256 codes[4];
+            for (int part = 0; part < 4; ++part)
+                codes[part] = _mm256_cvtepi32_ps(_mm256_cvtepi8_epi32(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 2 + 8 * part))));
+            const std::int64_t k = b * q8BlockValues;
+            for (int j = 0; j < N; ++j) {
+                const float* xj = x + j * xStride + k;
+                __m256 blockSum = _mm256_mul_ps(codes[0], _mm256_loadu_ps(xj));
+                for (int part = 1; part < 4; ++part)
+                    blockSum = _mm256_fmadd_ps(codes[part], _mm256_loadu_ps(xj + 8 * part), blockSum);
+                acc[j] = _mm256_fmadd_ps(blockSum, scale, acc[j]);
+            }
+        }
+        for (int j = 0; j < N; ++j)
+            out[j] = horizontalSum(acc[j]);
+    }
+};
+
+// Eight 4-bit codes (four bytes; value 2i in the low nibble of byte i, 2i + 1 in the high one) as floats.
+TESSARY_AVX2_INLINE __m256 nibblesAsFloats(const std::byte* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i values
+        = _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(word)), shifts), _mm256_set1_epi32(0x0f));
+    return _mm256_cvtepi32_ps(values);
+}
+
+// 4-bit affine rows against f32 activations, decoded to w = s · q + b in registers.
+template <int N> struct Affine4FloatDots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
+        __m256 acc[N];
+        __m256 odd[N];
+        for (int j = 0; j < N; ++j) {
+            acc[j] = _mm256_setzero_ps();
+            odd[j] = _mm256_setzero_ps();
+        }
+        for (std::int64_t g = 0; g < groups.groupsPerRow; ++g) {
+            const __m256 scale = _mm256_set1_ps(groupValue(groups, groups.scales, row, g));
+            const __m256 bias = _mm256_set1_ps(groupValue(groups, groups.biases, row, g));
+            const std::int64_t first = g * groups.groupSize;
+            prefetchAhead(packed + first / 2);
+            // Groups hold a multiple of 32 values: two chains of 8 values each halve the wait on the adds.
+            for (std::int64_t k = first; k < first + groups.groupSize; k += 16) {
+                const __m256 low = _mm256_fmadd_ps(nibblesAsFloats(packed + k / 2), scale, bias);
+                const __m256 high = _mm256_fmadd_ps(nibblesAsFloats(packed + k / 2 + 4), scale, bias);
+                for (int j = 0; j < N; ++j) {
+                    acc[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(x + j * xStride + k), acc[j]);
+                    odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(x + j * xStride + k + 8), odd[j]);
+                }
+            }
+        }
+        for (int j = 0; j < N; ++j)
+            out[j] = horizontalSum(_mm256_add_ps(acc[j], odd[j]));
+    }
+};
+
 TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
 {
     __m256 acc = _mm256_setzero_ps();
@@ -467,7 +545,8 @@ TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64
 const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
-        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, dot, halvesToFloats };
+        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
+        forCount<Affine4FloatDots>, dot, halvesToFloats };
     return table;
 }
 

@@ -18,13 +18,14 @@ LstmCell::LstmCell(
     assert(inputWeights.rows() == 4 * hiddenWeights.cols() && hiddenWeights.rows() == inputWeights.rows());
 }
 
-void LstmCell::step(const float* x, float* h, float* c, ThreadPool& pool, const KernelTable& kernels) const
+void LstmCell::step(const float* x, float* h, float* c, ThreadPool& pool, const KernelTable& kernels,
+    ActivationPrecision precision) const
 {
     const std::int64_t hidden = hiddenSize();
     std::vector<float> gates(static_cast<std::size_t>(4 * hidden));
     std::vector<float> recurrent(static_cast<std::size_t>(4 * hidden));
-    matVec(m_inputWeights, x, gates.data(), pool, kernels);
-    matVec(m_hiddenWeights, h, recurrent.data(), pool, kernels);
+    matVec(m_inputWeights, x, gates.data(), pool, kernels, precision);
+    matVec(m_hiddenWeights, h, recurrent.data(), pool, kernels, precision);
     for (std::int64_t i = 0; i < 4 * hidden; ++i) {
         gates[i]
             += recurrent[i] + (m_inputBias ? m_inputBias[i] : 0.0f) + (m_hiddenBias ? m_hiddenBias[i] : 0.0f);

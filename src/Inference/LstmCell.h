@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Inference/ActivationPrecision.h"
 #include "Inference/KernelTable.h"
 #include "Inference/Tensor.h"
 #include "Inference/ThreadPool.h"
@@ -20,7 +21,8 @@ public:
 
     // Advances h and c (hiddenSize() values each) by one input of inputWeights.cols() values.
     void step(const float* x, float* h, float* c, ThreadPool& pool,
-        const KernelTable& kernels = dispatchedKernels()) const;
+        const KernelTable& kernels = dispatchedKernels(),
+        ActivationPrecision precision = ActivationPrecision::Float) const;
 
 private:
     Tensor m_inputWeights;

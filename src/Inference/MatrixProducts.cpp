@@ -17,10 +17,18 @@ namespace {
 
 constexpr std::int64_t rowGrain = 16;
 constexpr std::int64_t blasMinimumRows = 4;
+// From this many activation rows, quantised weights are decoded into slices for OpenBLAS.
+constexpr std::int64_t decodedBlasMinimumRows = 16;
+// Weight rows decoded at a time for OpenBLAS.
+constexpr std::int64_t decodedBlockRows = 256;
 
 RowDots dotsFor(const KernelTable& kernels, ElementType type)
 {
     switch (type) {
+    case ElementType::Q8_0:
+        return kernels.q8_0Float;
+    case ElementType::Affine4:
+        return kernels.affine4Float;
     case ElementType::F32:
         return kernels.f32;
     case ElementType::F16:
@@ -124,23 +132,43 @@ private:
     std::vector<Form> m_forms;
 };
 
-} // namespace
-
-void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool, const KernelTable& kernels)
+// y (n × rows) = x · wᵀ for a quantised w, a block of weight rows at a time: the pool decodes the block into
+// a buffer, then OpenBLAS multiplies it on its own threads. Decoding costs one pass over the weights, small
+// against the 2 · n operations per weight of the product.
+void decodedBlasProduct(const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool)
 {
-    matMul(w, x, 1, y, pool, kernels);
+    const std::int64_t rows = w.rows();
+    const std::int64_t cols = w.cols();
+    std::vector<float> block(static_cast<std::size_t>(std::min(rows, decodedBlockRows) * cols));
+    for (std::int64_t first = 0; first < rows; first += decodedBlockRows) {
+        const std::int64_t count = std::min(decodedBlockRows, rows - first);
+        pool.parallelFor(count, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+            for (std::int64_t r = begin; r < end; ++r)
+                dequantizeRow(w, first + r, block.data() + r * cols);
+        });
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(count), int(cols), 1.0f, x,
+            int(cols), block.data(), int(cols), 0.0f, y + first, int(rows));
+    }
 }
 
-void matMul(
-    const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool, const KernelTable& kernels)
+} // namespace
+
+void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool, const KernelTable& kernels,
+    ActivationPrecision precision)
+{
+    matMul(w, x, 1, y, pool, kernels, precision);
+}
+
+void matMul(const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool,
+    const KernelTable& kernels, ActivationPrecision precision)
 {
     const Tensor* const weights[] = { &w };
     float* const outputs[] = { y };
-    matMulEach(weights, x, n, outputs, pool, kernels);
+    matMulEach(weights, x, n, outputs, pool, kernels, precision);
 }
 
 void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t n, std::span<float* const> ys,
-    ThreadPool& pool, const KernelTable& kernels)
+    ThreadPool& pool, const KernelTable& kernels, ActivationPrecision precision)
 {
     assert(ws.size() == ys.size() && !ws.empty());
     const std::int64_t cols = ws.front()->cols();
@@ -156,7 +184,13 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                 int(cols), w.floats(), int(cols), 0.0f, ys[i], int(rows));
             continue;
         }
-        if (const Int8RowDots dots = int8DotsFor(kernels, w.type())) {
+        const Int8RowDots dots
+            = precision == ActivationPrecision::Int8 ? int8DotsFor(kernels, w.type()) : nullptr;
+        if (!dots && w.type() != ElementType::F32 && n >= decodedBlasMinimumRows) {
+            decodedBlasProduct(w, x, n, ys[i], pool);
+            continue;
+        }
+        if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {

@@ -8,16 +8,17 @@ namespace tessary::inference {
 
 namespace {
 
-// Encoder steps map to feature frames 8 to 1: a window that starts on a multiple of 8 frames yields steps
-// aligned with the whole take's.
+// Encoder steps map to feature frames 8 to 1, and a step depends on the frames of its neighbours only: a
+// chunk of steps is subsampled from its frames and those of a few steps either side (whose outputs are
+// dropped), starting on a multiple of 8 frames so its steps line up with the whole take's.
 constexpr std::int64_t encoderFramesPerStep = 8;
+constexpr std::int64_t encoderChunkSteps = 128;
+constexpr std::int64_t encoderChunkContextSteps = 4;
 
 } // namespace
 
-ParakeetEncoder::ParakeetEncoder(
-    const GGUFFile& file, const ParakeetHyperparameters& parameters, ParakeetEncoderWindowing windowing)
+ParakeetEncoder::ParakeetEncoder(const GGUFFile& file, const ParakeetHyperparameters& parameters)
     : m_parameters(parameters)
-    , m_windowing(windowing)
     , m_subsampling(file, parameters)
 {
     m_layers.reserve(std::size_t(parameters.layerCount));
@@ -40,12 +41,33 @@ std::vector<float> ParakeetEncoder::positions(std::int64_t length) const
     return table;
 }
 
-std::vector<float> ParakeetEncoder::encodeWhole(
+std::vector<float> ParakeetEncoder::subsample(
     const float* features, std::int64_t frames, ThreadPool& pool) const
 {
-    std::vector<float> x = m_subsampling.apply(features, frames, pool);
+    const std::int64_t steps = ParakeetHyperparameters::subsampledLength(frames);
+    const std::int64_t d = m_parameters.modelWidth;
+    const std::int64_t mels = m_parameters.melCount;
+    std::vector<float> x(static_cast<std::size_t>(steps * d));
+    for (std::int64_t chunk = 0; chunk < steps; chunk += encoderChunkSteps) {
+        const std::int64_t chunkEnd = std::min(steps, chunk + encoderChunkSteps);
+        const std::int64_t first = std::max<std::int64_t>(0, chunk - encoderChunkContextSteps);
+        const std::int64_t last = chunkEnd + encoderChunkContextSteps;
+        const std::int64_t firstFrame = first * encoderFramesPerStep;
+        const std::int64_t frameCount = std::min(frames, last * encoderFramesPerStep) - firstFrame;
+        const std::vector<float> part = m_subsampling.apply(features + firstFrame * mels, frameCount, pool);
+        std::memcpy(x.data() + chunk * d, part.data() + (chunk - first) * d,
+            std::size_t((chunkEnd - chunk) * d) * sizeof(float));
+    }
+    return x;
+}
+
+std::vector<float> ParakeetEncoder::encode(const float* features, std::int64_t frames, ThreadPool& pool) const
+{
+    std::vector<float> x = subsample(features, frames, pool);
     const std::int64_t d = m_parameters.modelWidth;
     const std::int64_t length = std::int64_t(x.size()) / d;
+    if (length == 0)
+        return x;
     if (m_parameters.scaleInput) {
         const float scale = std::sqrt(float(d));
         for (float& value : x)
@@ -55,27 +77,6 @@ std::vector<float> ParakeetEncoder::encodeWhole(
     for (const ParakeetEncoderLayer& layer : m_layers)
         layer.apply(x.data(), length, table.data(), pool);
     return x;
-}
-
-std::vector<float> ParakeetEncoder::encode(const float* features, std::int64_t frames, ThreadPool& pool) const
-{
-    const std::int64_t steps = ParakeetHyperparameters::subsampledLength(frames);
-    if (steps <= m_windowing.wholeSteps)
-        return encodeWhole(features, frames, pool);
-    const std::int64_t d = m_parameters.modelWidth;
-    const std::int64_t mels = m_parameters.melCount;
-    std::vector<float> encoded(static_cast<std::size_t>(steps * d));
-    for (std::int64_t core = 0; core < steps; core += m_windowing.coreSteps) {
-        const std::int64_t coreEnd = std::min(steps, core + m_windowing.coreSteps);
-        const std::int64_t first = std::max<std::int64_t>(0, core - m_windowing.contextSteps);
-        const std::int64_t last = std::min(steps, coreEnd + m_windowing.contextSteps);
-        const std::int64_t firstFrame = first * encoderFramesPerStep;
-        const std::int64_t frameCount = std::min(frames, last * encoderFramesPerStep) - firstFrame;
-        const std::vector<float> window = encodeWhole(features + firstFrame * mels, frameCount, pool);
-        std::memcpy(encoded.data() + core * d, window.data() + (core - first) * d,
-            std::size_t((coreEnd - core) * d) * sizeof(float));
-    }
-    return encoded;
 }
 
 } // namespace tessary::inference

@@ -7,6 +7,7 @@
 #include <cblas.h>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tessary::inference {
 
@@ -50,57 +51,105 @@ struct EncoderLayerAttentionInputs {
     const float* positionBias;
 };
 
-// row = softmax((row + shifted) · scale) over `length` keys.
-void encoderLayerSoftmax(float* row, const float* shifted, std::int64_t length, float scale)
+// Queries and keys per block of the blocked attention: its buffers hold a few blocks, whatever the length.
+constexpr std::int64_t encoderLayerQueryBlock = 64;
+constexpr std::int64_t encoderLayerKeyBlock = 256;
+
+// The running softmax of one block of queries over the key blocks seen so far: per query the largest score,
+// the sum of the exponentials below it and their weighted values.
+struct EncoderLayerRunningSoftmax {
+    std::vector<float> top;
+    std::vector<float> sum;
+    std::vector<float> mixed;
+
+    EncoderLayerRunningSoftmax(std::int64_t queries, std::int64_t size)
+        : top(std::size_t(queries), -std::numeric_limits<float>::infinity())
+        , sum(std::size_t(queries), 0.0f)
+        , mixed(std::size_t(queries * size), 0.0f)
+    {
+    }
+
+    // Turns one query's scores into weights against the new largest score, rescaling what came before.
+    void weigh(std::int64_t query, float* scores, std::int64_t keys, std::int64_t size)
+    {
+        float largest = top[std::size_t(query)];
+        for (std::int64_t j = 0; j < keys; ++j)
+            largest = std::max(largest, scores[j]);
+        const float rescale = std::exp(top[std::size_t(query)] - largest);
+        float added = 0.0f;
+        for (std::int64_t j = 0; j < keys; ++j) {
+            scores[j] = std::exp(scores[j] - largest);
+            added += scores[j];
+        }
+        top[std::size_t(query)] = largest;
+        sum[std::size_t(query)] = sum[std::size_t(query)] * rescale + added;
+        for (std::int64_t c = 0; c < size; ++c)
+            mixed[std::size_t(query * size + c)] *= rescale;
+    }
+};
+
+// One block of queries [first, first + queries) of one head, over every key in blocks with a running
+// softmax; writes its rows of the head's output.
+void encoderLayerAttendBlock(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t head,
+    std::int64_t first, std::int64_t queries, std::int64_t length, std::int64_t width, std::int64_t size)
 {
-    float top = -std::numeric_limits<float>::infinity();
-    for (std::int64_t j = 0; j < length; ++j) {
-        row[j] = (row[j] + shifted[j]) * scale;
-        top = std::max(top, row[j]);
+    const float scale = 1.0f / std::sqrt(float(size));
+    const int ld = int(width);
+    std::vector<float> withContent(static_cast<std::size_t>(queries * size));
+    std::vector<float> withPosition(withContent.size());
+    for (std::int64_t i = 0; i < queries; ++i)
+        for (std::int64_t c = 0; c < size; ++c) {
+            const float query = in.q[(first + i) * width + head + c];
+            withContent[std::size_t(i * size + c)] = query + in.contentBias[head + c];
+            withPosition[std::size_t(i * size + c)] = query + in.positionBias[head + c];
+        }
+    const std::int64_t span = queries + encoderLayerKeyBlock - 1;
+    std::vector<float> scores(static_cast<std::size_t>(queries * encoderLayerKeyBlock));
+    std::vector<float> byDistance(static_cast<std::size_t>(queries * span));
+    EncoderLayerRunningSoftmax running(queries, size);
+    for (std::int64_t keyFirst = 0; keyFirst < length; keyFirst += encoderLayerKeyBlock) {
+        const std::int64_t keys = std::min(encoderLayerKeyBlock, length - keyFirst);
+        const std::int64_t distances = queries + keys - 1;
+        // Rows of the positions for query i and key j: length − 1 − i + j; the block's first row is that of
+        // its last query and first key.
+        const std::int64_t firstRow = length - 1 - (first + queries - 1) + keyFirst;
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(keys), int(size), 1.0f,
+            withContent.data(), int(size), in.k + keyFirst * width + head, ld, 0.0f, scores.data(),
+            int(keys));
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(distances), int(size), 1.0f,
+            withPosition.data(), int(size), in.positions + firstRow * width + head, ld, 0.0f,
+            byDistance.data(), int(distances));
+        for (std::int64_t i = 0; i < queries; ++i) {
+            float* row = scores.data() + i * keys;
+            const float* shifted = byDistance.data() + i * distances + (queries - 1 - i);
+            for (std::int64_t j = 0; j < keys; ++j)
+                row[j] = (row[j] + shifted[j]) * scale;
+            running.weigh(i, row, keys, size);
+        }
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(queries), int(size), int(keys), 1.0f,
+            scores.data(), int(keys), in.v + keyFirst * width + head, ld, 1.0f, running.mixed.data(),
+            int(size));
     }
-    float sum = 0.0f;
-    for (std::int64_t j = 0; j < length; ++j) {
-        row[j] = std::exp(row[j] - top);
-        sum += row[j];
-    }
-    for (std::int64_t j = 0; j < length; ++j)
-        row[j] /= sum;
+    for (std::int64_t i = 0; i < queries; ++i)
+        for (std::int64_t c = 0; c < size; ++c)
+            mixed[(first + i) * width + head + c]
+                = running.mixed[std::size_t(i * size + c)] / running.sum[std::size_t(i)];
 }
 
-// mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v. Heads run in
-// parallel, their three products through OpenBLAS; the position scores of query i and key j are those of
-// distance j − i, row length − 1 − i + j of the positions.
+// mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v over every
+// key. The position scores of query i and key j are those of distance i − j, row length − 1 − i + j of the
+// positions (row r holds distance length − 1 − r). Blocks of queries of every head run in parallel, each
+// over the keys in blocks with a running softmax, so memory grows with the length, not its square.
 void encoderLayerRelativeAttention(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t length,
     std::int64_t width, std::int64_t heads, ThreadPool& pool)
 {
     const std::int64_t size = width / heads;
-    const std::int64_t distances = 2 * length - 1;
-    const float scale = 1.0f / std::sqrt(float(size));
-    const int n = int(length);
-    const int ld = int(width);
-    pool.parallelFor(heads, 1, [&](std::int64_t begin, std::int64_t end) {
-        std::vector<float> withContent(static_cast<std::size_t>(length * size));
-        std::vector<float> withPosition(withContent.size());
-        std::vector<float> scores(static_cast<std::size_t>(length * length));
-        std::vector<float> byDistance(static_cast<std::size_t>(length * distances));
-        for (std::int64_t h = begin; h < end; ++h) {
-            const std::int64_t head = h * size;
-            for (std::int64_t i = 0; i < length; ++i)
-                for (std::int64_t c = 0; c < size; ++c) {
-                    const float query = in.q[i * width + head + c];
-                    withContent[std::size_t(i * size + c)] = query + in.contentBias[head + c];
-                    withPosition[std::size_t(i * size + c)] = query + in.positionBias[head + c];
-                }
-            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, n, int(size), 1.0f, withContent.data(),
-                int(size), in.k + head, ld, 0.0f, scores.data(), n);
-            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, n, int(distances), int(size), 1.0f,
-                withPosition.data(), int(size), in.positions + head, ld, 0.0f, byDistance.data(),
-                int(distances));
-            for (std::int64_t i = 0; i < length; ++i)
-                encoderLayerSoftmax(scores.data() + i * length,
-                    byDistance.data() + i * distances + (length - 1 - i), length, scale);
-            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, n, int(size), n, 1.0f, scores.data(), n,
-                in.v + head, ld, 0.0f, mixed + head, ld);
+    const std::int64_t blocks = (length + encoderLayerQueryBlock - 1) / encoderLayerQueryBlock;
+    pool.parallelFor(heads * blocks, 1, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t task = begin; task < end; ++task) {
+            const std::int64_t first = (task % blocks) * encoderLayerQueryBlock;
+            const std::int64_t queries = std::min(encoderLayerQueryBlock, length - first);
+            encoderLayerAttendBlock(in, mixed, (task / blocks) * size, first, queries, length, width, size);
         }
     });
 }
@@ -111,8 +160,10 @@ ParakeetEncoderLayer::FeedForward ParakeetEncoderLayer::readFeedForward(const GG
     const std::string& prefix, const std::string& name, const ParakeetHyperparameters& p)
 {
     return { ParakeetNorm::read(file, prefix + "norm_" + name, p.modelWidth),
-        ParakeetLinear::read(file, prefix + name + ".linear1", p.feedForwardWidth, p.modelWidth),
-        ParakeetLinear::read(file, prefix + name + ".linear2", p.modelWidth, p.feedForwardWidth) };
+        ParakeetLinear::read(
+            file, prefix + name + ".linear1", p.feedForwardWidth, p.modelWidth, p.activations),
+        ParakeetLinear::read(
+            file, prefix + name + ".linear2", p.modelWidth, p.feedForwardWidth, p.activations) };
 }
 
 ParakeetEncoderLayer::ParakeetEncoderLayer(
@@ -126,16 +177,16 @@ ParakeetEncoderLayer::ParakeetEncoderLayer(
     m_firstFeedForward = readFeedForward(file, prefix, "feed_forward1", p);
     m_secondFeedForward = readFeedForward(file, prefix, "feed_forward2", p);
     m_attentionNorm = ParakeetNorm::read(file, prefix + "norm_self_att", d);
-    m_query = ParakeetLinear::read(file, prefix + "self_attn.linear_q", d, d);
-    m_key = ParakeetLinear::read(file, prefix + "self_attn.linear_k", d, d);
-    m_value = ParakeetLinear::read(file, prefix + "self_attn.linear_v", d, d);
-    m_output = ParakeetLinear::read(file, prefix + "self_attn.linear_out", d, d);
-    m_position = ParakeetLinear::read(file, prefix + "self_attn.linear_pos", d, d);
+    m_query = ParakeetLinear::read(file, prefix + "self_attn.linear_q", d, d, p.activations);
+    m_key = ParakeetLinear::read(file, prefix + "self_attn.linear_k", d, d, p.activations);
+    m_value = ParakeetLinear::read(file, prefix + "self_attn.linear_v", d, d, p.activations);
+    m_output = ParakeetLinear::read(file, prefix + "self_attn.linear_out", d, d, p.activations);
+    m_position = ParakeetLinear::read(file, prefix + "self_attn.linear_pos", d, d, p.activations);
     m_contentBias = requireParakeetFloats(file, prefix + "self_attn.pos_bias_u", { m_heads, d / m_heads });
     m_positionBias = requireParakeetFloats(file, prefix + "self_attn.pos_bias_v", { m_heads, d / m_heads });
     m_convolutionNorm = ParakeetNorm::read(file, prefix + "norm_conv", d);
-    m_expand = ParakeetLinear::read(file, prefix + "conv.pointwise_conv1", 2 * d, d);
-    m_project = ParakeetLinear::read(file, prefix + "conv.pointwise_conv2", d, d);
+    m_expand = ParakeetLinear::read(file, prefix + "conv.pointwise_conv1", 2 * d, d, p.activations);
+    m_project = ParakeetLinear::read(file, prefix + "conv.pointwise_conv2", d, d, p.activations);
     foldConvolutionNorm(file, prefix + "conv.");
     m_outputNorm = ParakeetNorm::read(file, prefix + "norm_out", d);
 }

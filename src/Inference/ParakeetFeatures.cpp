@@ -53,7 +53,9 @@ ParakeetFeatures::ParakeetFeatures(const ParakeetHyperparameters& parameters, st
 
 std::int64_t ParakeetFeatures::frameCount(std::int64_t samples) const
 {
-    return samples / m_parameters.hopLength + 1;
+    // The centred STFT has samples / hop + 1 frames; the length the model counts, (samples + 2 · (fft / 2) −
+    // fft) / hop, leaves out the last.
+    return samples / m_parameters.hopLength;
 }
 
 void ParakeetFeatures::powerSpectrum(std::span<const float> emphasised, std::int64_t frame,

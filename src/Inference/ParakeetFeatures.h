@@ -12,14 +12,14 @@ namespace tessary::inference {
 
 // Log-mel features of one take: pre-emphasis, a centred zero-padded STFT with the model's window, the power
 // spectrum through the mel filters, the natural log of (value + 2^-24) and every mel channel normalised
-// over the take's frames (mean, standard deviation with N − 1, plus 1e-5).
+// over the take's valid frames (mean, standard deviation with N − 1, plus 1e-5).
 class ParakeetFeatures {
 public:
     // window: windowLength values; melFilters: melCount × (fftSize / 2 + 1).
     ParakeetFeatures(const ParakeetHyperparameters& parameters, std::span<const float> window,
         std::span<const float> melFilters);
 
-    // The frames for these samples: samples / hop + 1 of them.
+    // The valid frames for these samples: samples / hop of them (the STFT's last frame is not counted).
     std::int64_t frameCount(std::int64_t samples) const;
     // frames × melCount values, time-major.
     std::vector<float> compute(std::span<const float> samples, ThreadPool& pool) const;

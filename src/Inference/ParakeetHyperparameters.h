@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inference/ActivationPrecision.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct ParakeetHyperparameters {
     std::int64_t convKernel = 9;
     std::int64_t subsamplingChannels = 256;
     bool scaleInput = true;
+    // Not in the file: how the products of quantised weights take their activations (ParakeetModel::open).
+    ActivationPrecision activations = ActivationPrecision::Float;
 
     std::int64_t predictionWidth = 640;
     std::int64_t predictionLayers = 2;

@@ -6,9 +6,9 @@ namespace tessary::inference {
 
 ParakeetJoint::ParakeetJoint(const GGUFFile& file, const ParakeetHyperparameters& p)
     : m_width(p.jointWidth)
-    , m_encoder(ParakeetLinear::read(file, "joint.enc", p.jointWidth, p.modelWidth))
-    , m_prediction(ParakeetLinear::read(file, "joint.pred", p.jointWidth, p.predictionWidth))
-    , m_output(ParakeetLinear::read(file, "joint.joint_net.2", p.jointOutputs(), p.jointWidth))
+    , m_encoder(ParakeetLinear::read(file, "joint.enc", p.jointWidth, p.modelWidth, p.activations))
+    , m_prediction(ParakeetLinear::read(file, "joint.pred", p.jointWidth, p.predictionWidth, p.activations))
+    , m_output(ParakeetLinear::read(file, "joint.joint_net.2", p.jointOutputs(), p.jointWidth, p.activations))
 {
 }
 

@@ -9,9 +9,6 @@ namespace tessary::inference {
 
 namespace {
 
-constexpr std::int32_t modelControlPiece = 3;
-constexpr std::string_view modelWordBoundary = "\xE2\x96\x81"; // ▁
-
 std::span<const float> modelWindow(const GGUFFile& file, const ParakeetHyperparameters& p)
 {
     return { requireParakeetFloats(file, "features.window", { p.windowLength }),
@@ -25,56 +22,53 @@ std::span<const float> modelMelFilters(const GGUFFile& file, const ParakeetHyper
         std::size_t(p.melCount * bins) };
 }
 
-std::string modelTrimmed(const std::string& text)
+ParakeetHyperparameters modelParameters(const GGUFFile& file, ActivationPrecision precision)
 {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    ParakeetHyperparameters parameters = ParakeetHyperparameters::read(file);
+    parameters.activations = precision;
+    return parameters;
+}
+
+// The pieces and their SentencePiece types, one per vocabulary entry.
+ParakeetDetokenizer modelDetokenizer(const GGUFFile& file, const ParakeetHyperparameters& p)
+{
+    const GGUFValue* tokens = file.find("tokenizer.ggml.tokens");
+    const auto* pieces = tokens ? std::get_if<GGUFArray>(&tokens->value) : nullptr;
+    if (!pieces || pieces->elementType != GGUFValueType::String
+        || std::int64_t(pieces->count) != p.vocabularySize)
+        throw ModelFileError("tokenizer.ggml.tokens", "is not an array of one string per piece");
+    const GGUFValue* types = file.find("tokenizer.ggml.token_type");
+    const auto* kinds = types ? std::get_if<GGUFArray>(&types->value) : nullptr;
+    if (kinds && (kinds->elementType != GGUFValueType::I32 || kinds->count != pieces->count))
+        throw ModelFileError("tokenizer.ggml.token_type", "is not an array of one i32 per piece");
+    std::vector<std::string> texts(pieces->strings.begin(), pieces->strings.end());
+    std::vector<std::int32_t> kindValues;
+    for (std::uint64_t i = 0; kinds && i < kinds->count; ++i)
+        kindValues.push_back(kinds->number<std::int32_t>(i));
+    return ParakeetDetokenizer(texts, kindValues);
 }
 
 } // namespace
 
 std::unique_ptr<ParakeetModel> ParakeetModel::open(
-    const std::filesystem::path& path, ParakeetEncoderWindowing windowing, ThreadPool& pool)
+    const std::filesystem::path& path, ThreadPool& pool, ActivationPrecision precision)
 {
-    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), windowing, pool));
+    return std::unique_ptr<ParakeetModel>(new ParakeetModel(GGUFFile::open(path), pool, precision));
 }
 
-ParakeetModel::ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, ThreadPool& pool)
+ParakeetModel::ParakeetModel(GGUFFile file, ThreadPool& pool, ActivationPrecision precision)
     : m_file(std::move(file))
-    , m_parameters(ParakeetHyperparameters::read(m_file))
+    , m_parameters(modelParameters(m_file, precision))
     , m_features(m_parameters, modelWindow(m_file, m_parameters), modelMelFilters(m_file, m_parameters))
-    , m_encoder(m_file, m_parameters, windowing)
+    , m_encoder(m_file, m_parameters)
     , m_prediction(m_file, m_parameters)
     , m_joint(m_file, m_parameters)
     , m_decoder(m_parameters, m_prediction, m_joint)
+    , m_detokenizer(modelDetokenizer(m_file, m_parameters))
     , m_pool(pool)
 {
     // The model's products split over the pool and call OpenBLAS inside its tasks, one thread each.
     openblas_set_num_threads(1);
-    readPieces();
-}
-
-void ParakeetModel::readPieces()
-{
-    const GGUFValue* tokens = m_file.find("tokenizer.ggml.tokens");
-    const auto* pieces = tokens ? std::get_if<GGUFArray>(&tokens->value) : nullptr;
-    if (!pieces || pieces->elementType != GGUFValueType::String
-        || std::int64_t(pieces->count) != m_parameters.vocabularySize)
-        throw ModelFileError("tokenizer.ggml.tokens", "is not an array of one string per piece");
-    const GGUFValue* types = m_file.find("tokenizer.ggml.token_type");
-    const auto* kinds = types ? std::get_if<GGUFArray>(&types->value) : nullptr;
-    if (kinds && (kinds->elementType != GGUFValueType::I32 || kinds->count != pieces->count))
-        throw ModelFileError("tokenizer.ggml.token_type", "is not an array of one i32 per piece");
-    for (std::uint64_t i = 0; i < pieces->count; ++i) {
-        const bool control = kinds && kinds->number<std::int32_t>(i) == modelControlPiece;
-        std::string piece = control ? std::string() : std::string(pieces->strings[i]);
-        for (auto at = piece.find(modelWordBoundary); at != std::string::npos;
-             at = piece.find(modelWordBoundary, at))
-            piece.replace(at, modelWordBoundary.size(), " ");
-        m_pieces.push_back(std::move(piece));
-    }
 }
 
 std::vector<float> ParakeetModel::features(std::span<const float> samples) const
@@ -94,10 +88,7 @@ std::vector<std::int64_t> ParakeetModel::decode(const std::vector<float>& encode
 
 std::string ParakeetModel::text(const std::vector<std::int64_t>& tokens) const
 {
-    std::string joined;
-    for (std::int64_t token : tokens)
-        joined += m_pieces[std::size_t(token)];
-    return modelTrimmed(joined);
+    return m_detokenizer.text(tokens);
 }
 
 std::string ParakeetModel::transcribe(std::span<const float> samples) const

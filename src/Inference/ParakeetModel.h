@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Inference/GGUFFile.h"
+#include "Inference/ParakeetDetokenizer.h"
 #include "Inference/ParakeetEncoder.h"
-#include "Inference/ParakeetEncoderWindowing.h"
 #include "Inference/ParakeetFeatures.h"
 #include "Inference/ParakeetGreedyDecoder.h"
 #include "Inference/ParakeetHyperparameters.h"
@@ -26,8 +26,9 @@ public:
     // Throws ModelFileError when the file is unreadable, of another architecture, or lacks a tensor or
     // holds one of the wrong shape or type. The model's products split over the pool and call OpenBLAS
     // inside its tasks, so opening one sets OpenBLAS to a single thread for the process.
+    // The products of quantised weights take their activations at `precision` (see ActivationPrecision).
     static std::unique_ptr<ParakeetModel> open(const std::filesystem::path& path,
-        ParakeetEncoderWindowing windowing = {}, ThreadPool& pool = ThreadPool::shared());
+        ThreadPool& pool = ThreadPool::shared(), ActivationPrecision precision = ActivationPrecision::Float);
 
     ParakeetModel(const ParakeetModel&) = delete;
     ParakeetModel& operator=(const ParakeetModel&) = delete;
@@ -38,7 +39,7 @@ public:
     // features: frames × mels; returns steps × model width.
     std::vector<float> encode(const std::vector<float>& features) const;
     std::vector<std::int64_t> decode(const std::vector<float>& encoded) const;
-    // The pieces joined, "▁" as a space, control pieces dropped, trimmed.
+    // The tokens as SentencePiece decodes them (see ParakeetDetokenizer).
     std::string text(const std::vector<std::int64_t>& tokens) const;
     std::string transcribe(std::span<const float> samples) const;
 
@@ -47,8 +48,7 @@ public:
     ThreadPool& pool() const { return m_pool; }
 
 private:
-    ParakeetModel(GGUFFile file, ParakeetEncoderWindowing windowing, ThreadPool& pool);
-    void readPieces();
+    ParakeetModel(GGUFFile file, ThreadPool& pool, ActivationPrecision precision);
 
     GGUFFile m_file;
     ParakeetHyperparameters m_parameters;
@@ -57,7 +57,7 @@ private:
     ParakeetPrediction m_prediction;
     ParakeetJoint m_joint;
     ParakeetGreedyDecoder m_decoder;
-    std::vector<std::string> m_pieces;
+    ParakeetDetokenizer m_detokenizer;
     ThreadPool& m_pool;
 };
 

@@ -9,6 +9,7 @@ namespace tessary::inference {
 ParakeetPrediction::ParakeetPrediction(const GGUFFile& file, const ParakeetHyperparameters& p)
     : m_width(p.predictionWidth)
     , m_blank(p.blankId)
+    , m_precision(p.activations)
 {
     const std::int64_t w = m_width;
     m_embedding = requireParakeetFloats(file, "decoder.prediction.embed.weight", { p.vocabularySize + 1, w });
@@ -40,7 +41,8 @@ void ParakeetPrediction::advance(State& state, std::int64_t token, ThreadPool& p
         std::memcpy(input.data(), m_embedding + token * m_width, std::size_t(m_width) * sizeof(float));
     for (std::size_t layer = 0; layer < m_layers.size(); ++layer) {
         float* hidden = state.hidden.data() + layer * std::size_t(m_width);
-        m_layers[layer].step(input.data(), hidden, state.cell.data() + layer * std::size_t(m_width), pool);
+        m_layers[layer].step(input.data(), hidden, state.cell.data() + layer * std::size_t(m_width), pool,
+            dispatchedKernels(), m_precision);
         std::memcpy(input.data(), hidden, std::size_t(m_width) * sizeof(float));
     }
     state.output = input;

@@ -33,6 +33,7 @@ private:
     std::int64_t m_blank;
     const float* m_embedding;
     std::vector<LstmCell> m_layers;
+    ActivationPrecision m_precision;
 };
 
 } // namespace tessary::inference

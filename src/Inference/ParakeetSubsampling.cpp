@@ -56,14 +56,19 @@ ParakeetSubsampling::ParakeetSubsampling(const GGUFFile& file, const ParakeetHyp
             optionalParakeetFloats(file, pointwise + ".bias", { c }) };
     }
     const std::int64_t width = subsamplingHalved(subsamplingHalved(subsamplingHalved(m_mels)));
-    m_projection = ParakeetLinear::read(file, "encoder.pre_encode.out", p.modelWidth, c * width);
+    m_projection
+        = ParakeetLinear::read(file, "encoder.pre_encode.out", p.modelWidth, c * width, p.activations);
 }
 
 std::vector<float> ParakeetSubsampling::apply(
     const float* features, std::int64_t frames, ThreadPool& pool) const
 {
+    // The filterbank's output holds one frame past the valid ones, the STFT's last, set to 0: the
+    // convolutions run over it as well, and only the steps of the valid frames are kept.
+    std::vector<float> input(features, features + frames * m_mels);
+    input.resize(std::size_t((frames + 1) * m_mels), 0.0f);
     Conv2dShape shape { .inChannels = 1,
-        .height = frames,
+        .height = frames + 1,
         .width = m_mels,
         .outChannels = m_channels,
         .kernel = 3,
@@ -71,7 +76,7 @@ std::vector<float> ParakeetSubsampling::apply(
         .padding = 1,
         .groups = 1 };
     std::vector<float> image(static_cast<std::size_t>(m_channels * shape.outHeight() * shape.outWidth()));
-    conv2d(features, m_firstWeight, m_firstBias, image.data(), shape, pool);
+    conv2d(input.data(), m_firstWeight, m_firstBias, image.data(), shape, pool);
     relu(image.data(), image.data(), std::int64_t(image.size()));
 
     for (const Stage& stage : m_stages) {
@@ -92,14 +97,15 @@ std::vector<float> ParakeetSubsampling::apply(
         relu(image.data(), image.data(), std::int64_t(image.size()));
     }
 
-    const std::int64_t steps = shape.outHeight();
+    const std::int64_t computed = shape.outHeight();
+    const std::int64_t steps = ParakeetHyperparameters::subsampledLength(frames);
     const std::int64_t width = shape.outWidth();
     std::vector<float> flat(static_cast<std::size_t>(steps * m_channels * width));
     for (std::int64_t t = 0; t < steps; ++t)
         for (std::int64_t c = 0; c < m_channels; ++c)
             for (std::int64_t f = 0; f < width; ++f)
                 flat[std::size_t((t * m_channels + c) * width + f)]
-                    = image[std::size_t((c * steps + t) * width + f)];
+                    = image[std::size_t((c * computed + t) * width + f)];
     std::vector<float> projected(static_cast<std::size_t>(steps * m_projection.outputs()));
     m_projection.apply(flat.data(), steps, projected.data(), pool);
     return projected;

@@ -51,8 +51,8 @@ const float* requireParakeetFloats(
     return requireParakeetTensor(file, name, shape, true).floats();
 }
 
-ParakeetLinear ParakeetLinear::read(
-    const GGUFFile& file, const std::string& prefix, std::int64_t outputs, std::int64_t inputs)
+ParakeetLinear ParakeetLinear::read(const GGUFFile& file, const std::string& prefix, std::int64_t outputs,
+    std::int64_t inputs, ActivationPrecision precision)
 {
     const Tensor& weight = requireParakeetTensor(file, prefix + ".weight", { outputs, inputs });
     switch (weight.type()) {
@@ -64,7 +64,7 @@ ParakeetLinear ParakeetLinear::read(
     default:
         throw ModelFileError("tensor '" + prefix + ".weight'", "is not of a weight type");
     }
-    return { &weight, optionalParakeetFloats(file, prefix + ".bias", { outputs }) };
+    return { &weight, optionalParakeetFloats(file, prefix + ".bias", { outputs }), precision };
 }
 
 void ParakeetLinear::apply(const float* x, std::int64_t n, float* y, ThreadPool& pool) const
@@ -89,7 +89,7 @@ void ParakeetLinear::apply(const float* x, std::int64_t n, float* y, ThreadPool&
                 int(cols), values, int(cols), 0.0f, y + begin, int(rows));
         });
     } else {
-        matMul(*weight, x, n, y, pool);
+        matMul(*weight, x, n, y, pool, dispatchedKernels(), precision);
     }
     if (!bias)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Inference/ActivationPrecision.h"
 #include "Inference/GGUFFile.h"
 #include "Inference/MatrixProducts.h"
 #include "Inference/Tensor.h"
@@ -25,10 +26,12 @@ const float* requireParakeetFloats(
 struct ParakeetLinear {
     const Tensor* weight = nullptr;
     const float* bias = nullptr;
+    // For products of fewer rows than OpenBLAS takes.
+    ActivationPrecision precision = ActivationPrecision::Float;
 
     // `<prefix>.weight` (outputs × inputs, any element type) and an optional `<prefix>.bias`.
-    static ParakeetLinear read(
-        const GGUFFile& file, const std::string& prefix, std::int64_t outputs, std::int64_t inputs);
+    static ParakeetLinear read(const GGUFFile& file, const std::string& prefix, std::int64_t outputs,
+        std::int64_t inputs, ActivationPrecision precision);
 
     std::int64_t outputs() const { return weight->rows(); }
     // y (n × outputs) from x (n × inputs).

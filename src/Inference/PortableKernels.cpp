@@ -96,6 +96,26 @@ void affine4Dots(
     }
 }
 
+// Q8_0 rows against f32 activations: each block's codes times the activations, scaled by the block's scale.
+void q8FloatDots(const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, int n, float* out)
+{
+    const std::byte* blocks = w.row(row);
+    const std::int64_t count = w.cols() / q8BlockValues;
+    for (int j = 0; j < n; ++j) {
+        const float* xj = x + j * xStride;
+        float sum = 0.0f;
+        for (std::int64_t b = 0; b < count; ++b) {
+            const std::byte* block = blocks + b * q8BlockBytes;
+            const auto* quants = reinterpret_cast<const std::int8_t*>(block + 2);
+            float blockSum = 0.0f;
+            for (std::int64_t k = 0; k < q8BlockValues; ++k)
+                blockSum += float(quants[k]) * xj[b * q8BlockValues + k];
+            sum += halfToFloat(loadU16(block)) * blockSum;
+        }
+        out[j] = sum;
+    }
+}
+
 template <int Bits>
 void affineDots(const Tensor& w, std::int64_t row, const float* x, std::int64_t xStride, int n, float* out)
 {
@@ -139,7 +159,7 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, dot, halvesToFloats };
+        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats };
     return table;
 }
 

@@ -121,17 +121,21 @@ std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& 
 
 } // namespace
 
-std::shared_ptr<const QwenModel> QwenModel::load(const std::filesystem::path& folder, ThreadPool& pool)
+std::shared_ptr<const QwenModel> QwenModel::load(
+    const std::filesystem::path& folder, ThreadPool& pool, ActivationPrecision precision)
 {
     QwenConfig config = QwenConfig::fromFile(folder / "config.json");
     SafetensorsShards shards(qwenWeightFiles(folder));
-    return std::shared_ptr<const QwenModel>(new QwenModel(std::move(config), std::move(shards), pool));
+    return std::shared_ptr<const QwenModel>(
+        new QwenModel(std::move(config), std::move(shards), pool, precision));
 }
 
-QwenModel::QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool)
+QwenModel::QwenModel(
+    QwenConfig config, SafetensorsShards shards, ThreadPool& pool, ActivationPrecision precision)
     : m_config(std::move(config))
     , m_shards(std::move(shards))
     , m_pool(pool)
+    , m_precision(precision)
     , m_rope(m_config.headDim, float(m_config.ropeTheta))
 {
     const QwenConfig& c = m_config;
@@ -188,7 +192,7 @@ std::vector<float> QwenModel::forward(
     std::vector<float> normed(std::size_t(logitRows * c.hiddenSize));
     rmsNorm(last, m_finalNorm.data(), normed.data(), logitRows, c.hiddenSize, float(c.rmsNormEps));
     std::vector<float> logits(std::size_t(logitRows * c.vocabSize));
-    matMul(m_head, normed.data(), logitRows, logits.data(), m_pool);
+    matMul(m_head, normed.data(), logitRows, logits.data(), m_pool, dispatchedKernels(), m_precision);
     return logits;
 }
 
@@ -207,7 +211,7 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     std::vector<float> v(std::size_t(tokens * keyWidth));
     const Tensor* const projections[] = { &layer.query, &layer.key, &layer.value };
     float* const projected[] = { q.data(), k.data(), v.data() };
-    matMulEach(projections, h.data(), tokens, projected, m_pool);
+    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), m_precision);
     rmsNorm(q.data(), layer.queryNorm.data(), q.data(), tokens * c.heads, c.headDim, eps);
     rmsNorm(k.data(), layer.keyNorm.data(), k.data(), tokens * c.kvHeads, c.headDim, eps);
     m_rope.apply(q.data(), tokens, c.heads, c.headDim, start);
@@ -223,7 +227,7 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     std::vector<float> attended(std::size_t(tokens * queryWidth));
     causalAttention(q.data(), keys.data(), values.data(), attended.data(),
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
-    matMul(layer.output, attended.data(), tokens, h.data(), m_pool);
+    matMul(layer.output, attended.data(), tokens, h.data(), m_pool, dispatchedKernels(), m_precision);
     add(x, h.data(), x, tokens * c.hiddenSize);
     runMlp(layer, x, tokens);
 }
@@ -237,13 +241,13 @@ void QwenModel::runMlp(const Layer& layer, float* x, std::int64_t tokens) const
     std::vector<float> up(std::size_t(tokens * c.intermediateSize));
     const Tensor* const projections[] = { &layer.gate, &layer.up };
     float* const projected[] = { gate.data(), up.data() };
-    matMulEach(projections, h.data(), tokens, projected, m_pool);
+    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), m_precision);
     // The gate's exponentials would otherwise be the longest stretch of a decode step on one thread.
     m_pool.parallelFor(tokens * c.intermediateSize, gatingGrain, [&](std::int64_t begin, std::int64_t end) {
         silu(gate.data() + begin, gate.data() + begin, end - begin);
         mul(gate.data() + begin, up.data() + begin, gate.data() + begin, end - begin);
     });
-    matMul(layer.down, gate.data(), tokens, h.data(), m_pool);
+    matMul(layer.down, gate.data(), tokens, h.data(), m_pool, dispatchedKernels(), m_precision);
     add(x, h.data(), x, tokens * c.hiddenSize);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Inference/ActivationPrecision.h"
 #include "Inference/KVCache.h"
 #include "Inference/QwenConfig.h"
 #include "Inference/RotaryEmbedding.h"
@@ -24,9 +25,12 @@ namespace tessary::inference {
 class QwenModel {
 public:
     // Reads config.json and every .safetensors file of `folder` (nothing else is opened). Throws
-    // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown.
-    static std::shared_ptr<const QwenModel> load(
-        const std::filesystem::path& folder, ThreadPool& pool = ThreadPool::shared());
+    // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown. The
+    // products of quantised weights take their activations at `precision` (see ActivationPrecision): int8
+    // unless asked otherwise, since the 4-bit products run far faster so (bench/QwenDecoderBenchmark.cpp
+    // prints both).
+    static std::shared_ptr<const QwenModel> load(const std::filesystem::path& folder,
+        ThreadPool& pool = ThreadPool::shared(), ActivationPrecision precision = ActivationPrecision::Int8);
 
     const QwenConfig& config() const { return m_config; }
     // One empty cache per layer.
@@ -56,7 +60,7 @@ private:
         Tensor down;
     };
 
-    QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool);
+    QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool, ActivationPrecision precision);
     void runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens) const;
     void runMlp(const Layer& layer, float* x, std::int64_t tokens) const;
 
@@ -65,6 +69,7 @@ private:
     QwenConfig m_config;
     SafetensorsShards m_shards;
     ThreadPool& m_pool;
+    ActivationPrecision m_precision;
     RotaryEmbedding m_rope;
     Tensor m_embedding;
     Tensor m_head;

@@ -121,6 +121,12 @@ void OnboardingModel::setSpeechFraction(double fraction)
     assignOnboardingValue(this, speechFraction_, fraction, &OnboardingModel::speechFractionChanged);
 }
 
+void OnboardingModel::setPracticeOptionPressed(bool pressed)
+{
+    assignOnboardingValue(
+        this, practiceOptionPressed_, pressed, &OnboardingModel::practiceOptionPressedChanged);
+}
+
 void OnboardingModel::setSpeechCaption(std::string caption)
 {
     assignOnboardingValue(this, speechCaption_, std::move(caption), &OnboardingModel::speechCaptionChanged);

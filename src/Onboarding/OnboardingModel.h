@@ -61,8 +61,9 @@ public:
     bool modelsReadyForTryIt() const;
     // Calls onComplete at once when on tryIt with the models ready; changes nothing itself.
     void completeSetup(const std::function<void()>& onComplete) const;
-    // This flow has no practice option; kept for callers that ask.
-    bool practiceOptionPressed() const { return false; }
+    // The practice step's option key is held; the hotkey manager's chord release clears it.
+    bool practiceOptionPressed() const { return practiceOptionPressed_; }
+    void setPracticeOptionPressed(bool pressed);
 
     // Published state.
     bool speechModelReady() const { return speechModelReady_; }
@@ -167,6 +168,7 @@ Q_SIGNALS:
     void replacementTriggerDraftChanged();
     void replacementExpansionDraftChanged();
     void warmingUpModelsChanged();
+    void practiceOptionPressedChanged();
 
 private:
     // The selected identifiers of the known tiers, in the catalogue's order.
@@ -231,6 +233,7 @@ private:
     std::string replacementTriggerDraft_;
     std::string replacementExpansionDraft_;
     bool warmingUpModels_ = false;
+    bool practiceOptionPressed_ = false;
     std::optional<Task<void>> warmUpTask_;
 };
 

@@ -23,6 +23,18 @@ TEST_F(OnboardingStepMachineTest, ANewModelStartsNothingAndCannotGoBack)
     EXPECT_FALSE(model->practiceOptionPressed());
 }
 
+TEST_F(OnboardingStepMachineTest, ThePracticeOptionIsPublishedOnlyWhenItChanges)
+{
+    QSignalSpy changed(model.get(), &OnboardingModel::practiceOptionPressedChanged);
+    model->setPracticeOptionPressed(true);
+    EXPECT_TRUE(model->practiceOptionPressed());
+    model->setPracticeOptionPressed(true);
+    EXPECT_EQ(changed.count(), 1);
+    model->setPracticeOptionPressed(false);
+    EXPECT_FALSE(model->practiceOptionPressed());
+    EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(OnboardingStepMachineTest, AnEngineWithoutARequiredSlotIsRefused)
 {
     auto engine = script.engine();

@@ -19,7 +19,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPoint>
+#include <QRect>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -50,6 +53,7 @@ const DictationViewKey dvSpace { 65, 0x20, Qt::Key_Space, " " };
 const DictationViewKey dvF13 { 191, 0xffca, Qt::Key_F13, "" };
 const DictationViewKey dvSharpS { 20, 0xdf, Qt::Key_ssharp, "ß" };
 const DictationViewKey dvOUmlaut { 47, 0xf6, Qt::Key_Odiaeresis, "ö" };
+const DictationViewKey dvLetterA { 38, 0x61, Qt::Key_A, "a" };
 
 // The input devices of a test: answers when the test lets it, on the worker thread that asks.
 class DictationViewDevices {
@@ -221,6 +225,28 @@ TEST_F(DictationViewTest, ACollisionWithQuickPolishIsShownAndTheCaptureKeepsList
     EXPECT_EQ(state.pushToTalkKey(), "fn");
     EXPECT_EQ(calls, std::vector<std::string> { "ptt fn" });
     EXPECT_EQ(view->pttRow().subText(), dictationViewHelp);
+}
+
+// The sub line's text as the row lays it out: its label and its rectangle in the row.
+QRect dictationRowSubRect(DictationKeyRow& row)
+{
+    auto* sub = row.findChild<QLabel*>();
+    return QRect(sub->mapTo(&row, QPoint(0, 0)), sub->size());
+}
+
+TEST_F(DictationViewTest, AOneLineRefusalTakesOneLineRightUnderTheLabel)
+{
+    open();
+    auto& ptt = view->pttRow();
+    const QRect help = dictationRowSubRect(ptt);
+    click(view->pttChange());
+    tap(dvLetterA);
+    drainMainLoop();
+    ASSERT_TRUE(view->pttRecorder().rejection().has_value());
+    const QRect refusal = dictationRowSubRect(ptt);
+    EXPECT_EQ(refusal.top(), help.top()) << "the refusal starts where the help line started";
+    EXPECT_LT(refusal.height(), help.height()) << "one line, not the help line's two";
+    EXPECT_EQ(ptt.height(), view->lockRow().height()) << "the row is as tall as the one-line lock row";
 }
 
 TEST_F(DictationViewTest, TheLockKeyCannotTakeThePushToTalkKeyNorTheReverse)

@@ -109,10 +109,11 @@ PillView::Control chipControl(const PillChipButton& chip, const QRectF& rect, QS
 
 } // namespace
 
-PillView::PillView(
-    PillController& controller, platform::Appearance& appearance, FrameTicker& ticker, QWidget* parent)
+PillView::PillView(PillController& controller, AudioLevelProvider& audio, platform::Appearance& appearance,
+    FrameTicker& ticker, QWidget* parent)
     : QWidget(parent)
     , controller_(controller)
+    , audio_(audio)
     , ticker_(ticker)
     , reduceMotion_(appearance.reduceMotion())
     , size_(ticker, targetSize())
@@ -122,7 +123,7 @@ PillView::PillView(
     , cancelLine_(ticker, controller.state() == PillState::cancel ? 1.0 : 0.0)
     , contentFade_(ticker, 1.0)
     , levelEasing_(ticker)
-    , equalizerLevel_(controller.audio().level())
+    , equalizerLevel_(audio_.level())
     , shownState_(controller.state())
     , shownWarming_(controller.warming())
     , shownRestHidden_(controller.restHidden())
@@ -138,7 +139,7 @@ PillView::PillView(
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     if (inFlow()) {
-        flow_ = { true, stateSince_, false, false, flow_.captured, controller.audio().level() };
+        flow_ = { true, stateSince_, false, false, flow_.captured, audio_.level() };
     }
     auto resync = [this] { sync(); };
     for (auto signal :
@@ -149,7 +150,7 @@ PillView::PillView(
             &PillController::recordingModelWarmingChanged, &PillController::polishingSelectionChanged }) {
         connect(&controller, signal, this, resync);
     }
-    connect(&controller.audio(), &AudioLevelProvider::levelChanged, this, &PillView::onLevel);
+    connect(&audio_, &AudioLevelProvider::levelChanged, this, &PillView::onLevel);
     connect(&appearance, &platform::Appearance::reduceMotionChanged, this, &PillView::setReduceMotion);
     connect(&ticker, &FrameTicker::frame, this, &PillView::onFrame);
     syncTranscript();
@@ -416,7 +417,7 @@ void PillView::sync()
         if (isRecordingState(state) && !isRecordingState(previous)) {
             dotSince_ = stateSince_;
             levelEasing_.reset();
-            equalizerLevel_ = controller_.audio().level();
+            equalizerLevel_ = audio_.level();
         }
         syncFlow(previous);
         syncCancelLine(previous, animation);
@@ -445,7 +446,7 @@ void PillView::syncFlow(PillState previous)
         return;
     }
     if (!flow_.alive) {
-        flow_ = { true, now, false, false, { 2, 2, 2, 2, 2, 2, 2 }, controller_.audio().level() };
+        flow_ = { true, now, false, false, { 2, 2, 2, 2, 2, 2, 2 }, audio_.level() };
     }
     if (isRecordingState(previous) && !isRecordingState(state)) {
         flow_.wasLocked = previous == PillState::lock;
@@ -458,7 +459,7 @@ void PillView::syncFlow(PillState previous)
         flow_.joining = !reduceMotion_;
     } else if (isRecordingState(state)) {
         flow_.joining = false;
-        flow_.lastLevel = controller_.audio().level();
+        flow_.lastLevel = audio_.level();
     }
 }
 
@@ -533,7 +534,7 @@ void PillView::placeTranscript()
 void PillView::onFrame()
 {
     if (isRecordingState(controller_.state())) {
-        flow_.lastLevel = controller_.audio().level();
+        flow_.lastLevel = audio_.level();
     }
     placeTranscript();
     update();
@@ -850,7 +851,7 @@ void PillView::paintContent(QPainter& painter, const QRectF& body) const
         paintSelectionPolish(painter, body);
     } else if (isRecordingState(state)) {
         double dot = PillControlTiming::recordingDotOpacity(seconds(dotSince_), reduceMotion_);
-        paintRecording(painter, body, state == PillState::lock, false, controller_.audio().level(), dot);
+        paintRecording(painter, body, state == PillState::lock, false, audio_.level(), dot);
     } else if (isFlowState(state)) {
         paintProcessing(painter, body);
     } else if (state == PillState::paste) {

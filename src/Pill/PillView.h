@@ -32,6 +32,7 @@ namespace platform {
 class Appearance;
 }
 
+class AudioLevelProvider;
 class PillController;
 
 // The floating pill, drawn on one surface: its capsule sized, bordered and faded by the controller's state,
@@ -75,8 +76,9 @@ public:
     static constexpr double cancelLineGap = 3;
     static constexpr double cancelLineHeight = 3;
 
-    PillView(PillController& controller, platform::Appearance& appearance, FrameTicker& ticker,
-        QWidget* parent = nullptr);
+    // The level bars follow `audio`, which outlives the view.
+    PillView(PillController& controller, AudioLevelProvider& audio, platform::Appearance& appearance,
+        FrameTicker& ticker, QWidget* parent = nullptr);
     ~PillView() override;
 
     bool reduceMotion() const { return reduceMotion_; }
@@ -159,6 +161,7 @@ private:
     void paintControls(QPainter& painter) const;
 
     PillController& controller_;
+    AudioLevelProvider& audio_;
     FrameTicker& ticker_;
     bool reduceMotion_;
     AnimatedValue<QSizeF> size_;

@@ -83,7 +83,7 @@ protected:
 
     platform::FakeAppearance appearance;
     FrameTicker ticker { clock };
-    PillView view { *pill, appearance, ticker };
+    PillView view { *pill, pill->audio(), appearance, ticker };
     mutable std::vector<PillView::Control> controlsSeen;
 };
 
@@ -384,7 +384,7 @@ TEST_F(PillViewTest, ReducedMotionEndsATakeWithoutAJoin)
 TEST_F(PillViewTest, APillThatAppearsProcessingDrawsTheFinishedLine)
 {
     enter(PillState::stt);
-    PillView late { *pill, appearance, ticker };
+    PillView late { *pill, pill->audio(), appearance, ticker };
     EXPECT_TRUE(late.flow().alive);
     EXPECT_FALSE(late.flow().joining);
 }

@@ -1,5 +1,6 @@
 #include "Pill/PillWindow.h"
 
+#include "Audio/AnyAudioLevelProvider.h"
 #include "Pill/CopyOfferKeys.h"
 #include "Pill/PanelAnnouncer.h"
 #include "Pill/PillController.h"
@@ -48,7 +49,9 @@ void PillWindow::install(PillController& controller)
     panelWidget_ = std::make_unique<QWidget>();
     panelWidget_->setObjectName(QStringLiteral("PillPanel"));
     panelWidget_->setFixedSize(panelWidth, panelHeight);
-    view_ = new PillView(controller, appearance_, ticker_, panelWidget_.get());
+    // The view observes the controller's source through a mirror of its own.
+    levels_ = std::make_unique<AnyAudioLevelProvider>(controller.audio());
+    view_ = new PillView(controller, *levels_, appearance_, ticker_, panelWidget_.get());
     view_->setGeometry(0, 0, panelWidth, panelHeight);
     if (announcer_ != nullptr) {
         announcer_->attach(*panelWidget_);

@@ -24,6 +24,7 @@ class PointerMonitor;
 class ScreenLayout;
 } // namespace platform
 
+class AnyAudioLevelProvider;
 class FrameTicker;
 class PanelAnnouncer;
 class PillController;
@@ -106,6 +107,7 @@ private:
     PanelAnnouncer* announcer_;
     std::function<bool()> displayEnabled_;
     PillController* controller_ = nullptr;
+    std::unique_ptr<AnyAudioLevelProvider> levels_;
     std::unique_ptr<QWidget> panelWidget_;
     PillView* view_ = nullptr;
     bool offerKeysActive_ = false;

@@ -10,6 +10,7 @@
 #include "Foundation/Logger.h"
 #include "Foundation/MainExecutor.h"
 #include "Foundation/Task.h"
+#include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Pill/PillController.h"
 #include "Platform/Workspace/WindowActivation.h"
@@ -88,6 +89,11 @@ LaunchWiring::SetupWindow LaunchWiring::SetupWindow::live(OnboardingWindowContro
             }
         },
         [setup] { return setup && setup->hotkeyFinish(); },
+        [setup] {
+            if (setup && setup->model()) {
+                setup->model()->setPracticeOptionPressed(false);
+            }
+        },
     };
 }
 
@@ -111,6 +117,11 @@ void LaunchWiring::installHotkeyCallbacks(HotkeyManager& hotkeys, const Context&
     auto pill = context.pill;
     hotkeys.onStart = [context] { onStart(context); };
     hotkeys.onPolishSelection = [context, manager = &hotkeys] { return onPolishSelection(context, manager); };
+    hotkeys.onSelectionOptionReleased = [context] {
+        if (context.setup.selectionOptionReleased) {
+            context.setup.selectionOptionReleased();
+        }
+    };
     hotkeys.onLock = [context] {
         if (blocked(context.setup)) {
             refuse(lockRefused);

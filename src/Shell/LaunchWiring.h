@@ -48,6 +48,8 @@ struct SetupWindow {
     std::function<void()> hotkeyStart;
     // Ends a test take the dictation key started; false when none ran.
     std::function<bool()> hotkeyFinish;
+    // The selection chord was released: the setup model's practice option is no longer held.
+    std::function<void()> selectionOptionReleased;
 
     // The live controller; answers as a window that is not up once it is gone.
     static SetupWindow live(OnboardingWindowController& controller);
@@ -78,8 +80,7 @@ struct Context {
 
 // The coordinator's stages go to the pill.
 void installStageSink(DictationCoordinator& dictation, const Context& context);
-// The key callbacks, in the order the launch sets them. The setup flow keeps no practice-key state, so
-// the selection chord's release is left to the hotkey manager.
+// The key callbacks, in the order the launch sets them.
 void installHotkeyCallbacks(HotkeyManager& hotkeys, const Context& context);
 // Keeps the paused flag and posts the process-wide status notification on every change.
 void installStatusChange(HotkeyManager& hotkeys, const Context& context);

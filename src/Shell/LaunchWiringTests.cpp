@@ -34,7 +34,8 @@ struct SetupDouble {
                 const bool ended = testTakeRunning;
                 testTakeRunning = false;
                 return ended;
-            } };
+            },
+            [this] { ++optionReleases; } };
     }
 
     bool active = false;
@@ -43,6 +44,7 @@ struct SetupDouble {
     bool testTakeRunning = false;
     int starts = 0;
     int finishAsks = 0;
+    int optionReleases = 0;
 };
 
 class LaunchWiringTest : public PillControllerHarness {
@@ -133,6 +135,16 @@ TEST_F(LaunchWiringTest, TheSelectionChordWhileSetupBlocksIsNotTakenAndLogsNothi
     EXPECT_FALSE(hotkeys.onPolishSelection());
     EXPECT_THAT(commands, IsEmpty());
     EXPECT_THAT(log->messages(), IsEmpty());
+}
+
+TEST_F(LaunchWiringTest, TheSelectionChordsReleaseReachesTheSetupWindow)
+{
+    ASSERT_TRUE(hotkeys.onSelectionOptionReleased);
+    hotkeys.onSelectionOptionReleased();
+    EXPECT_EQ(setup.optionReleases, 1);
+    blockForSetup();
+    hotkeys.onSelectionOptionReleased();
+    EXPECT_EQ(setup.optionReleases, 2) << "also while setup blocks dictation";
 }
 
 TEST_F(LaunchWiringTest, AStartedSelectionPolishLeavesTheEscapeWindowOpen)

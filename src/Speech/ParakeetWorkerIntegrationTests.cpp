@@ -30,14 +30,14 @@ TEST_F(ParakeetWorkerTest, TakesAreTranscribedByTheModelThatStaysLoaded)
     auto worker = makeWorker("tiny.gguf");
     auto [first, second, firstPid, secondPid] = runOnMain(
         [&]() -> Async<std::tuple<std::string, std::string, std::optional<pid_t>, std::optional<pid_t>>> {
-            auto one = co_await worker->transcribe(model.shortSamples());
+            auto one = co_await worker->transcribe(model.samples("short"));
             auto onePid = co_await worker->processID();
-            auto two = co_await worker->transcribe(model.shortSamples());
+            auto two = co_await worker->transcribe(model.samples("short"));
             auto twoPid = co_await worker->processID();
             co_await worker->stop();
             co_return std::tuple { one, two, onePid, twoPid };
         });
-    EXPECT_EQ(first, model.shortText());
+    EXPECT_EQ(first, model.text("short"));
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(second, first);
     ASSERT_TRUE(firstPid.has_value());

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace tessary::worker {
 namespace {
@@ -167,19 +168,28 @@ std::string parakeetFile(const std::string& name)
     return content ? *content : std::string();
 }
 
+// tiny.gguf comes from the reference script's own checkpoint writer, torch.gguf from the committed checkpoint
+// that the real torch.save wrote (an OrderedDict with `_metadata`, int64 batch-norm counters).
 TEST_F(SpeechWorkerTest, AParakeetGGUFIsRunByTheParakeetRecogniser)
 {
     const auto& model = testing::ParakeetTestModel::instance();
-    int status = -1;
-    auto lines = run(parakeetFile("tiny.gguf"), { model.shortSamples(), {} }, status);
-    EXPECT_EQ(status, 0);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0]["type"], "ready");
-    EXPECT_EQ(lines[1]["ok"], true);
-    EXPECT_EQ(lines[1]["text"], model.shortText());
-    EXPECT_FALSE(model.shortText().empty());
-    EXPECT_EQ(lines[2]["ok"], true) << "an empty take is empty text";
-    EXPECT_EQ(lines[2]["text"], "");
+    const std::pair<const char*, const char*> cases[]
+        = { { "tiny.gguf", "short" }, { "torch.gguf", "torch" } };
+    for (const auto& [file, take] : cases) {
+        SCOPED_TRACE(file);
+        int status = -1;
+        auto lines = run(parakeetFile(file), { model.samples(take), {} }, status);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0]["type"], "ready");
+        EXPECT_EQ(lines[1]["ok"], true);
+        EXPECT_EQ(lines[1]["text"], model.text(take));
+        EXPECT_FALSE(model.text(take).empty());
+        EXPECT_EQ(lines[2]["ok"], true) << "an empty take is empty text";
+        EXPECT_EQ(lines[2]["text"], "");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(SpeechWorkerTest, DamagedOrForeignGGUFsFailAtLoading)

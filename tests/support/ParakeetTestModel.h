@@ -1,7 +1,8 @@
 #pragma once
 
-// The tiny random-weight Parakeet model of the inference tests, with its damaged variants and the text numpy
-// decodes for its short take; written once per test program by make_parakeet_reference.py (through
+// The tiny random-weight Parakeet model of the inference tests, with its damaged variants, the smaller model
+// converted from the checkpoint the real torch.save wrote (torch.gguf) and the text numpy decodes for a take
+// of each; written once per test program by make_parakeet_reference.py (through
 // scripts/convert-parakeet-gguf) into a temporary folder.
 #include <cstdlib>
 #include <filesystem>
@@ -24,17 +25,18 @@ public:
     ~ParakeetTestModel() { std::filesystem::remove_all(folder_); }
 
     // tiny.gguf, wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf or
-    // truncated.gguf.
+    // truncated.gguf; torch.gguf.
     std::filesystem::path file(const std::string& name) const { return folder_ / name; }
 
-    std::vector<float> shortSamples() const
+    // The take of "short" (for tiny.gguf) or "torch" (for torch.gguf), and numpy's text of it.
+    std::vector<float> samples(const std::string& take) const
     {
-        const std::string bytes = read("short-samples.f32");
+        const std::string bytes = read(take + "-samples.f32");
         std::vector<float> samples(bytes.size() / sizeof(float));
         std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(samples.data()));
         return samples;
     }
-    std::string shortText() const { return read("short-text.txt"); }
+    std::string text(const std::string& take) const { return read(take + "-text.txt"); }
 
 private:
     ParakeetTestModel()

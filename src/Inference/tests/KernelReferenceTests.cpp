@@ -76,42 +76,52 @@ Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, Refere
         packed, scales, biases, matrix.type == ElementType::Affine4 ? 4 : 8, matrix.groupSize);
 }
 
+constexpr ActivationPrecision precisions[] = { ActivationPrecision::Float, ActivationPrecision::Int8 };
+
+const char* precisionName(ActivationPrecision precision)
+{
+    return precision == ActivationPrecision::Int8 ? "int8 activations" : "f32 activations";
+}
+
 // The tolerance of result i: a tiny fraction of Σ|w||x|, the size of the terms summed, for the rounding of
-// f32 sums; for Q8_0 and 4-bit weights, whose products round the activations to int8 blocks, also the bound
+// f32 sums; for Q8_0 and 4-bit weights whose products round the activations to int8 blocks, also the bound
 // the reference computed for that: each activation moves by at most half its block's scale d = max|x| / 127,
 // so a result by at most Σ|w| · d / 2.
-float tolerance(const std::map<std::string, ReferenceArray>& arrays, std::size_t i)
+float tolerance(
+    const std::map<std::string, ReferenceArray>& arrays, std::size_t i, ActivationPrecision precision)
 {
     const auto bound = arrays.find("bound");
-    const float rounding = bound == arrays.end() ? 0.0f : bound->second.floats[i];
+    const bool rounded = precision == ActivationPrecision::Int8 && bound != arrays.end();
+    const float rounding = rounded ? bound->second.floats[i] : 0.0f;
     return rounding + 1e-5f * arrays.at("magnitude").floats[i] + 1e-6f;
 }
 
-void expectMatrixResult(const std::vector<float>& actual, const std::map<std::string, ReferenceArray>& arrays)
+void expectMatrixResult(const std::vector<float>& actual, const std::map<std::string, ReferenceArray>& arrays,
+    ActivationPrecision precision)
 {
     const auto& expected = arrays.at("expected").floats;
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i)
-        ASSERT_NEAR(actual[i], expected[i], tolerance(arrays, i)) << "at index " << i;
+        ASSERT_NEAR(actual[i], expected[i], tolerance(arrays, i, precision)) << "at index " << i;
 }
 
-std::int64_t countOutsideTolerance(
-    const std::vector<float>& actual, const std::map<std::string, ReferenceArray>& arrays)
+std::int64_t countOutsideTolerance(const std::vector<float>& actual,
+    const std::map<std::string, ReferenceArray>& arrays, ActivationPrecision precision)
 {
     const auto& expected = arrays.at("expected").floats;
     std::int64_t outside = 0;
     for (std::size_t i = 0; i < actual.size(); ++i)
-        outside += !(std::fabs(actual[i] - expected[i]) <= tolerance(arrays, i));
+        outside += !(std::fabs(actual[i] - expected[i]) <= tolerance(arrays, i, precision));
     return outside;
 }
 
-std::vector<float> product(
-    const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays, const KernelTable& kernels)
+std::vector<float> product(const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays,
+    const KernelTable& kernels, ActivationPrecision precision)
 {
     const Tensor w = weightTensor(matrix, arrays);
     const ReferenceArray& x = arrays.at("x");
     std::vector<float> y(std::size_t(x.shape[0] * w.rows()));
-    matMul(w, x.floats.data(), x.shape[0], y.data(), testPool(), kernels);
+    matMul(w, x.floats.data(), x.shape[0], y.data(), testPool(), kernels, precision);
     return y;
 }
 
@@ -128,22 +138,27 @@ protected:
     const KernelTable& kernels() const { return *GetParam(); }
 };
 
+// With f32 activations every product is within the rounding of f32 sums, for a few rows (decoded in
+// registers) and for 17 (decoded into blocks for OpenBLAS); with int8 activations, within their bound too.
 TEST_P(KernelReference, MatrixProductsOfEveryWeightTypeMatchNumpy)
 {
-    for (const MatrixCase& matrix : matrixCases) {
-        for (const std::int64_t n : { 1, 2, 7 }) {
-            const std::string name = "matmul_" + std::string(matrix.name) + "_" + std::to_string(matrix.cols)
-                + "_" + std::to_string(n);
-            SCOPED_TRACE(name);
-            const auto arrays = ReferenceCases::instance().load(name);
-            const Tensor w = weightTensor(matrix, arrays);
-            std::vector<float> y(std::size_t(n * w.rows()));
-            matMul(w, arrays.at("x").floats.data(), n, y.data(), testPool(), kernels());
-            expectMatrixResult(y, arrays);
-            if (n == 1) {
-                std::fill(y.begin(), y.end(), 0.0f);
-                matVec(w, arrays.at("x").floats.data(), y.data(), testPool(), kernels());
-                expectMatrixResult(y, arrays);
+    for (const ActivationPrecision precision : precisions) {
+        SCOPED_TRACE(precisionName(precision));
+        for (const MatrixCase& matrix : matrixCases) {
+            for (const std::int64_t n : { 1, 2, 7, 17 }) {
+                const std::string name = "matmul_" + std::string(matrix.name) + "_"
+                    + std::to_string(matrix.cols) + "_" + std::to_string(n);
+                SCOPED_TRACE(name);
+                const auto arrays = ReferenceCases::instance().load(name);
+                const Tensor w = weightTensor(matrix, arrays);
+                std::vector<float> y(std::size_t(n * w.rows()));
+                matMul(w, arrays.at("x").floats.data(), n, y.data(), testPool(), kernels(), precision);
+                expectMatrixResult(y, arrays, precision);
+                if (n == 1) {
+                    std::fill(y.begin(), y.end(), 0.0f);
+                    matVec(w, arrays.at("x").floats.data(), y.data(), testPool(), kernels(), precision);
+                    expectMatrixResult(y, arrays, precision);
+                }
             }
         }
     }
@@ -154,8 +169,11 @@ TEST_P(KernelReference, MatrixProductsOfEveryWeightTypeMatchNumpy)
 TEST_P(KernelReference, ProductsOfSeveralMatricesInOneLoopEqualTheSeparateProducts)
 {
     const char* const names[] = { "affine4", "f32", "q8_0", "affine8", "f16", "bf16" };
-    for (const std::int64_t n : { 1, 2, 7 }) {
-        SCOPED_TRACE("n = " + std::to_string(n));
+    for (const auto& [precision, n] :
+        { std::pair { ActivationPrecision::Int8, 1 }, { ActivationPrecision::Int8, 2 },
+            { ActivationPrecision::Int8, 7 }, { ActivationPrecision::Float, 1 },
+            { ActivationPrecision::Float, 7 }, { ActivationPrecision::Float, 17 } }) {
+        SCOPED_TRACE(std::string(precisionName(precision)) + ", n = " + std::to_string(n));
         std::vector<std::map<std::string, ReferenceArray>> arrays;
         std::vector<Tensor> weights;
         for (const char* name : names) {
@@ -173,13 +191,13 @@ TEST_P(KernelReference, ProductsOfSeveralMatricesInOneLoopEqualTheSeparateProduc
         std::vector<float*> outputs;
         for (const Tensor& w : weights) {
             separate.emplace_back(std::size_t(n * w.rows()));
-            matMul(w, x, n, separate.back().data(), testPool(), kernels());
+            matMul(w, x, n, separate.back().data(), testPool(), kernels(), precision);
             together.emplace_back(std::size_t(n * w.rows()), std::numeric_limits<float>::quiet_NaN());
             pointers.push_back(&w);
         }
         for (auto& y : together)
             outputs.push_back(y.data());
-        matMulEach(pointers, x, n, outputs, testPool(), kernels());
+        matMulEach(pointers, x, n, outputs, testPool(), kernels(), precision);
         for (std::size_t i = 0; i < weights.size(); ++i)
             EXPECT_EQ(together[i], separate[i]) << "matrix " << i;
     }
@@ -212,12 +230,15 @@ TEST_P(KernelReference, Int8ProductsReachButNeverExceedTheActivationRoundingBoun
         { std::pair { "rounding_q8_0", q8Matrix }, { "rounding_affine4", affine4Matrix } }) {
         SCOPED_TRACE(name);
         const auto arrays = ReferenceCases::instance().load(name);
-        const auto y = product(matrix, arrays, kernels());
-        expectMatrixResult(y, arrays);
+        const auto y = product(matrix, arrays, kernels(), ActivationPrecision::Int8);
+        expectMatrixResult(y, arrays, ActivationPrecision::Int8);
         const auto& expected = arrays.at("expected").floats;
         const auto& bound = arrays.at("bound").floats;
         for (std::size_t i = 0; i < y.size(); ++i)
             EXPECT_GT(std::fabs(y[i] - expected[i]), 0.9f * bound[i]) << "at index " << i;
+        // f32 activations do not round: the same products stay within the rounding of f32 sums.
+        expectMatrixResult(product(matrix, arrays, kernels(), ActivationPrecision::Float), arrays,
+            ActivationPrecision::Float);
     }
 }
 
@@ -253,12 +274,18 @@ TEST_P(KernelReference, AShiftedBlockScaleOrSwappedNibblesFallOutsideTheToleranc
                     byte = std::uint8_t(byte << 4 | byte >> 4);
             } },
     };
-    for (const auto& fault : faults) {
-        SCOPED_TRACE(fault.what);
-        auto arrays = ReferenceCases::instance().load(fault.reference);
-        ASSERT_EQ(countOutsideTolerance(product(fault.matrix, arrays, kernels()), arrays), 0);
-        fault.corrupt(arrays);
-        EXPECT_GT(countOutsideTolerance(product(fault.matrix, arrays, kernels()), arrays), 0);
+    for (const ActivationPrecision precision : precisions) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(fault.what) + ", " + precisionName(precision));
+            auto arrays = ReferenceCases::instance().load(fault.reference);
+            ASSERT_EQ(
+                countOutsideTolerance(product(fault.matrix, arrays, kernels(), precision), arrays, precision),
+                0);
+            fault.corrupt(arrays);
+            EXPECT_GT(
+                countOutsideTolerance(product(fault.matrix, arrays, kernels(), precision), arrays, precision),
+                0);
+        }
     }
 }
 
@@ -273,13 +300,13 @@ TEST_P(KernelReference, Int8ProductsKeepNaNAndTolerateTinyActivations)
         auto& x = arrays.at("x").floats;
         x[40] = std::numeric_limits<float>::quiet_NaN();
         std::fill(x.begin() + 256, x.begin() + 512, 1e-40f);
-        const auto y = product(matrix, arrays, kernels());
+        const auto y = product(matrix, arrays, kernels(), ActivationPrecision::Int8);
         const std::size_t rows = y.size() / 7;
         for (std::size_t r = 0; r < rows; ++r) {
             EXPECT_TRUE(std::isnan(y[r])) << "row 0, result " << r;
             EXPECT_LE(std::fabs(y[rows + r]), 1e-30f) << "row 1, result " << r;
-            EXPECT_NEAR(
-                y[2 * rows + r], arrays.at("expected").floats[2 * rows + r], tolerance(arrays, 2 * rows + r));
+            EXPECT_NEAR(y[2 * rows + r], arrays.at("expected").floats[2 * rows + r],
+                tolerance(arrays, 2 * rows + r, ActivationPrecision::Int8));
         }
     }
 }
@@ -335,8 +362,8 @@ TEST(KernelDispatch, Avx2AndPortableInt8ProductsAgreeUpToF32Rounding)
             const auto arrays = ReferenceCases::instance().load(
                 "matmul_" + std::string(matrix.name) + "_" + std::to_string(matrix.cols) + "_" + n);
             SCOPED_TRACE(std::string(matrix.name) + " by " + n);
-            const auto portable = product(matrix, arrays, portableKernels());
-            const auto avx2 = product(matrix, arrays, avx2Kernels());
+            const auto portable = product(matrix, arrays, portableKernels(), ActivationPrecision::Int8);
+            const auto avx2 = product(matrix, arrays, avx2Kernels(), ActivationPrecision::Int8);
             const auto& magnitude = arrays.at("magnitude").floats;
             for (std::size_t i = 0; i < avx2.size(); ++i)
                 ASSERT_NEAR(avx2[i], portable[i], 1e-5f * magnitude[i]) << "at index " << i;

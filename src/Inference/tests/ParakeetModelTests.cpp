@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tessary::inference {
 namespace {
@@ -43,21 +46,20 @@ private:
     }
 };
 
-// The windowing the reference used for its long take.
-constexpr ParakeetEncoderWindowing referenceWindowing {
-    .wholeSteps = 20, .coreSteps = 16, .contextSteps = 4
-};
-
+// A take of the reference with its lengths by the reference's formulas: valid feature frames
+// floor((samples + 2 · (512 / 2) − 512) / 160), encoder steps three times ⌈frames / 2⌉.
 struct ParakeetTake {
     const char* name;
+    std::int64_t samples;
+    std::int64_t frames;
+    std::int64_t steps;
 };
 
 class ParakeetReference : public ::testing::TestWithParam<ParakeetTake> {
 protected:
     static void SetUpTestSuite()
     {
-        model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf", referenceWindowing)
-                    .release();
+        model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf").release();
     }
     static void TearDownTestSuite()
     {
@@ -82,33 +84,46 @@ protected:
 
 TEST_P(ParakeetReference, FeaturesMatchNumpy)
 {
+    ASSERT_EQ(std::int64_t(array("samples").floats.size()), GetParam().samples);
+    ASSERT_EQ(array("features").shape[0], GetParam().frames);
+    ASSERT_EQ(array("encoded").shape[0], GetParam().steps);
     const auto features = model->features(array("samples").floats);
-    EXPECT_EQ(std::int64_t(features.size()), array("features").shape[0] * 128);
-    testing::expectNear(features, array("features").floats, 1e-3f, 1e-4f);
+    EXPECT_EQ(std::int64_t(features.size()), GetParam().frames * 128);
+    testing::expectNear(features, array("features").floats, 1e-4f, 1e-4f);
 }
 
-// numpy rounds the activations of Q8_0 products of fewer than 16 rows (the joint and prediction steps, short
-// encoder windows) to int8 blocks as ours does, so only float rounding separates the two: the encoder output
-// and the first logits agree within 1e-6 (of values up to about 3), well inside the bounds below.
+// numpy multiplies in float64 with the weights as the file holds them, and the model keeps its activations
+// f32 for every product (its default), so only float rounding separates the two: features, encoder output
+// and logits (values up to about 3) agree within 1e-4 absolute plus 1e-4 relative, for F32 and Q8_0 weights
+// alike. Every step attends to the whole take, the 120 s one included.
 TEST_P(ParakeetReference, EncoderOutputMatchesNumpy)
 {
     const auto encoded = model->encode(array("features").floats);
-    testing::expectNear(encoded, array("encoded").floats, 3e-3f, 1e-3f);
+    EXPECT_EQ(std::int64_t(encoded.size()), GetParam().steps * 64);
+    testing::expectNear(encoded, array("encoded").floats, 1e-4f, 1e-4f);
 }
 
-TEST_P(ParakeetReference, FirstJointLogitsMatchNumpy)
+TEST_P(ParakeetReference, JointLogitsOfTheFirstAndLastStepMatchNumpy)
 {
     const auto& encoded = array("encoded").floats;
     auto& pool = model->pool();
-    const auto projected = model->joint().projectEncoder(encoded.data(), 1, pool);
     const auto start = model->prediction().start(pool);
     const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
-    std::vector<float> logits(std::size_t(model->joint().outputs()));
-    model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
-    testing::expectNear(logits, array("first_logits").floats, 2e-3f, 1e-3f);
+    const std::pair<std::int64_t, const char*> steps[]
+        = { { 0, "first_logits" }, { GetParam().steps - 1, "last_logits" } };
+    for (const auto& [step, key] : steps) {
+        SCOPED_TRACE(key);
+        const auto projected = model->joint().projectEncoder(encoded.data() + step * 64, 1, pool);
+        std::vector<float> logits(std::size_t(model->joint().outputs()));
+        model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
+        testing::expectNear(logits, array(key).floats, 1e-4f, 1e-4f);
+    }
 }
 
-TEST_P(ParakeetReference, TokensAndTextAreNumpys)
+// The takes whose decisions are clear of near ties, so float rounding cannot change a token.
+class ParakeetDecodedReference : public ParakeetReference { };
+
+TEST_P(ParakeetDecodedReference, TokensAndTextAreNumpys)
 {
     const auto tokens = model->decode(array("encoded").floats);
     EXPECT_EQ(tokens, expectedTokens());
@@ -116,19 +131,30 @@ TEST_P(ParakeetReference, TokensAndTextAreNumpys)
     EXPECT_EQ(model->transcribe(array("samples").floats), std::string(text.begin(), text.end()));
 }
 
-// The short take (19 steps) is encoded whole; the long take (57 steps) in windows of 16 steps with 4 steps of
-// context on either side.
+const ParakeetTake decidedTakes[] = { { "short", 24000, 150, 19 }, { "long", 72000, 450, 57 },
+    { "tenth", 1600, 10, 2 }, { "third", 4800, 30, 4 }, { "second", 16000, 100, 13 }, { "hops", 5920, 37, 5 },
+    { "hops_and_one", 5921, 37, 5 } };
+const ParakeetTake minutesTake { "minutes", 1920000, 12000, 1500 };
+
+std::string takeName(const ::testing::TestParamInfo<ParakeetTake>& info)
+{
+    return info.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Takes, ParakeetReference,
-    ::testing::Values(ParakeetTake { "short" }, ParakeetTake { "long" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(decidedTakes[0], decidedTakes[1], decidedTakes[2], decidedTakes[3], decidedTakes[4],
+        decidedTakes[5], decidedTakes[6], minutesTake),
+    takeName);
+INSTANTIATE_TEST_SUITE_P(Takes, ParakeetDecodedReference, ::testing::ValuesIn(decidedTakes), takeName);
 
 TEST(ParakeetModel, EmptyTakeIsEmptyText)
 {
     auto model = ParakeetModel::open(ParakeetFixtureFolder::instance().path / "tiny.gguf");
     EXPECT_EQ(model->transcribe({}), "");
-    // A take shorter than one hop still gives one frame and decodes without failing.
-    const std::vector<float> blip(40, 0.25f);
-    EXPECT_NO_THROW(model->transcribe(blip));
+    // A take shorter than one hop has no valid frame, so no encoder step and no text.
+    const std::vector<float> blip(159, 0.25f);
+    EXPECT_TRUE(model->features(blip).empty());
+    EXPECT_EQ(model->transcribe(blip), "");
 }
 
 // F32 linear weights are multiplied as they lie in the file, without the rounding of Q8_0.
@@ -137,7 +163,7 @@ TEST(ParakeetModel, EncoderWithF32WeightsMatchesNumpy)
     const auto& folder = ParakeetFixtureFolder::instance();
     const auto model = ParakeetModel::open(folder.path / "f32-linears.gguf");
     testing::expectNear(model->encode(folder.reference.at("short_features").floats),
-        folder.reference.at("short_f32_encoded").floats, 3e-3f, 1e-3f);
+        folder.reference.at("short_f32_encoded").floats, 1e-4f, 1e-4f);
 }
 
 // The joints of these files always pick one output with duration 0: a token is emitted at most 10 times on
@@ -182,21 +208,39 @@ TEST(ParakeetModel, DamagedFilesAreRefusedNamingWhatIsWrong)
     }
 }
 
-// A checkpoint that would run code on loading, or whose tensor reaches past its storage, stops the conversion
-// with nothing written.
-TEST(ParakeetConverter, RefusesHostileCheckpoints)
+// An archive the converter cannot convert stops it with exit status 1, nothing written and one line naming
+// the cause; a checkpoint that would run code on loading runs none.
+TEST(ParakeetConverter, RefusesArchivesItCannotConvertWithOneLine)
 {
+    struct Case {
+        const char* archive;
+        const char* cause;
+    };
+    const Case cases[] = {
+        { "hostile", "checkpoint refers to posix.system, which is not a tensor" },
+        { "overreaching", "checkpoint tensor reaches past its storage" },
+        { "no-weights", "the archive has no model_weights.ckpt" },
+        { "no-encoder", "model_config.yaml has no 'encoder'" },
+        { "not-a-tar", "not-a-tar.nemo is not a tar archive" },
+        { "no-such-archive", "No such file or directory" },
+    };
     const auto& folder = ParakeetFixtureFolder::instance().path;
-    for (const char* archive : { "hostile", "overreaching" }) {
-        SCOPED_TRACE(archive);
-        const auto output = folder / (std::string(archive) + ".gguf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const auto output = folder / (std::string(c.archive) + ".gguf");
+        const auto errors = folder / (std::string(c.archive) + ".stderr");
         const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
-            + "/scripts/convert-parakeet-gguf " + (folder / (std::string(archive) + ".nemo")).string() + " "
-            + output.string() + " 2>/dev/null";
+            + "/scripts/convert-parakeet-gguf " + (folder / (std::string(c.archive) + ".nemo")).string() + " "
+            + output.string() + " 2>" + errors.string();
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_FALSE(std::filesystem::exists(output));
+        std::ifstream in(errors);
+        const std::string message { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_EQ(message.rfind("convert-parakeet-gguf: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
 }

@@ -7,9 +7,9 @@ Usage: make_parakeet_reference.py SOURCE_DIR OUTPUT_FOLDER
 Writes into OUTPUT_FOLDER:
   tiny.nemo, tiny.gguf        the archive (tar of model_config.yaml, a zip-format checkpoint, a SentencePiece
                               model) and the converter's output
-  parakeet.bin                reference arrays in make_reference.py's format: short take and long take samples,
-                              features, encoder output, first joint logits, tokens and text; the short take's encoder output with
-                              F32 linear weights
+  parakeet.bin                reference arrays in make_reference.py's format: for each take of TAKES its samples,
+                              features, encoder output, first joint logits, tokens and text; the short take's
+                              encoder output with F32 linear weights
   short-samples.f32, short-text.txt
                               the short take as raw little-endian floats and its text, for the worker's tests
   wrong-architecture.gguf, missing-tensor.gguf, wrong-shape.gguf, wrong-type.gguf, truncated.gguf
@@ -19,6 +19,11 @@ Writes into OUTPUT_FOLDER:
                               the tiny model with a joint that always picks token 7 (or blank) of duration 0
   hostile.nemo                an archive whose checkpoint asks to run a command (touching OUTPUT_FOLDER/ran)
   overreaching.nemo           an archive with a tensor whose shape reaches past its storage
+  no-weights.nemo, no-encoder.nemo, not-a-tar.nemo
+                              an archive without a checkpoint, one whose configuration has no encoder, a text file
+  torch.gguf, torch-samples.f32, torch-text.txt
+                              tests/fixtures/parakeet-torch.nemo (written by the real torch.save) converted, once
+                              checked against the weights it was made from, and a take with numpy's text of it
 The reference runs on the checkpoint's tensors (the linear weights as the GGUF rounds them, once checked to be
 the checkpoint's), its own window and mel filters and the hyperparameters it wrote into the archive, so a fault
 of the converter shows as well as one of the runtime. No PyTorch is needed: the checkpoint is written as PyTorch writes it, its classes named through stand-in
@@ -26,6 +31,7 @@ modules.
 """
 
 import collections
+import contextlib
 import io
 import os
 import pathlib
@@ -44,10 +50,18 @@ import numpy as np
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from make_reference import write_case  # noqa: E402
 
-TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=128, vocab=32, pred=32, joint=32)
+TINY = dict(layers=2, d_model=64, heads=4, ff=256, kernel=9, channels=16, mels=128, vocab=32, pred=32, joint=32,
+            xscaling=True)
+# The smaller shapes of the checkpoint written by the real torch.save (tests/fixtures/parakeet-torch.nemo, made
+# by tests/fixtures/make_parakeet_torch_nemo.py from the weights random_state draws with TORCH_SEED), without
+# xscaling as in the released configuration.
+TORCH_TINY = dict(TINY, layers=1, d_model=32, heads=2, ff=64, channels=8, xscaling=False)
+TORCH_SEED = 20261217
 DURATIONS = [0, 1, 2, 3, 4]
-# Long-take windowing used by the test for the long sample: steps, in 80 ms encoder steps.
-WINDOWING = dict(whole=20, core=16, context=4)
+# The takes of the reference, in samples: 1.5 s and 4.5 s, 0.1 s, 0.3 s, 1 s, a whole number of hops and one
+# sample more, whose decisions must be clear; and 120 s, for which the tokens are not compared.
+TAKES = dict(short=24000, long=72000, tenth=1600, third=4800, second=16000, hops=37 * 160, hops_and_one=37 * 160 + 1)
+UNDECIDED_TAKES = dict(minutes=120 * 16000)
 
 
 # ------------------------------------------------------------------------------------------ the features
@@ -183,7 +197,7 @@ encoder:
   subsampling: dw_striding
   subsampling_factor: 8
   subsampling_conv_channels: {TINY['channels']}
-  xscaling: true
+  xscaling: {str(TINY['xscaling']).lower()}
 decoder:
   vocab_size: {TINY['vocab']}
   prednet:
@@ -287,6 +301,8 @@ def write_archive(path, config, checkpoint, tokenizer):
             ("./model_weights.ckpt", checkpoint),
             ("./3f2a_tokenizer.model", tokenizer),
         ):
+            if data is None:
+                continue
             info = tarfile.TarInfo(name)
             info.size = len(data)
             archive.addfile(info, io.BytesIO(data))
@@ -351,30 +367,44 @@ def read_gguf(path):
     return metadata, Weights(tensors, {name for name, _, kind, _ in infos if kind != 0})
 
 
-# The hyperparameters the converter must carry over from model_config.yaml.
-EXPECTED_METADATA = {
-    "general.architecture": "parakeet-tdt",
-    "parakeet.sample_rate": 16000,
-    "parakeet.features.mel_count": TINY["mels"],
-    "parakeet.features.fft_size": 512,
-    "parakeet.features.window_length": 400,
-    "parakeet.features.hop_length": 160,
-    "parakeet.encoder.layer_count": TINY["layers"],
-    "parakeet.encoder.embedding_length": TINY["d_model"],
-    "parakeet.encoder.head_count": TINY["heads"],
-    "parakeet.encoder.feed_forward_length": TINY["ff"],
-    "parakeet.encoder.conv_kernel": TINY["kernel"],
-    "parakeet.encoder.subsampling_channels": TINY["channels"],
-    "parakeet.encoder.subsampling_factor": 8,
-    "parakeet.encoder.xscaling": 1,
-    "parakeet.prediction.hidden": TINY["pred"],
-    "parakeet.prediction.layer_count": 2,
-    "parakeet.joint.hidden": TINY["joint"],
-    "parakeet.vocabulary_size": TINY["vocab"],
-    "parakeet.blank_id": TINY["vocab"],
-    "parakeet.tdt.durations": DURATIONS,
-    "parakeet.decoding.max_symbols_per_frame": 10,
-}
+@contextlib.contextmanager
+def shapes(config):
+    """TINY holds `config` while the block runs: every function here reads its shapes from TINY."""
+    saved = dict(TINY)
+    TINY.update(config)
+    try:
+        yield
+    finally:
+        TINY.clear()
+        TINY.update(saved)
+
+
+def expected_metadata():
+    """The hyperparameters the converter must carry over from model_config.yaml."""
+    return {
+        "general.architecture": "parakeet-tdt",
+        "parakeet.sample_rate": 16000,
+        "parakeet.features.mel_count": TINY["mels"],
+        "parakeet.features.fft_size": 512,
+        "parakeet.features.window_length": 400,
+        "parakeet.features.hop_length": 160,
+        "parakeet.encoder.layer_count": TINY["layers"],
+        "parakeet.encoder.embedding_length": TINY["d_model"],
+        "parakeet.encoder.head_count": TINY["heads"],
+        "parakeet.encoder.feed_forward_length": TINY["ff"],
+        "parakeet.encoder.conv_kernel": TINY["kernel"],
+        "parakeet.encoder.subsampling_channels": TINY["channels"],
+        "parakeet.encoder.subsampling_factor": 8,
+        "parakeet.encoder.xscaling": int(TINY["xscaling"]),
+        "parakeet.prediction.hidden": TINY["pred"],
+        "parakeet.prediction.layer_count": 2,
+        "parakeet.joint.hidden": TINY["joint"],
+        "parakeet.vocabulary_size": TINY["vocab"],
+        "parakeet.blank_id": TINY["vocab"],
+        "parakeet.tdt.durations": DURATIONS,
+        "parakeet.decoding.max_symbols_per_frame": 10,
+    }
+
 
 # The linear layers, stored as Q8_0; every other tensor is F32.
 LINEAR_WEIGHT = re.compile(
@@ -408,7 +438,7 @@ def checkpoint_tensors(state):
 def reference_weights(state, metadata, gguf):
     """The checkpoint's tensors; the linear weights as the file holds them, once each is checked to be its checkpoint tensor
     rounded to Q8_0 (within 0.6 of a block's step: half a step, and the f16 rounding of the scale)."""
-    for key, expected in EXPECTED_METADATA.items():
+    for key, expected in expected_metadata().items():
         assert metadata.get(key) == expected, f"{key} is {metadata.get(key)!r}, not {expected!r}"
     assert abs(metadata["parakeet.features.preemphasis"] - 0.97) < 1e-7
     tensors = checkpoint_tensors(state)
@@ -430,11 +460,6 @@ def reference_weights(state, metadata, gguf):
 # --------------------------------------------------------------------------------------- the numpy model
 
 
-# Products of a Q8_0 weight with fewer rows than this round the activations to int8 blocks, as the runtime's
-# integer kernels do; more rows go to a float product of the decoded weights.
-INT8_ROWS_BELOW = 16
-
-
 class Weights(dict):
     """The GGUF's tensors as float64, and the names of those stored as Q8_0."""
 
@@ -443,38 +468,35 @@ class Weights(dict):
         self.quantized = quantized
 
 
-def int8_blocks(x):
-    """x as the runtime rounds it for a Q8_0 product: blocks of 32 values along the last axis, each with the f32
-    scale d = max|x| / 127 and codes rint(x · (1 / d)), ties to even; a block whose d is below the smallest
-    normal float counts as zero."""
-    blocks = np.asarray(x, np.float32).reshape(*np.shape(x)[:-1], -1, 32)
-    scale = (np.abs(blocks).max(axis=-1, keepdims=True) / np.float32(127)).astype(np.float32)
-    usable = scale >= np.finfo(np.float32).tiny
-    inverse = (np.float32(1) / np.where(usable, scale, np.float32(1))).astype(np.float32)
-    codes = np.where(usable, np.rint((blocks * inverse).astype(np.float32)), np.float32(0))
-    return (codes.astype(np.float64) * scale).reshape(np.shape(x))
-
-
 def product(x, w, name):
-    """x @ w[name].T, on int8-rounded activations where the runtime rounds them (a vector counts as one row)."""
-    rows = 1 if np.ndim(x) == 1 else len(x)
-    if name in w.quantized and rows < INT8_ROWS_BELOW:
-        x = int8_blocks(x)
+    """x @ w[name].T in float64, on the weights as the file holds them."""
     return x @ w[name].T
 
 
+def valid_frames(samples):
+    """The reference filterbank's get_seq_len: floor((n + 2 * (n_fft // 2) - n_fft) / hop); the STFT's last
+    frame is not counted."""
+    return (samples + 2 * (512 // 2) - 512) // 160
+
+
 def features(samples):
+    """The valid frames of the reference filterbank's output. Its STFT (centred, zero padding) has n // hop + 1
+    frames; the valid ones are normalised per mel channel over themselves (mean, standard deviation with N − 1,
+    NaN for one frame taken as 0, plus 1e-5) and the rest are set to 0, the pad value."""
     x = np.asarray(samples, np.float64)
     x = np.concatenate([x[:1], x[1:] - 0.97 * x[:-1]])
     padded = np.pad(x, (256, 256))
     window = np.zeros(512)
     window[56:456] = WINDOW
     frames = len(x) // 160 + 1
+    valid = valid_frames(len(x))
     segments = np.stack([padded[t * 160 : t * 160 + 512] for t in range(frames)])
     power = np.abs(np.fft.rfft(segments * window, axis=1)) ** 2
-    logmel = np.log(power @ MEL_FILTERS.T + 2.0**-24)
+    logmel = np.log(power @ MEL_FILTERS.T + 2.0**-24)[:valid]
     mean = logmel.mean(axis=0)
-    std = logmel.std(axis=0, ddof=1)
+    with np.errstate(invalid="ignore", divide="ignore"):
+        std = np.sqrt(((logmel - mean) ** 2).sum(axis=0) / (valid - 1))
+    std = np.nan_to_num(std, nan=0.0)
     return (logmel - mean) / (std + 1e-5)
 
 
@@ -515,7 +537,9 @@ def rel_shift(x):
     return x[:, :, : (positions + 1) // 2]
 
 
-def attention(x, w, pre, heads):
+def attention(x, w, pre, heads, valid):
+    """Relative-position attention over all steps, the keys from `valid` on masked as the reference masks
+    padding (scores -10000, weights then 0)."""
     length, d = x.shape
     dk = d // heads
     positions = np.arange(length - 1, -length, -1, dtype=np.float64)
@@ -531,16 +555,20 @@ def attention(x, w, pre, heads):
     ac = (q + w[pre + "pos_bias_u"][:, None]) @ k.transpose(0, 2, 1)
     bd = rel_shift((q + w[pre + "pos_bias_v"][:, None]) @ p.transpose(0, 2, 1))
     scores = (ac + bd) / np.sqrt(dk)
+    padding = np.arange(length) >= valid
+    scores[:, :, padding] = -10000.0
     scores = np.exp(scores - scores.max(axis=-1, keepdims=True))
     scores /= scores.sum(axis=-1, keepdims=True)
+    scores[:, :, padding] = 0.0
     mixed = (scores @ v).transpose(1, 0, 2).reshape(length, d)
     return linear(mixed, w, pre + "linear_out")
 
 
-def convolution(x, w, pre):
+def convolution(x, w, pre, valid):
     length, d = x.shape
     a = product(x, w, pre + "pointwise_conv1.weight") + w[pre + "pointwise_conv1.bias"]
     g = a[:, :d] / (1.0 + np.exp(-a[:, d:]))
+    g[valid:] = 0.0
     kernel = w[pre + "depthwise_conv.weight"]
     pad = kernel.shape[1] // 2
     padded = np.pad(g, ((pad, pad), (0, 0)))
@@ -555,8 +583,12 @@ def feed_forward(x, w, pre):
     return linear(silu(linear(x, w, pre + ".linear1")), w, pre + ".linear2")
 
 
-def encode_whole(feats, w):
-    image = feats[None]
+def encode(feats, w):
+    """The encoder on the valid feature frames of a take, as the reference runs it on the filterbank's output:
+    the subsampling over every frame (the valid ones and the STFT's last, which is 0), the layers with the steps
+    past the valid length masked, and the output cut to the valid length."""
+    valid = subsampled(len(feats))
+    image = np.concatenate([feats, np.zeros((1, feats.shape[1]))])[None]
     image = np.maximum(conv3x3(image, w["encoder.pre_encode.conv.0.weight"], w["encoder.pre_encode.conv.0.bias"], 1), 0)
     for index in (2, 5):
         pre = "encoder.pre_encode.conv."
@@ -565,35 +597,22 @@ def encode_whole(feats, w):
         image = np.maximum(image + w[f"{pre}{index + 1}.bias"][:, None, None], 0)
     channels, steps, width = image.shape
     x = linear(image.transpose(1, 0, 2).reshape(steps, channels * width), w, "encoder.pre_encode.out")
-    x = x * np.sqrt(TINY["d_model"])
+    if TINY["xscaling"]:
+        x = x * np.sqrt(TINY["d_model"])
     for layer in range(TINY["layers"]):
         pre = f"encoder.layers.{layer}."
         x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward1"), w, pre + "feed_forward1")
-        x = x + attention(layer_norm(x, w, pre + "norm_self_att"), w, pre + "self_attn.", TINY["heads"])
-        x = x + convolution(layer_norm(x, w, pre + "norm_conv"), w, pre + "conv.")
+        x = x + attention(layer_norm(x, w, pre + "norm_self_att"), w, pre + "self_attn.", TINY["heads"], valid)
+        x = x + convolution(layer_norm(x, w, pre + "norm_conv"), w, pre + "conv.", valid)
         x = x + 0.5 * feed_forward(layer_norm(x, w, pre + "norm_feed_forward2"), w, pre + "feed_forward2")
         x = layer_norm(x, w, pre + "norm_out")
-    return x
+    return x[:valid]
 
 
 def subsampled(frames):
     for _ in range(3):
         frames = (frames + 1) // 2
     return frames
-
-
-def encode(feats, w, windowing=None):
-    steps = subsampled(len(feats))
-    if windowing is None or steps <= windowing["whole"]:
-        return encode_whole(feats, w)
-    out = []
-    for core in range(0, steps, windowing["core"]):
-        core_end = min(steps, core + windowing["core"])
-        first = max(0, core - windowing["context"])
-        last = min(steps, core_end + windowing["context"])
-        window = encode_whole(feats[first * 8 : min(len(feats), last * 8)], w)
-        out.append(window[core - first : core_end - first])
-    return np.concatenate(out)
 
 
 class Prediction:
@@ -655,11 +674,11 @@ def decode(encoded, w):
 
 
 def text(tokens, table):
-    return "".join(table[i] for i in tokens).replace("\u2581", " ").strip(" ")
+    """SentencePiece's decoding: the unknown piece (id 0 here) reads " \u2047 ", "\u2581" a space; trimmed."""
+    return "".join(" \u2047 " if i == 0 else table[i] for i in tokens).replace("\u2581", " ").strip(" ")
 
 
-def take(rng, seconds):
-    n = int(16000 * seconds)
+def take(rng, n):
     time = np.arange(n) / 16000
     tone = sum(np.sin(2 * np.pi * f * time + rng.random() * 6) * a for f, a in ((220, 0.3), (940, 0.2), (3100, 0.1)))
     envelope = 0.5 + 0.5 * np.sin(2 * np.pi * 1.3 * time)
@@ -708,6 +727,48 @@ class Hostile:
         return (os.system, (f"touch {self.marker}",))
 
 
+def refused_archives(folder, state, tokenizer):
+    """Archives the converter must refuse with a one-line cause: code in the checkpoint, a tensor past its
+    storage, no checkpoint, a configuration without an encoder, not a tar at all."""
+    checkpoint = checkpoint_bytes(state)
+    write_archive(folder / "hostile.nemo", model_config(), checkpoint_bytes(state, payload=Hostile(folder / "ran")),
+                  tokenizer)
+    write_archive(folder / "overreaching.nemo", model_config(),
+                  checkpoint_bytes(state, overreach="joint.enc.weight"), tokenizer)
+    write_archive(folder / "no-weights.nemo", model_config(), None, tokenizer)
+    write_archive(folder / "no-encoder.nemo", re.sub(r"(?ms)^encoder:.*?(?=^decoder:)", "", model_config()),
+                  checkpoint, tokenizer)
+    (folder / "not-a-tar.nemo").write_bytes(b"model_config.yaml\n" * 64)
+
+
+def torch_fixture(source, script, folder):
+    """Converts the checkpoint the real torch.save wrote, checks the file against the weights it was made from
+    and writes a take and numpy's text of it."""
+    nemo = source / "tests" / "fixtures" / "parakeet-torch.nemo"
+    subprocess.run([sys.executable, str(script), str(nemo), str(folder / "torch.gguf")], check=True)
+    with shapes(TORCH_TINY):
+        rng = np.random.default_rng(TORCH_SEED)
+        state = random_state(rng)
+        metadata, gguf = read_gguf(folder / "torch.gguf")
+        w = reference_weights(state, metadata, gguf)
+        samples = take(rng, 24000)
+        tokens, margin = decode(encode(features(samples), w), w)
+    assert margin > 0.02 and len(tokens) >= 3, "the torch fixture's decisions are not clear"
+    (folder / "torch-samples.f32").write_bytes(samples.astype("<f4").tobytes())
+    (folder / "torch-text.txt").write_text(text(tokens, pieces()))
+
+
+def reference_case(samples, w):
+    """A take's features, encoder output and the joint's logits at its first and last step with the prediction
+    network's start state."""
+    feats = features(samples)
+    encoded = encode(feats, w)
+    projected = linear(encoded[[0, -1]], w, "joint.enc")
+    start = Prediction(w).output
+    return dict(samples=samples, features=feats, encoded=encoded, first_logits=joint(projected[0], start, w),
+                last_logits=joint(projected[1], start, w))
+
+
 def main(source, folder):
     folder.mkdir(parents=True, exist_ok=True)
     script = source / "scripts" / "convert-parakeet-gguf"
@@ -718,30 +779,29 @@ def main(source, folder):
     assert np.allclose(filters, MEL_FILTERS, rtol=1e-5, atol=1e-9), "the converter's mel filters differ"
     table = pieces()
     tokenizer = sentencepiece_model(table)
-    for seed in range(20261228, 20261228 + 50):
+    # The first seed gives clear decisions; the others are there for a change of the model or the takes.
+    for seed in range(20261235, 20261235 + 50):
         rng = np.random.default_rng(seed)
         state = random_state(rng)
         write_archive(folder / "tiny.nemo", model_config(), checkpoint_bytes(state), tokenizer)
         subprocess.run([sys.executable, str(script), str(folder / "tiny.nemo"), str(folder / "tiny.gguf")], check=True)
         metadata, gguf = read_gguf(folder / "tiny.gguf")
         w = reference_weights(state, metadata, gguf)
-        short, long = take(rng, 1.5), take(rng, 4.5)
         cases = {}
         smallest = np.inf
-        for name, samples, windowing in (("short", short, None), ("long", long, WINDOWING)):
-            feats = features(samples)
-            encoded = encode(feats, w, windowing)
-            tokens, margin = decode(encoded, w)
+        for name, length in TAKES.items():
+            cases[name] = reference_case(take(rng, length), w)
+            tokens, margin = decode(cases[name]["encoded"], w)
             smallest = min(smallest, margin)
-            first = joint(linear(encoded[:1], w, "joint.enc")[0], Prediction(w).output, w)
-            cases[name] = dict(samples=samples, features=feats, encoded=encoded, first_logits=first,
-                               tokens=np.array(tokens, np.float32),
+            cases[name].update(tokens=np.array(tokens, np.float32),
                                text=np.frombuffer(text(tokens, table).encode(), np.uint8))
         # A near tie could go either way in float32: take weights whose decisions are clear.
         if smallest > 0.02 and len(cases["short"]["tokens"]) >= 3:
             break
     else:
         raise SystemExit("no seed gave clear decisions")
+    for name, length in UNDECIDED_TAKES.items():
+        cases[name] = reference_case(take(rng, length), w)
     # The short take through an encoder whose linear weights stay F32.
     cases["short"]["f32_encoded"] = encode(cases["short"]["features"], Weights(checkpoint_tensors(state), set()))
     arrays = {f"{name}_{key}": value for name, case in cases.items() for key, value in case.items()}
@@ -750,10 +810,8 @@ def main(source, folder):
     (folder / "short-text.txt").write_bytes(cases["short"]["text"].tobytes())
     damaged_files(converter, folder, folder / "tiny.nemo")
     stuck_files(converter, folder, folder / "tiny.nemo")
-    hostile = checkpoint_bytes(state, payload=Hostile(folder / "ran"))
-    write_archive(folder / "hostile.nemo", model_config(), hostile, tokenizer)
-    overreaching = checkpoint_bytes(state, overreach="joint.enc.weight")
-    write_archive(folder / "overreaching.nemo", model_config(), overreaching, tokenizer)
+    refused_archives(folder, state, tokenizer)
+    torch_fixture(source, script, folder)
 
 
 if __name__ == "__main__":

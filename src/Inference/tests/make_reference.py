@@ -109,7 +109,7 @@ def matrix_cases(folder):
         for cols in (256, 100) if name in ("f32", "f16", "bf16") else (256,):
             w = f32(72, cols)
             weight_bytes, decoded = encode(w)
-            for n in (1, 2, 7):
+            for n in (1, 2, 7, 17):
                 x = f32(n, cols)
                 bound = {"bound": rounding_bound(x, decoded)} if name == "q8_0" else {}
                 write_case(folder, f"matmul_{name}_{cols}_{n}", weight=weight_bytes, x=x,
@@ -118,7 +118,7 @@ def matrix_cases(folder):
     for bits, scale_dtype in ((4, "f16"), (8, "bf16")):
         w = f32(72, 256)
         packed, scales, biases, decoded = encode_affine(w, bits, 64, scale_dtype)
-        for n in (1, 2, 7):
+        for n in (1, 2, 7, 17):
             x = f32(n, 256)
             bound = {"bound": rounding_bound(x, decoded)} if bits == 4 else {}
             write_case(folder, f"matmul_affine{bits}_256_{n}", weight=packed, scales=scales, biases=biases,
@@ -128,7 +128,7 @@ def matrix_cases(folder):
     for group, scale_dtype, cols in ((32, "bf16", 352), (32, "f32", 352), (128, "f16", 384)):
         w = f32(40, cols)
         packed, scales, biases, decoded = encode_affine(w, 4, group, scale_dtype)
-        for n in (1, 2, 7):
+        for n in (1, 2, 7, 17):
             x = f32(n, cols)
             write_case(folder, f"matmul_affine4_g{group}_{scale_dtype}_{cols}_{n}", weight=packed, scales=scales,
                        biases=biases, x=x, expected=x.astype(np.float64) @ decoded.T,
