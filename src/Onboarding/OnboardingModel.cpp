@@ -104,8 +104,8 @@ bool OnboardingModel::canContinue() const
 
 bool OnboardingModel::modelsReadyForTryIt() const
 {
-    return speechModelReady_ && allSelectedTiersReady() && didApplyModelSetup_ && modelsWarmed_
-        && !warmingUpModels_;
+    const bool polishSettled = speechOnlySetup_ ? polishUnavailable() : allSelectedTiersReady();
+    return speechModelReady_ && polishSettled && didApplyModelSetup_ && modelsWarmed_ && !warmingUpModels_;
 }
 
 void OnboardingModel::completeSetup(const std::function<void()>& onComplete) const
