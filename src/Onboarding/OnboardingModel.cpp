@@ -104,7 +104,8 @@ bool OnboardingModel::canContinue() const
 
 bool OnboardingModel::modelsReadyForTryIt() const
 {
-    const bool polishSettled = speechOnlySetup_ ? polishUnavailable() : allSelectedTiersReady();
+    // Speech alone stays usable while the user retries, pauses or discards the tier.
+    const bool polishSettled = speechOnlySetup_ || allSelectedTiersReady();
     return speechModelReady_ && polishSettled && didApplyModelSetup_ && modelsWarmed_ && !warmingUpModels_;
 }
 

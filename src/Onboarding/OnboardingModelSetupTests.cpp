@@ -491,7 +491,7 @@ TEST_F(OnboardingSpeechOnlyTest, ATierThatComesLaterIsActivatedAndWarmed)
     script.warmResults.send(true);
     drainMainLoop();
     model->retryModelsForTryIt();
-    EXPECT_FALSE(model->modelsReadyForTryIt()) << "the retried tier is downloading";
+    EXPECT_TRUE(model->modelsReadyForTryIt()) << "speech alone stays usable while the tier downloads";
     script.tierReady("qwen4b");
     drainMainLoop();
     EXPECT_EQ(script.count("finishModelSetup qwen4b"), 1u);
@@ -501,6 +501,19 @@ TEST_F(OnboardingSpeechOnlyTest, ATierThatComesLaterIsActivatedAndWarmed)
     EXPECT_TRUE(model->modelsReadyForTryIt());
     EXPECT_EQ(model->warmedModels(),
         (std::set { OnboardingModel::WarmModel::speech, OnboardingModel::WarmModel::polish }));
+}
+
+TEST_F(OnboardingSpeechOnlyTest, DiscardingOrPausingTheTierKeepsSpeechAloneUsable)
+{
+    installSpeechWithoutPolish();
+    script.warmResults.send(true);
+    drainMainLoop();
+    model->discardTier("qwen4b");
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+    model->resumeTier("qwen4b");
+    model->pauseTier("qwen4b");
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+    EXPECT_EQ(script.count("finishModelSetup qwen4b"), 0u);
 }
 
 TEST_F(OnboardingSpeechOnlyTest, ATierReadyDuringTheSpeechWarmUpIsActivatedAfterIt)
