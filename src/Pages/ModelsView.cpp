@@ -217,6 +217,7 @@ Async<void> ModelsView::appear()
     }
 
     GateClient gate = services_.gate;
+    std::optional<std::string> failure;
     try {
         RemoteManifest remote = co_await gate.fetchRemoteManifest();
         if (!self) {
@@ -226,10 +227,16 @@ Async<void> ModelsView::appear()
         services_.sources.refreshModelDiff();
     } catch (const std::exception& error) {
         modelsViewLog().info("remote manifest not fetched: {}", error.what());
+        failure = std::string("The model list couldn\u2019t be fetched. ") + error.what();
     }
-    if (self) {
-        appeared_ = true;
+    if (!self) {
+        co_return;
     }
+    if (manifestFailure_ != failure) {
+        manifestFailure_ = std::move(failure);
+        rebuild();
+    }
+    appeared_ = true;
 }
 
 void ModelsView::reactToStates()
@@ -454,6 +461,11 @@ QWidget* ModelsView::polishCard()
     note_ = new CardNote(polishNote());
     note_->setObjectName("models.polishNote");
     column->addWidget(note_);
+    if (manifestFailure_) {
+        auto* failure = new CardNote(QString::fromStdString(*manifestFailure_));
+        failure->setObjectName("models.manifestFailure");
+        column->addWidget(failure);
+    }
     column->addSpacing(static_cast<int>(Theme::s4));
     std::vector<const PolishTier*> rows;
     for (const PolishTier& tier : state_.polishTiers()) {

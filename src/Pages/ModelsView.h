@@ -86,6 +86,8 @@ private:
     ModelsPageServices services_;
     // The speech model the page names, read with each reload.
     RunningSpeechModel runningSpeech_;
+    // Why the last fetch of the maker's manifest failed, shown on the cleanup card.
+    std::optional<std::string> manifestFailure_;
     TierDownloadStarter starter_;
     TierManifestReloads reloads_;
     TierPhaseWatch watch_;
