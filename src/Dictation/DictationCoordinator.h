@@ -231,6 +231,8 @@ private:
     std::optional<Clock::TimePoint> captureStartedAt_;
     // The run whose text reached the target (`done` was sent).
     std::optional<int> deliveredRunID_;
+    // The pill said once that polishing was asked for and its model is missing; later takes stay quiet.
+    bool polishMissingNoted_ = false;
     std::vector<float> heldSamples_;
     AppContext heldContext_ = unknownContext();
     bool heldHitMaxLength_ = false;

@@ -7,6 +7,7 @@
 #include "Foundation/ExceptionText.h"
 #include "Foundation/MainExecutor.h"
 #include "Insertion/TextInsertionError.h"
+#include "Polish/PolishPath.h"
 #include "WordmereEngine/BuiltInVocabulary.h"
 #include "WordmereEngine/ContractV2.h"
 #include "WordmereEngine/LangID.h"
@@ -326,8 +327,9 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         self->emitStage(failure ? DictationStage::failed() : DictationStage::done());
     }
     std::optional<std::string> trailing = trailingNotice;
-    if (!trailing && result.path == "notDeployed") {
-        trailing = "no model installed";
+    if (!trailing && result.path == PolishPath::notDeployed && !self->polishMissingNoted_) {
+        trailing = "polish model not installed";
+        self->polishMissingNoted_ = true;
     }
     if (failure && failure->copyHeading) {
         self->emitStage(DictationStage::copyOffer(final, *failure->copyHeading, failure->keepsHistory));

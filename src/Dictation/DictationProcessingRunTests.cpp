@@ -286,11 +286,11 @@ TEST_F(ProcessingRunTest, TheTakesNoteFollowsItsOutcome)
         { "capped and denied", true, "modelRan",
             std::make_exception_ptr(TextInsertionError(InsertCase::accessibilityDenied)),
             Stage::notice("needs Accessibility \u00b7 10-min cap") },
-        { "no tier", false, "notDeployed", nullptr, Stage::info("no model installed") },
+        { "no tier", false, "notDeployed", nullptr, Stage::info("polish model not installed") },
         { "capped without a tier", true, "notDeployed", nullptr, Stage::info("hit the 10-minute limit") },
         { "no tier and denied", false, "notDeployed",
             std::make_exception_ptr(TextInsertionError(InsertCase::accessibilityDenied)),
-            Stage::notice("needs Accessibility \u00b7 no model installed") },
+            Stage::notice("needs Accessibility \u00b7 polish model not installed") },
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -302,6 +302,20 @@ TEST_F(ProcessingRunTest, TheTakesNoteFollowsItsOutcome)
         ASSERT_FALSE(stages.empty());
         EXPECT_EQ(stages.back(), test.last);
     }
+}
+
+TEST_F(ProcessingRunTest, TheMissingPolishModelIsNotedOnceAndPolishingOffNotAtAll)
+{
+    polish.result = polishedBy(helloTake, "notDeployed", false);
+    dictate(helloTake);
+    EXPECT_EQ(stages.back(), Stage::info("polish model not installed"));
+    dictate(helloTake);
+    EXPECT_EQ(stages.back(), Stage::done()) << "said once, not after every take";
+
+    freshCase();
+    polish.result = polishedBy(helloTake, "disabled", false);
+    dictate(helloTake);
+    EXPECT_EQ(stages.back(), Stage::done()) << "polishing switched off asks for no model";
 }
 
 TEST_F(ProcessingRunTest, WithoutStateTheTakeIsPastedButNotKept)

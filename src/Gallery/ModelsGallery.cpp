@@ -16,6 +16,8 @@
 #include "Pages/ModelRow.h"
 #include "Pages/ModelsView.h"
 #include "Pages/TierControl.h"
+#include "Platform/Speech/SpeechModelDescriptor.h"
+#include "Speech/GGUFParakeetWorker.h"
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
 
@@ -26,12 +28,14 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tessary {
 
@@ -122,6 +126,8 @@ public:
     SegmentedArtifactDownload segments { root() / "parts", root() / "tmp" };
     FakeModelsPageSources sources;
     bool speechInstalled = false;
+    // The worker engine runs the speech model.
+    bool worker = false;
 
 private:
     std::optional<std::string> savedHome_;
@@ -150,7 +156,7 @@ void paintModelsPage(QPainter& painter, QSize size, const std::function<void(Mod
     layout->setContentsMargins(24, 24, 24, 24);
     auto* view = new ModelsView(KitGalleryStage::shared().ticker(), KitGalleryStage::shared().state(),
         { world.speech, world.gate, world.segments, world.sources,
-            [installed = world.speechInstalled] { return installed; }, false, world.build });
+            [installed = world.speechInstalled] { return installed; }, world.worker, world.build });
     layout->addWidget(view);
     page.show();
     modelsGalleryPump([view] { return view->hasAppeared(); });
@@ -174,6 +180,23 @@ void paintSpeechPhase(
         world.speech.setPaused(paused);
         world.speech.setPhase(phase);
     });
+}
+
+// The embedded recogniser as the worker's model: a descriptor naming system files of about 51 MB.
+void placeEmbeddedRecogniser(ModelsGalleryWorld& world)
+{
+    const auto system = world.root() / "system";
+    // Sparse files: their sizes are counted, nothing is written.
+    const std::pair<const char*, std::uintmax_t> files[] = { { "en-us/mdef", 45'000'000 },
+        { "cmudict-en-us.dict", 3'000'000 }, { "en-us.lm.bin", 3'000'000 } };
+    for (const auto& [name, bytes] : files) {
+        modelsGalleryWrite(system / name, "");
+        std::filesystem::resize_file(system / name, bytes);
+    }
+    modelsGalleryWrite(GGUFParakeetWorker::modelURL(world.build),
+        platform::SpeechModelDescriptor::systemEnglish(system).serialized());
+    world.worker = true;
+    world.speechInstalled = true;
 }
 
 struct ModelsGalleryTierCase {
@@ -303,6 +326,11 @@ void ModelsGallery::addItems(Gallery& gallery)
             [pageSize, phase = phase, paused = paused, closures = closures](
                 QPainter& painter) { paintSpeechPhase(painter, pageSize, phase, paused, closures); } });
     }
+    gallery.add(
+        { "models-speech-embedded", pageSize, [pageSize](QPainter& painter) {
+             paintModelsPage(painter, pageSize, placeEmbeddedRecogniser,
+                 [](ModelsGalleryWorld& world) { world.speech.setPhase(SpeechModelStatus::Phase::ready()); });
+         } });
     gallery.add({ "models-page-new-models", { 1000, 900 }, [](QPainter& painter) {
                      paintModelsPage(
                          painter, { 1000, 900 },

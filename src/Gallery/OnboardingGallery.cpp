@@ -39,7 +39,7 @@ namespace {
 // permissions read from plain fields.
 class OnboardingGalleryFlow : public OnboardingGalleryModel {
 public:
-    enum class Models { fresh, downloading, paused, failed, warming, ready };
+    enum class Models { fresh, downloading, paused, failed, warming, ready, speechOnly };
 
     OnboardingGalleryFlow()
         : OnboardingGalleryModel([this]() -> Async<bool> {
@@ -60,6 +60,10 @@ public:
             return showDownloads(Downloads::paused);
         case Models::failed:
             return showDownloads(Downloads::failed);
+        case Models::speechOnly:
+            showDownloads(Downloads::speechOnly);
+            QApplication::processEvents();
+            return;
         case Models::warming:
         case Models::ready:
             showDownloads(Downloads::ready);
@@ -167,7 +171,8 @@ void OnboardingGallery::addItems(Gallery& gallery)
     const std::pair<const char*, Models> models[] = { { "onboarding-models-fresh", Models::fresh },
         { "onboarding-models-downloading", Models::downloading },
         { "onboarding-models-paused", Models::paused }, { "onboarding-models-failed", Models::failed },
-        { "onboarding-models-warming", Models::warming }, { "onboarding-models-ready", Models::ready } };
+        { "onboarding-models-warming", Models::warming }, { "onboarding-models-ready", Models::ready },
+        { "onboarding-models-speech-only", Models::speechOnly } };
     for (const auto& [name, state] : models) {
         gallery.add({ name, window,
             [window, state = state](QPainter& painter) { paintOnboardingModels(painter, window, state); } });

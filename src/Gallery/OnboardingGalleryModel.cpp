@@ -1,5 +1,8 @@
 #include "Gallery/OnboardingGalleryModel.h"
 
+#include "Shell/LiveOnboardingEngine.h"
+#include "Speech/RunningSpeechModel.h"
+
 #include <QApplication>
 
 #include <optional>
@@ -72,6 +75,16 @@ void OnboardingGalleryModel::showDownloads(Downloads state)
         speechDone(OnboardingEngine::DownloadResult::success());
         tierProgress("qwen4b", { Phase::ready(), 1, "Ready" });
         break;
+    case Downloads::speechOnly: {
+        model->probes().speechUsesWorker = true;
+        model->probes().workerModel = [] {
+            return RunningSpeechModel { RunningSpeechModel::embeddedName, true, 51'000'000 };
+        };
+        const std::string sentence = LiveOnboardingEngine::polishUnavailableText;
+        tierProgress("qwen4b", { Phase::unavailable(sentence), 0, sentence });
+        speechDone(OnboardingEngine::DownloadResult::success());
+        break;
+    }
     }
     QApplication::processEvents();
 }

@@ -21,7 +21,8 @@ namespace tessary {
 // models are warm at once.
 class OnboardingGalleryModel {
 public:
-    enum class Downloads { fresh, downloading, paused, failed, ready };
+    // speechOnly: the embedded recogniser runs and the polishing tier is unavailable.
+    enum class Downloads { fresh, downloading, paused, failed, ready, speechOnly };
 
     explicit OnboardingGalleryModel(std::function<Async<bool>()> warmUpModels = {});
 

@@ -156,6 +156,14 @@ void addStates(Gallery& gallery, bool reduceMotion)
         s.pill().applyStage(DictationStage::notice("took too long — check History"));
         s.advance(1s);
     });
+    add("setup-refusal", [](PillGalleryStage& s) {
+        s.pill().refuseWhileSetupBlocks();
+        s.advance(1s);
+    });
+    add("polish-model-missing", [](PillGalleryStage& s) {
+        s.pill().applyStage(DictationStage::info("polish model not installed"));
+        s.advance(1s);
+    });
     add(
         "copy-offer-1-line",
         [](PillGalleryStage& s) {

@@ -4,6 +4,7 @@
 #include "Foundation/Logger.h"
 #include "Foundation/OperatingSystemVersion.h"
 #include "Foundation/Strings.h"
+#include "Maker/ModelServiceAddress.h"
 #include "Platform/Crypto/Sha256.h"
 #include "Platform/Http/HttpClient.h"
 
@@ -88,7 +89,8 @@ GateClient::GateClient(std::string baseURL, Installation installation)
 
 GateClient GateClient::live(std::function<std::optional<std::string>()> deviceID)
 {
-    return GateClient(TESSARY_SERVICE_BASE_URL, Installation { std::nullopt, std::move(deviceID), nullptr });
+    return GateClient(
+        ModelServiceAddress::live().address, Installation { std::nullopt, std::move(deviceID), nullptr });
 }
 
 std::string GateClient::url(const std::string& path) const

@@ -53,7 +53,8 @@ public:
     // operation fail with notConfigured. The installation's version defaults to this build's, its
     // operating system to the running one's.
     explicit GateClient(std::string baseURL, Installation installation = {});
-    // The service of this build, with the installation's device identifier.
+    // The service at this build's address or the run-time one that overrides it, with the installation's
+    // device identifier.
     static GateClient live(std::function<std::optional<std::string>()> deviceID = {});
 
     const std::string& baseURL() const { return baseURL_; }

@@ -61,7 +61,7 @@ LaunchArtifact LaunchDownloadStatus::speechArtifact(OnboardingModel& model, Cloc
 {
     LaunchArtifact row;
     row.name = QStringLiteral("Speech model");
-    row.underlying = QStringLiteral("Parakeet V3");
+    row.underlying = speechName(model);
     row.size = speechSize(model);
     row.detail = QStringLiteral("Turns your voice into text.");
     row.icon = "waveform";
@@ -101,9 +101,25 @@ LaunchArtifact LaunchDownloadStatus::polishArtifact(OnboardingModel& model, Cloc
     return row;
 }
 
+RunningSpeechModel LaunchDownloadStatus::workerModel(const OnboardingModel& model)
+{
+    const auto& probe = model.probes().workerModel;
+    return model.probes().speechUsesWorker && probe ? probe() : RunningSpeechModel {};
+}
+
+QString LaunchDownloadStatus::speechName(const OnboardingModel& model)
+{
+    return QString::fromStdString(workerModel(model).name);
+}
+
 QString LaunchDownloadStatus::speechSize(const OnboardingModel& model)
 {
     const bool worker = model.probes().speechUsesWorker;
+    const auto running = workerModel(model);
+    // The embedded recogniser is what runs, whatever the service would offer.
+    if (running.embedded && running.bytes) {
+        return QStringLiteral("\u2248") + launchGigabytes(*running.bytes);
+    }
     if (const auto& manifest = model.remoteManifest()) {
         const auto& asset = worker ? manifest->parakeetGGUF : manifest->parakeet;
         if (asset) {
@@ -111,10 +127,8 @@ QString LaunchDownloadStatus::speechSize(const OnboardingModel& model)
         }
     }
     if (worker) {
-        const auto& fileBytes = model.probes().workerModelFileBytes;
-        const auto bytes = fileBytes ? fileBytes() : std::nullopt;
-        return bytes ? QStringLiteral("\u2248") + launchGigabytes(*bytes)
-                     : QStringLiteral("Size loading\u2026");
+        return running.bytes ? QStringLiteral("\u2248") + launchGigabytes(*running.bytes)
+                             : QStringLiteral("Size loading\u2026");
     }
     return QStringLiteral("\u2248") + launchGigabytes(OnboardingModel::fallbackSpeechBytes);
 }

@@ -3,6 +3,7 @@
 #include "Foundation/Clock.h"
 #include "Foundation/Task.h"
 #include "Onboarding/LaunchArtifact.h"
+#include "Speech/RunningSpeechModel.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,7 +35,12 @@ public:
 
     static LaunchArtifact speechArtifact(OnboardingModel& model, Clock::TimePoint at);
     static LaunchArtifact polishArtifact(OnboardingModel& model, Clock::TimePoint at);
-    // The manifest's figure for the recogniser's package, else the worker's file or the built-in estimate.
+    // The worker engine's installed model; the Parakeet model by name when the engine is another.
+    static RunningSpeechModel workerModel(const OnboardingModel& model);
+    // The name of the speech model that runs, or will run once downloaded.
+    static QString speechName(const OnboardingModel& model);
+    // The embedded recogniser's files when it is what runs, else the manifest's figure for the recogniser's
+    // package, else the worker's file or the built-in estimate.
     static QString speechSize(const OnboardingModel& model);
     // The manifest's figure for the tier, else the catalogue's estimate.
     static QString polishSize(const OnboardingModel& model);

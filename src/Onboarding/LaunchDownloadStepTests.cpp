@@ -5,6 +5,7 @@
 #include "Onboarding/LaunchFooter.h"
 #include "Onboarding/LaunchPageFixture.h"
 #include "Onboarding/LaunchTextButton.h"
+#include "Speech/RunningSpeechModel.h"
 
 #include <gtest/gtest.h>
 
@@ -321,27 +322,40 @@ TEST_F(LaunchSizeTest, SizesComeFromTheManifestElseTheEstimates)
         std::optional<std::int64_t> workerFile;
         const char* speech;
         const char* polish;
+        bool embedded;
+        const char* model;
     } cases[] = {
-        { "no manifest", std::nullopt, false, std::nullopt, "\u22480.48 GB", "\u22482.16 GB" },
+        { "no manifest", std::nullopt, false, std::nullopt, "\u22480.48 GB", "\u22482.16 GB", false,
+            RunningSpeechModel::parakeetName },
         { "runtime package", launchManifest(600'000'000, 700'000'000, 2'400'000'000), false, std::nullopt,
-            "0.60 GB", "2.40 GB" },
+            "0.60 GB", "2.40 GB", false, RunningSpeechModel::parakeetName },
         { "worker package", launchManifest(600'000'000, 700'000'000, 2'400'000'000), true, std::nullopt,
-            "0.70 GB", "2.40 GB" },
+            "0.70 GB", "2.40 GB", false, RunningSpeechModel::parakeetName },
         { "worker without its package", launchManifest(600'000'000, std::nullopt, std::nullopt), true,
-            650'000'000, "\u22480.65 GB", "\u22482.16 GB" },
-        { "worker file unreadable", std::nullopt, true, std::nullopt, "Size loading\u2026", "\u22482.16 GB" },
+            650'000'000, "\u22480.65 GB", "\u22482.16 GB", false, RunningSpeechModel::parakeetName },
+        { "worker file unreadable", std::nullopt, true, std::nullopt, "Size loading\u2026", "\u22482.16 GB",
+            false, RunningSpeechModel::parakeetName },
+        { "the embedded recogniser runs, whatever the service offers",
+            launchManifest(600'000'000, 700'000'000, 2'400'000'000), true, 51'000'000, "\u22480.05 GB",
+            "2.40 GB", true, RunningSpeechModel::embeddedName },
+        { "the embedded recogniser without a manifest", std::nullopt, true, 51'000'000, "\u22480.05 GB",
+            "\u22482.16 GB", true, RunningSpeechModel::embeddedName },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
         SetUp();
         model->probes().speechUsesWorker = entry.worker;
-        const auto file = entry.workerFile;
-        model->probes().workerModelFileBytes = [file] { return file; };
+        RunningSpeechModel running;
+        running.bytes = entry.workerFile;
+        running.embedded = entry.embedded;
+        running.name = entry.model;
+        model->probes().workerModel = [running] { return running; };
         if (entry.manifest) {
             loadManifest(entry.manifest);
         }
         EXPECT_EQ(LaunchDownloadStatus::speechSize(*model), QString::fromUtf8(entry.speech));
         EXPECT_EQ(LaunchDownloadStatus::polishSize(*model), QString::fromUtf8(entry.polish));
+        EXPECT_EQ(LaunchDownloadStatus::speechName(*model), QString::fromUtf8(entry.model));
     }
 }
 

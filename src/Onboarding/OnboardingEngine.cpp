@@ -6,8 +6,8 @@ bool OnboardingEngine::hasRequiredSlots() const
 {
     return startParakeetDownload && discardParakeetDownload && cancelParakeetDownload && fetchManifest
         && startTierDownloads && partialDownloadBytes && cancelSingleTierDownload && discardSingleTierDownload
-        && finishModelSetup && warmUpModels && applyPillChoice && previewPill && startTryRecording
-        && stopTryRecording;
+        && finishModelSetup && warmUpModels && warmUpSpeech && applyPillChoice && previewPill
+        && startTryRecording && stopTryRecording;
 }
 
 Async<std::optional<RemoteManifest>> OnboardingEngine::noManifest()

@@ -39,12 +39,17 @@ struct OnboardingEngine {
     struct TierProgress {
         // Equal only with the same kind and message.
         struct Phase {
-            enum class Kind { failed, paused, waiting, downloading, finishing, ready };
+            // unavailable: the service has no copy to give (no address, or unreachable after its retries).
+            enum class Kind { failed, paused, waiting, downloading, finishing, ready, unavailable };
 
             Kind kind = Kind::waiting;
-            std::string message; // failed and paused only
+            std::string message; // failed, paused and unavailable only
 
             static Phase failed(std::string message) { return { Kind::failed, std::move(message) }; }
+            static Phase unavailable(std::string message)
+            {
+                return { Kind::unavailable, std::move(message) };
+            }
             static Phase paused(std::string message) { return { Kind::paused, std::move(message) }; }
             static Phase waiting() { return { Kind::waiting, {} }; }
             static Phase downloading() { return { Kind::downloading, {} }; }
@@ -103,6 +108,8 @@ struct OnboardingEngine {
     std::function<bool(const std::string&)> finishModelSetup;
     // Loads and warms both models; whether they are usable.
     std::function<Async<bool>()> warmUpModels = [] { return warmedAtOnce(); };
+    // Loads and warms the speech model alone, for a setup that goes on without polishing.
+    std::function<Async<bool>()> warmUpSpeech = [] { return warmedAtOnce(); };
     // As warmUpModels, also naming each model as soon as it is warm. Preferred when present.
     std::optional<std::function<Async<bool>(WarmCallback)>> warmUpModelsReportingReady;
     // Applies the pill setting the flow ends with.

@@ -47,6 +47,7 @@ TEST(OnboardingEngine, EveryRequiredSlotIsChecked)
         [](OnboardingEngine& e) { e.cancelSingleTierDownload = nullptr; },
         [](OnboardingEngine& e) { e.discardSingleTierDownload = nullptr; },
         [](OnboardingEngine& e) { e.finishModelSetup = nullptr; },
+        [](OnboardingEngine& e) { e.warmUpSpeech = nullptr; },
         [](OnboardingEngine& e) { e.applyPillChoice = nullptr; },
         [](OnboardingEngine& e) { e.previewPill = nullptr; },
         [](OnboardingEngine& e) { e.startTryRecording = nullptr; },

@@ -104,8 +104,9 @@ bool OnboardingModel::canContinue() const
 
 bool OnboardingModel::modelsReadyForTryIt() const
 {
-    return speechModelReady_ && allSelectedTiersReady() && didApplyModelSetup_ && modelsWarmed_
-        && !warmingUpModels_;
+    // Speech alone stays usable while the user retries, pauses or discards the tier.
+    const bool polishSettled = speechOnlySetup_ || allSelectedTiersReady();
+    return speechModelReady_ && polishSettled && didApplyModelSetup_ && modelsWarmed_ && !warmingUpModels_;
 }
 
 void OnboardingModel::completeSetup(const std::function<void()>& onComplete) const

@@ -131,6 +131,10 @@ public:
     bool speechDownloadInFlight() const;
     bool speechReadyForUse() const;
     bool allSelectedTiersReady() const;
+    // Every selected known tier was reported unavailable: setup goes on with speech alone.
+    bool polishUnavailable() const;
+    // The setup was applied without polishing, and the speech model is warmed alone.
+    bool speechOnlySetup() const { return speechOnlySetup_; }
     std::optional<std::string> modelFailureMessage() const;
     std::string speechSetupCaption() const;
     std::string polishSetupCaption() const;
@@ -178,7 +182,11 @@ private:
     void seedPartialDownloads();
     void handleSpeechProgress(const OnboardingEngine::DownloadProgress& progress);
     void handleSpeechCompletion(const OnboardingEngine::DownloadResult& result);
+    void activateTier();
+    void applySpeechOnlySetup();
     void startWarmUp();
+    void startSpeechWarmUp();
+    void spawnWarmUp(std::function<Async<bool>()> warm);
     void finishWarmUp(bool ok);
     void markWarm(WarmModel model);
     void applyTryOutcome(const OnboardingEngine::TryOutcome& outcome);
@@ -211,6 +219,7 @@ private:
     bool tiersDownloading_ = false;
     std::optional<RemoteManifest> remoteManifest_;
     bool didApplyModelSetup_ = false;
+    bool speechOnlySetup_ = false;
     // A manifest fetch is under way: a second caller waits for its answer instead of asking again.
     bool manifestLoading_ = false;
     std::map<std::string, int> tierAttempts_;

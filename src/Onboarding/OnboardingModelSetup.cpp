@@ -403,9 +403,23 @@ void OnboardingModel::tierStateChanged()
             auto current = entry(id);
             return current && isActiveTierPhase(current->phase.kind);
         }));
-    if (!allSelectedTiersReady() || !speechModelReady_ || didApplyModelSetup_) {
+    if (!speechModelReady_) {
         return;
     }
+    if (allSelectedTiersReady()) {
+        // A tier that arrives after a setup without polishing is activated once the speech warm-up is over.
+        if (!didApplyModelSetup_ || (speechOnlySetup_ && !warmUpTask_)) {
+            activateTier();
+        }
+        return;
+    }
+    if (polishUnavailable() && !didApplyModelSetup_) {
+        applySpeechOnlySetup();
+    }
+}
+
+void OnboardingModel::activateTier()
+{
     const auto known = selectedKnownTiers();
     std::string tier = selectedTiers_.count(preferredTier) != 0 ? std::string(preferredTier)
         : known.empty()                                         ? std::string()
@@ -414,12 +428,21 @@ void OnboardingModel::tierStateChanged()
         return;
     }
     didApplyModelSetup_ = true;
+    speechOnlySetup_ = false;
     if (engine_.finishModelSetup(tier)) {
         startWarmUp();
         return;
     }
     didApplyModelSetup_ = false;
     setEntry(tier, { TierProgress::Phase::failed(activationFailedText), 1, activationFailedText });
+}
+
+void OnboardingModel::applySpeechOnlySetup()
+{
+    didApplyModelSetup_ = true;
+    speechOnlySetup_ = true;
+    setSpeechFailure(std::nullopt);
+    startSpeechWarmUp();
 }
 
 bool OnboardingModel::speechDownloadInFlight() const
@@ -439,6 +462,15 @@ bool OnboardingModel::allSelectedTiersReady() const
                auto current = entry(id);
                return current && current->phase.kind == TierPhaseKind::ready;
            });
+}
+
+bool OnboardingModel::polishUnavailable() const
+{
+    const auto known = selectedKnownTiers();
+    return !known.empty() && std::all_of(known.begin(), known.end(), [this](const std::string& id) {
+        auto current = entry(id);
+        return current && current->phase.kind == TierPhaseKind::unavailable;
+    });
 }
 
 std::optional<std::string> OnboardingModel::modelFailureMessage() const

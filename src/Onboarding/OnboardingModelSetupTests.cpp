@@ -424,5 +424,128 @@ TEST_F(OnboardingSetupTest, AModelReleasedDuringTheFetchDropsTheResult)
     EXPECT_EQ(script.count("partialDownloadBytes qwen4b"), 0u);
 }
 
+// The polishing tier cannot be had: setup goes on with speech alone.
+class OnboardingSpeechOnlyTest : public testing::OnboardingModelFixture {
+protected:
+    static constexpr const char* sentence = "The polish model isn\u2019t available right now.";
+
+    // The speech model installed and the tier reported unavailable; the speech warm-up is running.
+    void installSpeechWithoutPolish()
+    {
+        model->downloadSelectedModels();
+        script.tierUnavailable("qwen4b", sentence);
+        script.finishSpeech(DownloadResult::success());
+        drainMainLoop();
+    }
+};
+
+TEST_F(OnboardingSpeechOnlyTest, AnUnavailableTierLetsSetupFinishWithSpeechAlone)
+{
+    installSpeechWithoutPolish();
+    EXPECT_EQ(script.count("finishModelSetup qwen4b"), 0u);
+    EXPECT_EQ(script.count("warmUpSpeech"), 1u);
+    EXPECT_EQ(script.count("warmUpModels"), 0u);
+    EXPECT_FALSE(model->modelsReadyForTryIt());
+    script.warmResults.send(true);
+    drainMainLoop();
+    EXPECT_TRUE(model->speechOnlySetup());
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+    EXPECT_EQ(model->warmedModels(), std::set { OnboardingModel::WarmModel::speech });
+    EXPECT_EQ(model->speechSetupCaption(), "Ready");
+    EXPECT_EQ(model->polishSetupCaption(), sentence);
+    EXPECT_EQ(model->modelFailureMessage(), std::nullopt);
+    model->setStep(OnboardingStep::tips);
+    EXPECT_TRUE(model->canContinue());
+    model->setStep(OnboardingStep::tryIt);
+    EXPECT_TRUE(model->beginTryRecording());
+}
+
+TEST_F(OnboardingSpeechOnlyTest, TheOrderOfTheTwoReportsDoesNotMatter)
+{
+    model->downloadSelectedModels();
+    script.finishSpeech(DownloadResult::success());
+    drainMainLoop();
+    EXPECT_EQ(script.count("warmUpSpeech"), 0u);
+    script.tierUnavailable("qwen4b", sentence);
+    drainMainLoop();
+    EXPECT_EQ(script.count("warmUpSpeech"), 1u);
+    script.warmResults.send(true);
+    drainMainLoop();
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+}
+
+TEST_F(OnboardingSpeechOnlyTest, AFailedTierStillBlocksTheFlow)
+{
+    model->downloadSelectedModels();
+    script.reportTier("qwen4b", { Phase::failed("Disk full"), 0.3, "Disk full" });
+    script.finishSpeech(DownloadResult::success());
+    drainMainLoop();
+    EXPECT_EQ(script.count("warmUpSpeech"), 0u);
+    EXPECT_FALSE(model->modelsReadyForTryIt());
+    EXPECT_FALSE(model->polishUnavailable());
+}
+
+TEST_F(OnboardingSpeechOnlyTest, ATierThatComesLaterIsActivatedAndWarmed)
+{
+    installSpeechWithoutPolish();
+    script.warmResults.send(true);
+    drainMainLoop();
+    model->retryModelsForTryIt();
+    EXPECT_TRUE(model->modelsReadyForTryIt()) << "speech alone stays usable while the tier downloads";
+    script.tierReady("qwen4b");
+    drainMainLoop();
+    EXPECT_EQ(script.count("finishModelSetup qwen4b"), 1u);
+    EXPECT_FALSE(model->speechOnlySetup());
+    script.warmResults.send(true);
+    drainMainLoop();
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+    EXPECT_EQ(model->warmedModels(),
+        (std::set { OnboardingModel::WarmModel::speech, OnboardingModel::WarmModel::polish }));
+}
+
+TEST_F(OnboardingSpeechOnlyTest, DiscardingOrPausingTheTierKeepsSpeechAloneUsable)
+{
+    installSpeechWithoutPolish();
+    script.warmResults.send(true);
+    drainMainLoop();
+    model->discardTier("qwen4b");
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+    model->resumeTier("qwen4b");
+    model->pauseTier("qwen4b");
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+    EXPECT_EQ(script.count("finishModelSetup qwen4b"), 0u);
+}
+
+TEST_F(OnboardingSpeechOnlyTest, ATierReadyDuringTheSpeechWarmUpIsActivatedAfterIt)
+{
+    installSpeechWithoutPolish();
+    model->resumeTier("qwen4b");
+    script.tierReady("qwen4b");
+    drainMainLoop();
+    EXPECT_EQ(script.count("finishModelSetup qwen4b"), 0u) << "one warm-up at a time";
+    script.warmResults.send(true);
+    drainMainLoop();
+    EXPECT_EQ(script.count("finishModelSetup qwen4b"), 1u);
+    EXPECT_TRUE(model->warmingUpModels());
+}
+
+TEST_F(OnboardingSpeechOnlyTest, AFailedSpeechWarmUpIsShownAndRetried)
+{
+    installSpeechWithoutPolish();
+    script.warmResults.send(false);
+    drainMainLoop();
+    EXPECT_FALSE(model->modelsReadyForTryIt());
+    EXPECT_EQ(model->speechSetupCaption(), "Couldn\u2019t prepare the models. Press Retry.");
+    ASSERT_TRUE(model->canRetryModelsForTryIt());
+    model->retryModelsForTryIt();
+    script.tierUnavailable("qwen4b", sentence);
+    drainMainLoop();
+    EXPECT_EQ(script.count("warmUpSpeech"), 2u);
+    EXPECT_EQ(model->speechFailure(), std::nullopt);
+    script.warmResults.send(true);
+    drainMainLoop();
+    EXPECT_TRUE(model->modelsReadyForTryIt());
+}
+
 } // namespace
 } // namespace tessary

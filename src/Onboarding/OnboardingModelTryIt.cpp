@@ -25,39 +25,53 @@ void OnboardingModel::startWarmUp()
     if (warmUpTask_) {
         return;
     }
-    setWarmingUpModels(true);
+    QPointer<OnboardingModel> self(this);
+    const auto runID = modelWarmRunID_ = QUuid::createUuid();
+    auto reporting = engine_.warmUpModelsReportingReady;
+    if (!reporting) {
+        spawnWarmUp(engine_.warmUpModels);
+        return;
+    }
+    spawnWarmUp([self, runID, reporting = *reporting]() {
+        return reporting([self, runID](WarmModel model) {
+            if (self && self->modelWarmRunID_ == runID && self->warmingUpModels_) {
+                self->markWarm(model);
+            }
+        });
+    });
+}
+
+void OnboardingModel::startSpeechWarmUp()
+{
+    if (warmUpTask_) {
+        return;
+    }
     modelWarmRunID_ = QUuid::createUuid();
+    spawnWarmUp(engine_.warmUpSpeech);
+}
+
+void OnboardingModel::spawnWarmUp(std::function<Async<bool>()> warm)
+{
+    setWarmingUpModels(true);
     setModelWarmStartedAt(clock_.now());
     setWarmedModels({});
     QPointer<OnboardingModel> self(this);
-    warmUpTask_ = spawn(mainExecutor(),
-        [self, runID = modelWarmRunID_, reporting = engine_.warmUpModelsReportingReady,
-            warm = engine_.warmUpModels]() -> Async<void> {
-            bool ok = false;
-            try {
-                // Awaited operands stay in named variables: g++ 12 may destroy temporaries there twice.
-                if (reporting) {
-                    OnboardingEngine::WarmCallback report = [self, runID](WarmModel model) {
-                        if (self && self->modelWarmRunID_ == runID && self->warmingUpModels_) {
-                            self->markWarm(model);
-                        }
-                    };
-                    auto warming = (*reporting)(std::move(report));
-                    ok = co_await std::move(warming);
-                } else {
-                    auto warming = warm();
-                    ok = co_await std::move(warming);
-                }
-            } catch (const CancellationError&) {
-                throw;
-            } catch (const std::exception& error) {
-                onboardingTryItLog().error("model warm-up failed: {}", error.what());
-            }
-            const bool cancelled = co_await isCancelled();
-            if (self && !cancelled) {
-                self->finishWarmUp(ok);
-            }
-        });
+    warmUpTask_ = spawn(mainExecutor(), [self, warm = std::move(warm)]() -> Async<void> {
+        bool ok = false;
+        try {
+            // Awaited operands stay in named variables: g++ 12 may destroy temporaries there twice.
+            auto warming = warm();
+            ok = co_await std::move(warming);
+        } catch (const CancellationError&) {
+            throw;
+        } catch (const std::exception& error) {
+            onboardingTryItLog().error("model warm-up failed: {}", error.what());
+        }
+        const bool cancelled = co_await isCancelled();
+        if (self && !cancelled) {
+            self->finishWarmUp(ok);
+        }
+    });
 }
 
 void OnboardingModel::markWarm(WarmModel model)
@@ -74,11 +88,23 @@ void OnboardingModel::finishWarmUp(bool ok)
     warmUpTask_.reset();
     setWarmingUpModels(false);
     setModelsWarmed(ok);
+    if (ok && speechOnlySetup_) {
+        setWarmedModels({ WarmModel::speech });
+        // A tier that became ready while the speech model warmed is activated now.
+        tierStateChanged();
+        return;
+    }
     if (ok) {
         setWarmedModels({ WarmModel::speech, WarmModel::polish });
         return;
     }
     didApplyModelSetup_ = false;
+    if (speechOnlySetup_) {
+        // Retrying the tier reports it unavailable again, which applies the speech-only setup anew.
+        speechOnlySetup_ = false;
+        setSpeechFailure(std::string(warmUpFailedText));
+        return;
+    }
     const auto known = selectedKnownTiers();
     const std::string tier = selectedTiers_.count(preferredTier) != 0 || known.empty()
         ? std::string(preferredTier)

@@ -25,17 +25,6 @@ std::optional<std::int64_t> onboardingFreeBytes()
     return static_cast<std::int64_t>(std::min(space.available, largest));
 }
 
-std::optional<std::int64_t> onboardingFileBytes(const std::filesystem::path& file)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(
-        std::min<std::uintmax_t>(size, std::numeric_limits<std::int64_t>::max()));
-}
-
 } // namespace
 
 OnboardingProbes OnboardingProbes::system(const SpeechModelProvider& speech, BuildInfo build)
@@ -48,8 +37,7 @@ OnboardingProbes OnboardingProbes::system(const SpeechModelProvider& speech, Bui
         return manifest && manifest->isDeployed(tier, build);
     };
     probes.speechUsesWorker = speech.usesWorkerEngine();
-    probes.workerModelFileBytes
-        = [build] { return onboardingFileBytes(GGUFParakeetWorker::modelURL(build)); };
+    probes.workerModel = [build] { return RunningSpeechModel::at(GGUFParakeetWorker::modelURL(build)); };
     return probes;
 }
 

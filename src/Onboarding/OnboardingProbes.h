@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/BuildInfo.h"
+#include "Speech/RunningSpeechModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,8 +23,8 @@ struct OnboardingProbes {
     std::function<bool(const std::string&)> tierInstalledOnDisk;
     // The speech model runs in the worker engine, whose package is the GGUF one.
     bool speechUsesWorker = false;
-    // Bytes of the worker engine's model file on disk; none when it cannot be read.
-    std::function<std::optional<std::int64_t>()> workerModelFileBytes;
+    // The worker engine's model as installed: its name and bytes on disk (none when it cannot be read).
+    std::function<RunningSpeechModel()> workerModel;
 
     // The speech provider must outlive every model made with these probes.
     static OnboardingProbes system(

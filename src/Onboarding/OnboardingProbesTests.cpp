@@ -4,6 +4,7 @@
 #include "Foundation/AtomicFile.h"
 #include "Onboarding/OnboardingProbes.h"
 #include "Speech/GGUFParakeetWorker.h"
+#include "Speech/RunningSpeechModel.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -78,14 +79,14 @@ TEST_F(OnboardingProbesTest, SpeechAndFreeSpaceComeFromTheMachine)
     EXPECT_GT(*free, 0) << "the test machine's disk has room";
 }
 
-TEST_F(OnboardingProbesTest, TheWorkerModelFileIsSizedOnDisk)
+TEST_F(OnboardingProbesTest, TheWorkerModelFileIsNamedAndSizedOnDisk)
 {
     auto probes = OnboardingProbes::system(speech);
-    EXPECT_EQ(probes.workerModelFileBytes(), std::nullopt) << "no file yet";
+    EXPECT_EQ(probes.workerModel().bytes, std::nullopt) << "no file yet";
     const auto file = GGUFParakeetWorker::modelURL(BuildInfo::compiled());
     fs::create_directories(file.parent_path());
     AtomicFile::write(file, std::string(1234, 'g'));
-    EXPECT_EQ(probes.workerModelFileBytes(), 1234);
+    EXPECT_EQ(probes.workerModel(), (RunningSpeechModel { RunningSpeechModel::parakeetName, false, 1234 }));
 }
 
 } // namespace

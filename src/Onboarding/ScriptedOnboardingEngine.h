@@ -83,6 +83,12 @@ public:
             auto delivered = co_await std::move(next);
             co_return delivered.value_or(false);
         };
+        engine.warmUpSpeech = [this]() -> Async<bool> {
+            calls.push_back("warmUpSpeech");
+            auto next = warmResults.next();
+            auto delivered = co_await std::move(next);
+            co_return delivered.value_or(false);
+        };
         engine.applyPillChoice = [this](bool on) { pillChoices.push_back(on); };
         engine.previewPill = [this](bool on) { pillPreviews.push_back(on); };
         engine.startTryRecording = [this] { calls.push_back("startTryRecording"); };
@@ -117,6 +123,10 @@ public:
         tierRuns.at(run.value_or(tierRuns.size() - 1)).callback(id, std::move(progress));
     }
     void tierReady(const std::string& id) { reportTier(id, { TierProgress::Phase::ready(), 1, "Ready" }); }
+    void tierUnavailable(const std::string& id, const std::string& sentence)
+    {
+        reportTier(id, { TierProgress::Phase::unavailable(sentence), 0, sentence });
+    }
     void outcome(OnboardingEngine::TryOutcome outcome, std::optional<std::size_t> take = std::nullopt)
     {
         tryStops.at(take.value_or(tryStops.size() - 1))(std::move(outcome));

@@ -28,6 +28,8 @@
 #include "Pages/ModelsPageSources.h"
 #include "Pages/SpeechCardPlan.h"
 #include "Pages/TierControl.h"
+#include "Speech/GGUFParakeetWorker.h"
+#include "Speech/RunningSpeechModel.h"
 #include "Theme/Theme.h"
 #include "Theme/ThemeMetrics.h"
 #include "Theme/Typography.h"
@@ -104,6 +106,17 @@ Async<std::optional<TierManifest>> modelsReadManifest(BuildInfo build)
     auto work = [build = std::move(build)] { return ModelsView::loadManifest(build); };
     auto manifest = co_await runOn(executor, std::move(work));
     co_return manifest;
+}
+
+// The worker engine's installed model; the Parakeet model by name when another engine runs.
+Async<RunningSpeechModel> modelsReadRunningSpeech(BuildInfo build, bool worker)
+{
+    auto executor = Runtime::shared().poolExecutor();
+    auto work = [build = std::move(build), worker] {
+        return worker ? RunningSpeechModel::at(GGUFParakeetWorker::modelURL(build)) : RunningSpeechModel {};
+    };
+    auto running = co_await runOn(executor, std::move(work));
+    co_return running;
 }
 
 Async<bool> modelsReadSpeechInstalled(std::function<bool()> check)
@@ -183,6 +196,11 @@ Async<void> ModelsView::appear()
     if (!self) {
         co_return;
     }
+    auto running = co_await modelsReadRunningSpeech(services_.build, services_.useGGUFPrototype);
+    if (!self) {
+        co_return;
+    }
+    runningSpeech_ = std::move(running);
     if (reloads_.finish(generation, std::move(manifest))) {
         rebuild();
     }
@@ -199,6 +217,7 @@ Async<void> ModelsView::appear()
     }
 
     GateClient gate = services_.gate;
+    std::optional<std::string> failure;
     try {
         RemoteManifest remote = co_await gate.fetchRemoteManifest();
         if (!self) {
@@ -208,10 +227,16 @@ Async<void> ModelsView::appear()
         services_.sources.refreshModelDiff();
     } catch (const std::exception& error) {
         modelsViewLog().info("remote manifest not fetched: {}", error.what());
+        failure = std::string("The model list couldn\u2019t be fetched. ") + error.what();
     }
-    if (self) {
-        appeared_ = true;
+    if (!self) {
+        co_return;
     }
+    if (manifestFailure_ != failure) {
+        manifestFailure_ = std::move(failure);
+        rebuild();
+    }
+    appeared_ = true;
 }
 
 void ModelsView::reactToStates()
@@ -320,8 +345,8 @@ QWidget* ModelsView::speechCard()
     column->addSpacing(static_cast<int>(Theme::s4));
     SpeechCardPlan plan = speechPlan();
     DownloadBar* bar = nullptr;
-    auto* row = new ModelRow("T", nullptr, plan.badgeActive, "Parakeet v3", "Transcription",
-        modelsQ(plan.status), true, speechControl(plan, bar));
+    auto* row = new ModelRow("T", nullptr, plan.badgeActive, QString::fromStdString(runningSpeech_.name),
+        "Transcription", modelsQ(plan.status), true, speechControl(plan, bar));
     column->addWidget(row);
     column->addStretch(1);
     followers_.push_back(
@@ -348,9 +373,10 @@ QWidget* ModelsView::speechCard()
 SpeechCardPlan ModelsView::speechPlan() const
 {
     const SpeechModelStatus& speech = services_.speech;
-    return SpeechCardPlan::of({ speech.phase(), speech.isPaused(),
-        bool(speech.startDownload) || bool(speech.fallbackDownload), &services_.sources.lastRemoteManifest(),
-        services_.useGGUFPrototype, [this] { return services_.segments.partialBytes("parakeet"); } });
+    return SpeechCardPlan::of(
+        { speech.phase(), speech.isPaused(), bool(speech.startDownload) || bool(speech.fallbackDownload),
+            &services_.sources.lastRemoteManifest(), services_.useGGUFPrototype,
+            [this] { return services_.segments.partialBytes("parakeet"); }, runningSpeech_.bytes });
 }
 
 QWidget* ModelsView::speechControl(const SpeechCardPlan& plan, DownloadBar*& bar)
@@ -435,6 +461,11 @@ QWidget* ModelsView::polishCard()
     note_ = new CardNote(polishNote());
     note_->setObjectName("models.polishNote");
     column->addWidget(note_);
+    if (manifestFailure_) {
+        auto* failure = new CardNote(QString::fromStdString(*manifestFailure_));
+        failure->setObjectName("models.manifestFailure");
+        column->addWidget(failure);
+    }
     column->addSpacing(static_cast<int>(Theme::s4));
     std::vector<const PolishTier*> rows;
     for (const PolishTier& tier : state_.polishTiers()) {

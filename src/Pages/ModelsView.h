@@ -7,6 +7,7 @@
 #include "Pages/TierDownloadStarter.h"
 #include "Pages/TierManifestReloads.h"
 #include "Pages/TierPhaseWatch.h"
+#include "Speech/RunningSpeechModel.h"
 
 #include <QPointer>
 
@@ -83,6 +84,10 @@ private:
     FrameTicker& ticker_;
     AppState& state_;
     ModelsPageServices services_;
+    // The speech model the page names, read with each reload.
+    RunningSpeechModel runningSpeech_;
+    // Why the last fetch of the maker's manifest failed, shown on the cleanup card.
+    std::optional<std::string> manifestFailure_;
     TierDownloadStarter starter_;
     TierManifestReloads reloads_;
     TierPhaseWatch watch_;

@@ -136,6 +136,15 @@ TEST_F(ModelsViewTest, ThePageFactoryBuildsTheModelsPageOverTheGivenSources)
     EXPECT_EQ(speech.phase().kind, SpeechModelStatus::Phase::Kind::ready) << "the given speech check ran";
 }
 
+TEST_F(ModelsViewTest, AFailedManifestFetchShowsItsError)
+{
+    open();
+    auto* failure = page->findChild<CardNote*>("models.manifestFailure");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->text().toStdString(),
+        "The model list couldn\u2019t be fetched. This build has no model service address.");
+}
+
 TEST_F(ModelsViewTest, OnlyPhaseChangesReloadAndDiff)
 {
     open();

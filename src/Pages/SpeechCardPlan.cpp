@@ -16,8 +16,12 @@ std::string speechPlanStatus(const SpeechCardPlan::Inputs& inputs)
         return phase.text.empty() ? std::string("Downloading\u2026") : phase.text;
     case SpeechPlanPhase::failed:
         return phase.text;
-    case SpeechPlanPhase::absent:
     case SpeechPlanPhase::ready:
+        if (inputs.installedBytes) {
+            return "Disk size " + ModelSizeText::compactSize(*inputs.installedBytes);
+        }
+        break;
+    case SpeechPlanPhase::absent:
         break;
     }
     static const std::optional<RemoteManifest> none;

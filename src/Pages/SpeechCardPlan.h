@@ -24,6 +24,8 @@ struct SpeechCardPlan {
         bool useGGUFPrototype = false;
         // The bytes of an interrupted download on disk; asked only when they decide the Cancel button.
         std::function<std::int64_t()> partialBytes;
+        // The installed model's own bytes on disk, shown instead of the package's once it is ready.
+        std::optional<std::int64_t> installedBytes;
     };
 
     std::string status;

@@ -89,6 +89,27 @@ TEST(SpeechCardPlan, FollowsThePhaseAndTheDisk)
     }
 }
 
+TEST(SpeechCardPlan, AReadyModelShowsItsOwnSizeOnDisk)
+{
+    const std::optional<RemoteManifest> remote = speechPlanRemote(1'260'000'000, 612'400'000);
+    const struct {
+        const char* name;
+        SpeechPlanTestPhase phase;
+        std::optional<std::int64_t> installed;
+        std::string status;
+    } cases[] = {
+        { "the embedded recogniser", SpeechPlanTestPhase::ready(), 51'000'000, "Disk size 51 MB" },
+        { "the model's own size unknown", SpeechPlanTestPhase::ready(), std::nullopt, "Disk size 612 MB" },
+        { "not installed: the package's size", SpeechPlanTestPhase::absent(), 51'000'000,
+            "Disk size 612 MB" },
+    };
+    for (const auto& c : cases) {
+        SpeechCardPlan::Inputs inputs { c.phase, false, true, &remote, true, [] { return std::int64_t(0); },
+            c.installed };
+        EXPECT_EQ(SpeechCardPlan::of(inputs).status, c.status) << c.name;
+    }
+}
+
 TEST(SpeechCardPlan, PartsAreCountedOnlyWhenNotPaused)
 {
     int asked = 0;

@@ -573,6 +573,7 @@ void PillController::refuseWhileSetupBlocks()
         setState(PillState::micro);
     }
     showNotice(setupNotice, NoticeSeverity::failure);
+    Q_EMIT setupRefusalShown();
 }
 
 void PillController::announce(const std::string& text)

@@ -131,6 +131,9 @@ public:
     // Once the pill window is up: in a review build asked for it once, shows a copy offer 1.5 s later after
     // `showWindow` (the window's show sequence).
     void installRecoveryPreview(std::function<void()> showWindow);
+    // A dictation key refused while setup blocks dictation: says why on the pill, which the window shows
+    // even with the pill switched off.
+    void refuseWhileSetupBlocks();
 
 Q_SIGNALS:
     void stateChanged();
@@ -143,6 +146,8 @@ Q_SIGNALS:
     void polishingSelectionChanged();
     void restHiddenChanged();
     void noticeChanged();
+    // A refusal notice that must be seen: the window comes forward for it.
+    void setupRefusalShown();
     void noticeSeverityChanged();
     void copyOfferTextChanged();
     void copyOfferHeadingChanged();
@@ -166,7 +171,6 @@ private:
     Task<void> delayed(Clock::Duration after, Action action);
     void raiseLanding();
     void reset();
-    void refuseWhileSetupBlocks();
     void announce(const std::string& text);
     bool dictationBlocked() const;
     bool isProcessing() const;

@@ -1,6 +1,7 @@
 #include "Audio/SimulatedLevelProvider.h"
 #include "Pill/PillControllerHarness.h"
 
+#include <QObject>
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -478,10 +479,13 @@ TEST_F(PillControllerTest, WhileSetupBlocksDictationThePillRefusesWithANotice)
     stateChanges.clear();
     onboarding.setDictationBlocked(true);
     hasSelection = true;
+    int refusalsShown = 0;
+    QObject::connect(pill.get(), &PillController::setupRefusalShown, [&refusalsShown] { ++refusalsShown; });
 
     pill->startRecording(false);
     EXPECT_EQ(pill->state(), PillState::micro);
     EXPECT_EQ(pill->notice(), "finish setup first");
+    EXPECT_EQ(refusalsShown, 1) << "the window comes forward for it";
     EXPECT_EQ(pill->noticeSeverity(), Severity::failure);
     EXPECT_EQ(logs->count("pill start refused — onboarding window is open", LogLevel::error), 1u);
     ASSERT_EQ(logs->records().size(), 1u);

@@ -71,6 +71,8 @@ void PillWindow::install(PillController& controller)
         { &PillController::copyOfferTextChanged, &PillController::copyOfferTextHeightChanged }) {
         connect(&controller, signal, this, &PillWindow::offerChanged, Qt::QueuedConnection);
     }
+    // The refusal is shown even with the pill switched off; it goes away with its notice.
+    connect(&controller, &PillController::setupRefusalShown, this, &PillWindow::show, Qt::QueuedConnection);
     controller.installRecoveryPreview([window = QPointer<PillWindow>(this)] {
         if (window) {
             window->show();
@@ -240,7 +242,7 @@ void PillWindow::offerChanged()
 
 void PillWindow::retireWhenSwitchedOff()
 {
-    // With the pill switched off, only an offer (and the notice after it) brought the panel forward: once
+    // With the pill switched off, only an offer or a refusal (and its notice) brought the panel forward: once
     // the pill is back at bare rest it goes away again, without disturbing the controller.
     if (displayEnabled_() || !panel_.isVisible() || controller_->state() != PillState::micro
         || controller_->notice().has_value() || controller_->copyOfferText().has_value()) {

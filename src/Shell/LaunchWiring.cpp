@@ -42,6 +42,9 @@ void onStart(const LaunchWiring::Context& context)
     }
     if (blocked(setup)) {
         refuse(LaunchWiring::startRefused);
+        if (context.pill) {
+            context.pill->refuseWhileSetupBlocks();
+        }
         return;
     }
     if (context.pill) {

@@ -1,6 +1,7 @@
 #include "Dictation/HotkeyStatusNotification.h"
 #include "Dictation/KeyCodes.h"
 #include "Foundation/Logger.h"
+#include "Pill/PillController.h"
 #include "Pill/PillControllerHarness.h"
 #include "Platform/Hotkeys/FakeInputTrustProbe.h"
 #include "Platform/Hotkeys/FakeKeyEventSource.h"
@@ -9,6 +10,7 @@
 #include "Platform/Workspace/FakeWindowActivation.h"
 #include "Shell/LaunchWiring.h"
 
+#include <QObject>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -97,10 +99,14 @@ TEST_F(LaunchWiringTest, TheTryItStepTakesTheDictationKeyAndItsRelease)
     EXPECT_FALSE(log->contains("refused"));
 }
 
-TEST_F(LaunchWiringTest, OtherSetupStepsRefuseTheKeysWithTheirLinesAndLeaveThePillAlone)
+TEST_F(LaunchWiringTest, OtherSetupStepsRefuseTheKeysWithTheirLinesAndSayWhyOnThePill)
 {
     blockForSetup();
+    int shown = 0;
+    QObject::connect(pill.get(), &PillController::setupRefusalShown, [&shown] { ++shown; });
     hotkeys.onStart();
+    EXPECT_EQ(pill->notice(), "finish setup first");
+    EXPECT_EQ(shown, 1);
     hotkeys.onFinish();
     hotkeys.onLock();
     hotkeys.onCancel();
@@ -114,6 +120,7 @@ TEST_F(LaunchWiringTest, OtherSetupStepsRefuseTheKeysWithTheirLinesAndLeaveThePi
     }
     EXPECT_THAT(commands, IsEmpty());
     EXPECT_THAT(stateChanges, IsEmpty());
+    EXPECT_EQ(shown, 1) << "only the start key shows the refusal";
 }
 
 TEST_F(LaunchWiringTest, WithoutSetupTheKeysDriveThePill)

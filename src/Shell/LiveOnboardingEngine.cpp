@@ -56,6 +56,13 @@ const Logger& log()
     return logger;
 }
 
+// The take's text is served: polished by the model, or cleaned up without it when no tier is installed.
+bool deliversText(const PolishResult& result)
+{
+    return (result.path == PolishPath::modelRan || result.path == PolishPath::notDeployed)
+        && !result.text.empty();
+}
+
 double megabytes(std::int64_t bytes)
 {
     return static_cast<double>(bytes) / 1'000'000.0;
@@ -276,7 +283,8 @@ Async<void> runTier(Shared context, std::string tier, int generation, Onboarding
     }
     const auto* remote = listedTier(manifest, tier);
     if (!remote) {
-        progress(tier, { TierProgress::Phase::failed("Unavailable"), 0, "Couldn't reach the server" });
+        log().notice("polish tier {} unavailable: the service lists no copy of it", tier);
+        progress(tier, { TierProgress::Phase::unavailable(polishUnavailableText), 0, polishUnavailableText });
         co_return;
     }
     followTier(context, tier, generation, progress);
@@ -347,6 +355,14 @@ Async<bool> warmUpModelsReportingReady(Shared context, OnboardingEngine::WarmCal
     const bool speechWarm = co_await speech.value();
     const bool polishWarm = co_await polish.value();
     co_return speechWarm&& polishWarm;
+}
+
+Async<bool> warmUpSpeechAlone(Shared context)
+{
+    auto preparing = context->services.prepareIdleInput();
+    co_await std::move(preparing);
+    auto warming = warmSpeech(context, [](OnboardingEngine::WarmModel) {});
+    co_return co_await std::move(warming);
 }
 
 void applyPillChoice(const Shared& context, bool show)
@@ -475,7 +491,7 @@ Async<void> processTake(Shared context, std::vector<float> samples, OnboardingEn
     auto vocabulary = wordmere::BuiltInVocabulary::effectiveWords(services.vocabulary());
     auto result = co_await processOnboardingDictation(
         *text, std::move(vocabulary), services.replacements(), services.polish);
-    if (result.path == PolishPath::modelRan && !result.text.empty()) {
+    if (deliversText(result)) {
         outcome(TryOutcome::polished(result.text));
         applyStage(services, DictationStage::done());
         co_return;
@@ -611,6 +627,7 @@ OnboardingEngine make(LiveOnboardingEngineServices services)
     engine.warmUpModelsReportingReady = [context](OnboardingEngine::WarmCallback report) {
         return warmUpModelsReportingReady(context, std::move(report));
     };
+    engine.warmUpSpeech = [context] { return warmUpSpeechAlone(context); };
     engine.applyPillChoice = [context](bool show) { applyPillChoice(context, show); };
     engine.previewPill = [context](bool on) { previewPill(context, on); };
     engine.startTryRecording = [context] { startTryRecording(context); };
@@ -656,7 +673,7 @@ Async<PolishResult> processOnboardingDictation(std::string raw, std::vector<word
 {
     auto text = vocabulary.empty() ? std::move(raw) : wordmere::VocabularyCorrector(vocabulary).correct(raw);
     auto result = co_await polish(std::move(text));
-    if (result.path == PolishPath::modelRan && !result.text.empty()) {
+    if (deliversText(result)) {
         result.text = wordmere::ReplacementsPass::apply(result.text, replacements);
     }
     co_return result;

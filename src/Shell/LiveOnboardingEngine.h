@@ -29,6 +29,11 @@ namespace LiveOnboardingEngine {
 
 inline constexpr const char* busyText = "Still stopping the previous download \u2014 try again in a moment.";
 inline constexpr const char* installedCaption = "Installed \u2713";
+// The tier cannot be had from the service (no address, or unreachable after its retries): setup goes on
+// with speech alone.
+inline constexpr const char* polishUnavailableText
+    = "The polish model can’t be downloaded right now — you can finish setup with speech alone "
+      "and add it later on the Models page.";
 inline constexpr const char* nothingRecordedText
     = "Nothing recorded \u2014 hold while you speak, then release.";
 inline constexpr const char* microphoneOffText = "Microphone access is off \u2014 turn on a microphone in "

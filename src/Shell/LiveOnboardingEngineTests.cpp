@@ -32,6 +32,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessary {
@@ -409,7 +410,7 @@ TEST_F(LiveOnboardingEngineTest, ADeployedTierIsReadyWithoutAFetch)
     EXPECT_TRUE(tierDownloads.states().empty());
 }
 
-TEST_F(LiveOnboardingEngineTest, AMissingTierAndAFailedFetchGiveTheSameFailure)
+TEST_F(LiveOnboardingEngineTest, AMissingTierAndAFailedFetchReportTheTierUnavailable)
 {
     const std::vector<std::pair<const char*, std::optional<RemoteManifest>>> cases {
         { "tier not listed", manifestWith({ "qwen2b" }) },
@@ -423,7 +424,8 @@ TEST_F(LiveOnboardingEngineTest, AMissingTierAndAFailedFetchGiveTheSameFailure)
 
         ASSERT_EQ(tierReports.size(), 1u);
         EXPECT_EQ(tierReports[0].second,
-            (TierProgress { TierPhase::failed("Unavailable"), 0, "Couldn't reach the server" }));
+            (TierProgress { TierPhase::unavailable(LiveOnboardingEngine::polishUnavailableText), 0,
+                LiveOnboardingEngine::polishUnavailableText }));
         EXPECT_TRUE(deliveries.empty());
     }
 }
@@ -560,6 +562,23 @@ TEST_F(LiveOnboardingEngineTest, TheWarmUpReportsEachModelThatWarmed)
     }
 }
 
+TEST_F(LiveOnboardingEngineTest, TheSpeechAloneWarmUpLeavesPolishingCold)
+{
+    for (const auto& [name, failure, expected] :
+        std::vector<std::tuple<const char*, std::optional<std::string>, bool>> {
+            { "speech warm", std::nullopt, true }, { "speech fails", "no model", false } }) {
+        SCOPED_TRACE(name);
+        speech->warmUpError = failure;
+        warmedModes.clear();
+        recorderEvents.clear();
+        const bool warm
+            = testing::runOnMain([&]() -> Async<bool> { co_return co_await engine->warmUpSpeech(); });
+        EXPECT_EQ(warm, expected);
+        EXPECT_TRUE(warmedModes.empty());
+        EXPECT_EQ(recorderEvents, std::vector<std::string> { "prepareIdleInput" });
+    }
+}
+
 TEST_F(LiveOnboardingEngineTest, ThePillChoiceClearsRestHiddenOnlyWhenShown)
 {
     engine->applyPillChoice(false);
@@ -600,6 +619,13 @@ TEST_F(LiveOnboardingEngineTest, TestTakesEndInOneOutcomeAfterAtMostOneTranscrip
         { "model ran", std::vector<float>(16'000), true, "kubernetes brb", "modelRan",
             { TryOutcome::transcribed("kubernetes brb"),
                 TryOutcome::polished("Kubernetes be right back.") } },
+        { "no tier installed: the cleaned text", std::vector<float>(16'000), true, "kubernetes brb",
+            "notDeployed",
+            { TryOutcome::transcribed("kubernetes brb"),
+                TryOutcome::polished("Kubernetes be right back.") } },
+        { "the tier failed to load", std::vector<float>(16'000), true, "kubernetes brb", "loadFailed",
+            { TryOutcome::transcribed("kubernetes brb"),
+                TryOutcome::failed("Couldn't polish this take. Please try again.") } },
     };
     vocabulary = { { "Kubernetes", {}, wordmere::VocabWord::Matching::exact, {} } };
     replacements = { ReplacementEntry { "brb", "be right back", true } };
