@@ -32,9 +32,10 @@ struct InsertionFailureOutcome {
     bool keepsHistory = true;
 };
 
-InsertionFailureOutcome insertionFailureOutcome(const std::exception_ptr& error)
+// `windowTarget`: the take's target was a window without an accessible field.
+InsertionFailureOutcome insertionFailureOutcome(const std::exception_ptr& error, bool windowTarget)
 {
-    constexpr const char* noPasteArea = "No paste area selected";
+    const char* noPasteArea = windowTarget ? "Couldn't type into this window" : "No paste area selected";
     try {
         std::rethrow_exception(error);
     } catch (const TextInsertionError& failure) {
@@ -47,6 +48,9 @@ InsertionFailureOutcome insertionFailureOutcome(const std::exception_ptr& error)
             return { "Protected field \u2014 transcript discarded", {}, "protected field", false };
         case TextInsertionError::Case::accessibilityDenied:
             return { "Accessibility permission is required to paste", {}, "needs Accessibility", true };
+        case TextInsertionError::Case::passwordPrompt:
+            // Offered for copying, but never kept: it may be the password.
+            return { {}, noPasteArea, {}, false };
         case TextInsertionError::Case::noFocus:
         case TextInsertionError::Case::targetUnavailable:
         case TextInsertionError::Case::insertionUnverified:
@@ -301,7 +305,9 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
     if (!self || (insertFailure && isCancellation(insertFailure))) {
         co_return;
     }
-    const auto failure = insertFailure ? std::optional(insertionFailureOutcome(insertFailure)) : std::nullopt;
+    const auto failure = insertFailure
+        ? std::optional(insertionFailureOutcome(insertFailure, context.windowTarget.has_value()))
+        : std::nullopt;
     if (!insertFailure) {
         self->plog_.info("pipeline: insertion succeeded={}", true);
     }
@@ -324,7 +330,7 @@ Async<void> DictationCoordinator::process(std::vector<float> samples, AppContext
         trailing = "no model installed";
     }
     if (failure && failure->copyHeading) {
-        self->emitStage(DictationStage::copyOffer(final, *failure->copyHeading));
+        self->emitStage(DictationStage::copyOffer(final, *failure->copyHeading, failure->keepsHistory));
     } else {
         if (failure) {
             self->services_.cues.play("insert-recovery");

@@ -155,6 +155,43 @@ TEST_F(ProcessingRunTest, EachInsertionFailureShowsItsOwnOutcome)
     }
 }
 
+TEST_F(ProcessingRunTest, AFailedDeliveryIntoAWindowSaysSoAndAPasswordPromptKeepsNothing)
+{
+    struct Case {
+        const char* name;
+        InsertCase failure;
+        const char* heading;
+        bool keepsHistory;
+    };
+    const std::vector<Case> cases {
+        { "noFocus", InsertCase::noFocus, "Couldn't type into this window", true },
+        { "targetUnavailable", InsertCase::targetUnavailable, "Couldn't type into this window", true },
+        { "typingFailed", InsertCase::typingFailed, "Couldn't type into this window", true },
+        { "passwordPrompt", InsertCase::passwordPrompt, "Couldn't type into this window", false },
+        { "pasteboardLost", InsertCase::pasteboardLost, "Clipboard changed during paste", true },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        freshCase();
+        AppContext terminal = appNamed("debian-xterm");
+        terminal.windowTarget
+            = WindowTarget { .windowID = 0x1a00002, .processID = terminal.processID, .className = "XTerm" };
+        targets.contexts = { terminal };
+        delivery.insertFailure = std::make_exception_ptr(TextInsertionError(test.failure));
+        const auto recordsBefore = ledger().size();
+
+        dictate(helloTake);
+
+        EXPECT_EQ(stages,
+            (Stages { Stage::transcribing(), Stage::warming(), Stage::polishing(), Stage::failed(),
+                Stage::copyOffer(helloPolished, test.heading, test.keepsHistory) }));
+        EXPECT_EQ(history().size(), test.keepsHistory ? 1u : 0u);
+        EXPECT_EQ(ledger().size() - recordsBefore, test.keepsHistory ? 1u : 0u)
+            << "no diagnostic record either";
+        expectIdle();
+    }
+}
+
 TEST_F(ProcessingRunTest, AnErrorAfterThePostedPasteOffersTheTextWithoutFailing)
 {
     delivery.postsPaste = true;

@@ -34,12 +34,14 @@ struct DictationStage {
     std::string text;
     // copyOffer: the heading above it.
     std::string heading;
+    // copyOffer: the text was also added to History.
+    bool savedInHistory = true;
 
     static DictationStage notice(std::string text) { return { Kind::notice, std::move(text), {} }; }
     static DictationStage info(std::string text) { return { Kind::info, std::move(text), {} }; }
-    static DictationStage copyOffer(std::string text, std::string heading)
+    static DictationStage copyOffer(std::string text, std::string heading, bool savedInHistory = true)
     {
-        return { Kind::copyOffer, std::move(text), std::move(heading) };
+        return { Kind::copyOffer, std::move(text), std::move(heading), savedInHistory };
     }
     static DictationStage recordingWarmup() { return { Kind::recordingWarmup, {}, {} }; }
     static DictationStage recordingReady() { return { Kind::recordingReady, {}, {} }; }

@@ -165,6 +165,22 @@ void addStates(Gallery& gallery, bool reduceMotion)
         },
         pillPictureSize);
     add(
+        "copy-offer-window",
+        [](PillGalleryStage& s) {
+            s.pill().applyStage(DictationStage::copyOffer(
+                "git commit -m \"Fix the parser\"", "Couldn't type into this window"));
+            s.advance(1500ms);
+        },
+        pillPictureSize);
+    add(
+        "copy-offer-password-prompt",
+        [](PillGalleryStage& s) {
+            s.pill().applyStage(DictationStage::copyOffer(
+                "correct horse battery staple", "Couldn't type into this window", false));
+            s.advance(1500ms);
+        },
+        pillPictureSize);
+    add(
         "copy-offer-40-lines",
         [](PillGalleryStage& s) {
             s.pill().applyStage(DictationStage::copyOffer(pillManyLines(40), "No paste area selected"));

@@ -2,8 +2,10 @@
 
 #include "Insertion/InsertionVerifier.h"
 #include "Insertion/KnownApplications.h"
+#include "Insertion/PasswordPromptWindows.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace tessary {
@@ -20,6 +22,13 @@ bool shipsElectronRuntime(const std::optional<std::filesystem::path>& executable
     std::error_code error;
     return std::filesystem::exists(resources / "app.asar", error)
         || std::filesystem::exists(resources / "electron.asar", error);
+}
+
+// The active window of `application` asks for a password.
+bool isPasswordPromptWindow(const platform::RunningApplication& application)
+{
+    return PasswordPromptWindows::isPasswordPrompt(
+        application.windowInstance, application.windowClass, application.windowTitle.value_or(std::string()));
 }
 
 // The focused window's title through accessibility, else the title the window manager shows.
@@ -53,6 +62,9 @@ AppContext AppContext::current(InsertionVerifier& verifier)
     context.appName = application->name.value_or("Unknown");
     if (!context.focusSnapshot) {
         context.focusedWindow = verifier.focusedWindow(application->processID);
+        if (verifier.exposesNoFocus(application->processID)) {
+            context.windowTarget = WindowTarget::of(*application);
+        }
     }
     context.windowTitle = windowTitleOf(verifier, *application);
     return context;
@@ -70,6 +82,28 @@ bool AppContext::isOpaqueCodexTarget(InsertionVerifier& verifier) const
         return false;
     }
     return windowTitle.empty() || windowTitleOf(verifier, *frontmost) == windowTitle;
+}
+
+bool AppContext::holdsCapturedWindow(InsertionVerifier& verifier) const
+{
+    if (!windowTarget) {
+        return false;
+    }
+    const auto frontmost = verifier.frontmostApplication();
+    return frontmost && windowTarget->isSameWindow(*frontmost) && !isPasswordPromptWindow(*frontmost);
+}
+
+bool AppContext::windowIsPasswordPrompt(InsertionVerifier& verifier) const
+{
+    if (!windowTarget) {
+        return false;
+    }
+    if (PasswordPromptWindows::isPasswordPrompt(
+            windowTarget->instanceName, windowTarget->className, windowTarget->title)) {
+        return true;
+    }
+    const auto frontmost = verifier.frontmostApplication();
+    return frontmost && isPasswordPromptWindow(*frontmost);
 }
 
 } // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Insertion/FocusSnapshot.h"
+#include "Insertion/WindowTarget.h"
 #include "Platform/Accessibility/AccessibilityElement.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct AppContext {
     std::optional<FocusSnapshot> focusSnapshot;
     // The focused window, captured only when there is no snapshot.
     std::optional<platform::AccessibilityElement> focusedWindow;
+    // The desktop's active window, captured only when the application shows accessibility no focused
+    // object at all: text is then delivered to the window.
+    std::optional<WindowTarget> windowTarget;
     std::string windowTitle;
     // Delivery must replace exactly the captured selection.
     bool requiresExactSelection = false;
@@ -35,6 +39,11 @@ struct AppContext {
     // The target is the application that shows no text fields to accessibility, captured without a snapshot,
     // and the window captured then is still in front with the same title.
     bool isOpaqueCodexTarget(InsertionVerifier& verifier) const;
+
+    // A window target was captured and that window is still the active one, not showing a password prompt.
+    bool holdsCapturedWindow(InsertionVerifier& verifier) const;
+    // A window target was captured and it, or the window now active, is a password prompt.
+    bool windowIsPasswordPrompt(InsertionVerifier& verifier) const;
 };
 
 } // namespace tessary

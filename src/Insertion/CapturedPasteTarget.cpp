@@ -2,6 +2,7 @@
 
 #include "Insertion/TerminalApplications.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,16 @@ bool CapturedPasteTarget::isOpaqueTarget()
     return context_.isOpaqueCodexTarget(verifier_);
 }
 
+bool CapturedPasteTarget::holdsCapturedWindow()
+{
+    return context_.holdsCapturedWindow(verifier_);
+}
+
+bool CapturedPasteTarget::isPasswordPromptWindow()
+{
+    return context_.windowIsPasswordPrompt(verifier_);
+}
+
 bool CapturedPasteTarget::requiresExactSelection() const
 {
     return context_.requiresExactSelection;
@@ -46,6 +57,12 @@ bool CapturedPasteTarget::requiresExactSelection() const
 
 TargetSafety CapturedPasteTarget::safety()
 {
+    if (!context_.focusSnapshot) {
+        const auto frontmostFocus = verifier_.copyFocusedElement(std::nullopt);
+        return frontmostFocus && verifier_.targetSafety(*frontmostFocus) == TargetSafety::secure
+            ? TargetSafety::secure
+            : TargetSafety::unclassifiable;
+    }
     return verifier_.targetSafety(context_.focusSnapshot);
 }
 
@@ -60,8 +77,10 @@ TargetContinuity CapturedPasteTarget::continuity()
 bool CapturedPasteTarget::isTerminal() const
 {
     const auto& snapshot = context_.focusSnapshot;
+    const auto& window = context_.windowTarget;
     return TerminalApplications::isTerminal(
-        context_.bundleID, snapshot ? snapshot->roleDescriptor : std::vector<std::string>());
+               context_.bundleID, snapshot ? snapshot->roleDescriptor : std::vector<std::string>())
+        || (window && TerminalApplications::isTerminalWindow(window->instanceName, window->className));
 }
 
 ReadbackResult CapturedPasteTarget::readBack(

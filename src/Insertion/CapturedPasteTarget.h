@@ -21,6 +21,8 @@ public:
     bool isFrontmost() override;
     bool hasFocusSnapshot() const override;
     bool isOpaqueTarget() override;
+    bool holdsCapturedWindow() override;
+    bool isPasswordPromptWindow() override;
     bool requiresExactSelection() const override;
     TargetSafety safety() override;
     TargetContinuity continuity() override;

@@ -25,6 +25,16 @@ bool CapturedTypingTarget::hasFocusSnapshot()
     return context_.focusSnapshot.has_value();
 }
 
+bool CapturedTypingTarget::holdsCapturedWindow()
+{
+    return context_.holdsCapturedWindow(verifier_);
+}
+
+bool CapturedTypingTarget::isPasswordPromptWindow()
+{
+    return context_.windowIsPasswordPrompt(verifier_);
+}
+
 TargetSafety CapturedTypingTarget::liveFieldSafety()
 {
     if (!context_.focusSnapshot) {
@@ -58,7 +68,10 @@ bool CapturedTypingTarget::holdsCapturedSafeField()
 
 bool CapturedTypingTarget::focusIsEquivalent()
 {
-    return context_.focusSnapshot && verifier_.isEquivalentElement(*context_.focusSnapshot);
+    if (!context_.focusSnapshot) {
+        return context_.holdsCapturedWindow(verifier_);
+    }
+    return verifier_.isEquivalentElement(*context_.focusSnapshot);
 }
 
 bool CapturedTypingTarget::readsBackUnchanged(

@@ -18,6 +18,8 @@ public:
     bool accessibilityTrusted() override;
     bool isFrontmost() override;
     bool hasFocusSnapshot() override;
+    bool holdsCapturedWindow() override;
+    bool isPasswordPromptWindow() override;
     bool touchesSecureField() override;
     bool holdsCapturedSafeField() override;
     bool focusIsEquivalent() override;

@@ -107,12 +107,13 @@ void ClipboardPasteInserter::checkTargetBeforeWaiting(PasteTarget& target)
     if (!target.isFrontmost()) {
         throw TextInsertionError(Case::targetUnavailable);
     }
-    if (!target.hasFocusSnapshot() && !target.isOpaqueTarget()) {
-        throw TextInsertionError(Case::noFocus);
-    }
-    checkExactSelection(target);
     if (target.hasFocusSnapshot()) {
+        checkExactSelection(target);
         checkFieldSafety(target);
+    } else if (!target.isOpaqueTarget()) {
+        checkWindowTarget(target, Case::noFocus);
+    } else {
+        checkExactSelection(target);
     }
 }
 
@@ -128,7 +129,7 @@ void ClipboardPasteInserter::checkTargetAfterWaiting(PasteTarget& target)
             throw TextInsertionError(Case::targetUnavailable);
         }
     } else if (!target.isOpaqueTarget()) {
-        throw TextInsertionError(Case::targetUnavailable);
+        checkWindowTarget(target, Case::targetUnavailable);
     }
     checkExactSelection(target);
 }
@@ -141,6 +142,20 @@ void ClipboardPasteInserter::checkFieldSafety(PasteTarget& target)
     }
     if (safety == TargetSafety::unclassifiable) {
         throw TextInsertionError(Case::noFocus);
+    }
+}
+
+void ClipboardPasteInserter::checkWindowTarget(PasteTarget& target, TextInsertionError::Case lost)
+{
+    if (target.isPasswordPromptWindow()) {
+        throw TextInsertionError(Case::passwordPrompt);
+    }
+    if (!target.holdsCapturedWindow()) {
+        throw TextInsertionError(lost);
+    }
+    checkExactSelection(target);
+    if (target.safety() == TargetSafety::secure) {
+        throw TextInsertionError(Case::sensitiveField);
     }
 }
 
@@ -296,10 +311,12 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
         } catch (const CancellationError&) {
         }
     };
+    const bool readableField = target->hasFocusSnapshot();
+    const std::int32_t processID = target->processID();
     std::erase_if(observations_, [](const Task<void>& observation) { return observation.isFinished(); });
     observations_.push_back(spawn(mainExecutor(),
-        [weak, receipt, bindings, doubted = onDeliveryDoubted,
-            text = transaction.insertedText]() -> Async<void> {
+        [weak, receipt, bindings, doubted = onDeliveryDoubted, text = transaction.insertedText, readableField,
+            processID]() -> Async<void> {
             if (weak.expired()) {
                 co_return;
             }
@@ -307,6 +324,10 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
             const DeliveryStatus status = co_await observeDelivery(observed, bindings);
             if (status == DeliveryStatus::notDelivered && bindings.isCurrent() && doubted) {
                 doubted(text);
+            }
+            if (status == DeliveryStatus::uncertain && !readableField) {
+                deliveryLog().info(
+                    "paste delivered, unverified: no text field to read back pid={}", processID);
             }
         }));
 }

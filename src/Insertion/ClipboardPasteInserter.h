@@ -129,6 +129,9 @@ private:
     void checkTargetAfterWaiting(PasteTarget& target);
     // A secure field ends the paste as sensitive, an unclassifiable one as having no focus.
     static void checkFieldSafety(PasteTarget& target);
+    // A target captured as a window: not a password prompt, still active (else `lost`), not under an
+    // exact-selection requirement, no secure field focused in front.
+    static void checkWindowTarget(PasteTarget& target, TextInsertionError::Case lost);
     // Under an exact-selection requirement only a verified snapshot may receive the paste.
     static void checkExactSelection(PasteTarget& target);
     Async<void> waitForClipboard();

@@ -16,6 +16,8 @@ public:
     int frontmostChecksBeforeLeaving = -1;
     bool snapshot = true;
     bool opaque = false;
+    bool capturedWindow = false;
+    bool passwordPromptWindow = false;
     bool exactSelection = false;
     TargetSafety currentSafety = TargetSafety::safe;
     TargetContinuity currentContinuity = TargetContinuity::verified;
@@ -35,6 +37,8 @@ public:
     }
     bool hasFocusSnapshot() const override { return snapshot; }
     bool isOpaqueTarget() override { return opaque; }
+    bool holdsCapturedWindow() override { return capturedWindow; }
+    bool isPasswordPromptWindow() override { return passwordPromptWindow; }
     bool requiresExactSelection() const override { return exactSelection; }
     TargetSafety safety() override { return currentSafety; }
     TargetContinuity continuity() override { return currentContinuity; }

@@ -15,6 +15,8 @@ public:
     bool trusted = true;
     bool frontmost = true;
     bool snapshot = true;
+    bool capturedWindow = false;
+    bool passwordPromptWindow = false;
     bool secureField = false;
     bool capturedSafeField = true;
     bool equivalent = true;
@@ -27,6 +29,8 @@ public:
     bool accessibilityTrusted() override { return trusted; }
     bool isFrontmost() override { return frontmost; }
     bool hasFocusSnapshot() override { return snapshot; }
+    bool holdsCapturedWindow() override { return capturedWindow; }
+    bool isPasswordPromptWindow() override { return passwordPromptWindow; }
     bool touchesSecureField() override { return secureField; }
     bool holdsCapturedSafeField() override { return capturedSafeField; }
     bool focusIsEquivalent() override

@@ -74,6 +74,17 @@ std::optional<AccessibilityElement> FocusLocator::copyFocusedElement(std::option
     return std::nullopt;
 }
 
+bool FocusLocator::exposesNoFocus(std::int32_t processID)
+{
+    applyMessagingTimeout();
+    if (processID <= 0) {
+        return false;
+    }
+    const auto focus = accessibility_.focusedElementOfApplication(processID);
+    return !focus.value
+        && (focus.error == AccessibilityError::invalidElement || focus.error == AccessibilityError::noValue);
+}
+
 // Breadth-first over at most 64 entries; entries deeper than 5 are not expanded, and the (k+1)-th entry
 // taken appends at most 63 - k children, so the search never queues more than it can take.
 AccessibilityElement FocusLocator::resolvedFocusedControl(const AccessibilityElement& element)

@@ -26,6 +26,9 @@ public:
 
     // The focused control of the process, or of the frontmost application when none is given.
     std::optional<platform::AccessibilityElement> copyFocusedElement(std::optional<std::int32_t> processID);
+    // The process shows accessibility no focused object at all: it has no accessible application, or its
+    // application has no active window or nothing focused in it. False while the application is busy.
+    bool exposesNoFocus(std::int32_t processID);
     // The element itself, or a focused text control found inside it when the element is unclassifiable.
     platform::AccessibilityElement resolvedFocusedControl(const platform::AccessibilityElement& element);
 

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <utility>
+#include <vector>
+
 namespace tessary {
 namespace {
 
@@ -139,6 +142,29 @@ TEST_F(FocusLocatorTest, ReportsWhetherTheFocusedWindowIsCurrent)
     NodeID second = accessibility.addWindow(pid, "Other");
     accessibility.focus(accessibility.addElement(second, textField("", { 0, 0 })));
     EXPECT_FALSE(verifier.focusedWindowIsCurrent(captured, pid));
+}
+
+TEST_F(FocusLocatorTest, ExposesNoFocusOnlyWhenTheApplicationAnswersThatNothingIsFocused)
+{
+    EXPECT_TRUE(verifier.exposesNoFocus(pid)) << "a window with nothing focused";
+    EXPECT_TRUE(verifier.exposesNoFocus(pid + 1)) << "no accessible application for the process";
+    EXPECT_FALSE(verifier.exposesNoFocus(0));
+
+    const std::vector<std::pair<AccessibilityError, bool>> answers {
+        { AccessibilityError::noValue, true },
+        { AccessibilityError::invalidElement, true },
+        { AccessibilityError::cannotComplete, false },
+        { AccessibilityError::apiDisabled, false },
+        { AccessibilityError::failure, false },
+    };
+    for (const auto& [error, exposesNone] : answers) {
+        accessibility.application(pid).focusedElementError = error;
+        EXPECT_EQ(verifier.exposesNoFocus(pid), exposesNone) << platform::errorCode(error);
+    }
+
+    accessibility.application(pid).focusedElementError = AccessibilityError::success;
+    addFocusedField(textField("hello", { 5, 0 }));
+    EXPECT_FALSE(verifier.exposesNoFocus(pid));
 }
 
 } // namespace

@@ -71,6 +71,7 @@ public:
         return locator_.resolvedFocusedControl(element);
     }
     std::optional<Element> focusedWindow(std::int32_t processID) { return locator_.focusedWindow(processID); }
+    bool exposesNoFocus(std::int32_t processID) { return locator_.exposesNoFocus(processID); }
     bool focusedWindowIsCurrent(const std::optional<Element>& window, std::int32_t processID)
     {
         return locator_.focusedWindowIsCurrent(window, processID);

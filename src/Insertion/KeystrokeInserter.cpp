@@ -69,13 +69,27 @@ void KeystrokeInserter::checkTarget(TypingTarget& target) const
         fail(TextInsertionError::Case::targetUnavailable);
     }
     if (!target.hasFocusSnapshot()) {
-        fail(TextInsertionError::Case::noFocus);
+        checkWindowTarget(target);
+        return;
     }
     if (target.touchesSecureField()) {
         fail(TextInsertionError::Case::sensitiveField);
     }
     if (!target.holdsCapturedSafeField()) {
         fail(TextInsertionError::Case::noFocus);
+    }
+}
+
+void KeystrokeInserter::checkWindowTarget(TypingTarget& target) const
+{
+    if (target.isPasswordPromptWindow()) {
+        fail(TextInsertionError::Case::passwordPrompt);
+    }
+    if (!target.holdsCapturedWindow()) {
+        fail(TextInsertionError::Case::noFocus);
+    }
+    if (target.touchesSecureField()) {
+        fail(TextInsertionError::Case::sensitiveField);
     }
 }
 
@@ -118,6 +132,10 @@ Async<void> KeystrokeInserter::type(
         co_await clock_.sleepFor(pauseAfterChunk);
     }
     co_await clock_.sleepFor(waitBeforeReadback);
+    if (!target.hasFocusSnapshot()) {
+        typingLog().info("keystroke insertion delivered, unverified: no text field to read back");
+        co_return;
+    }
     if (target.isFrontmost() && target.focusIsEquivalent()
         && target.readsBackUnchanged(text, replacingSelectionOfLength)) {
         fail(TextInsertionError::Case::deliveryUncertain);

@@ -18,7 +18,8 @@ namespace tessary {
 
 // Delivers a text as synthetic key presses into the field captured when the take began: in chunks of a few
 // characters with short pauses, re-checking between chunks that the same field still has the focus, and
-// reading the field back at the end to notice a delivery that did not arrive. Never touches the clipboard.
+// reading the field back at the end to notice a delivery that did not arrive. A target captured as a window
+// (no accessible field) is re-checked by its window and cannot be read back. Never touches the clipboard.
 // Main thread only.
 class KeystrokeInserter final : public TextInserter {
 public:
@@ -49,6 +50,8 @@ public:
 
 private:
     void checkTarget(TypingTarget& target) const;
+    // A target captured as a window: not a password prompt, still active, no secure field focused.
+    void checkWindowTarget(TypingTarget& target) const;
     void typeChunk(platform::SyntheticKeySession& session, const std::string& chunk) const;
 
     platform::SyntheticKeyboard& keyboard_;

@@ -25,13 +25,19 @@ public:
     virtual bool hasFocusSnapshot() const = 0;
     // The target is the opaque application that is pasted into without a focus snapshot.
     virtual bool isOpaqueTarget() = 0;
+    // A window was captured instead of a field, and it is still the active window.
+    virtual bool holdsCapturedWindow() = 0;
+    // A window was captured instead of a field, and it or the window now active asks for a password.
+    virtual bool isPasswordPromptWindow() = 0;
     // The paste must replace exactly the captured selection.
     virtual bool requiresExactSelection() const = 0;
-    // The captured field's class now (unclassifiable without a snapshot).
+    // The captured field's class now; without a snapshot, secure when the control focused in the frontmost
+    // application is a secure field, else unclassifiable.
     virtual TargetSafety safety() = 0;
     // How the live focus compares with the captured field (only asked when there is a snapshot).
     virtual TargetContinuity continuity() = 0;
-    // The target is a terminal, which pastes with Control-Shift-V.
+    // The target is a terminal (by its application id, its focused control or its window), which pastes
+    // with Control-Shift-V.
     virtual bool isTerminal() const = 0;
     // Reads the captured field back after `inserted` replaced `replacedSelectionLength` UTF-16 units.
     virtual ReadbackResult readBack(const std::string& inserted, std::int64_t replacedSelectionLength) = 0;

@@ -1,5 +1,6 @@
 #include "Insertion/TextInsertionCoordinator.h"
 
+#include "Insertion/TerminalApplications.h"
 #include "Insertion/TextInsertionError.h"
 #include "Insertion/Utf16Text.h"
 
@@ -40,6 +41,10 @@ void TextInsertionCoordinator::checkTarget(const AppContext& context)
 bool TextInsertionCoordinator::typesInto(InsertMethod method, const AppContext& context)
 {
     const bool webContent = context.focusSnapshot && context.focusSnapshot->isWebContent;
+    const auto& window = context.windowTarget;
+    if (window && !TerminalApplications::pastesClipboardByKeys(window->className)) {
+        return true;
+    }
     return method == InsertMethod::type && !context.usesElectronRuntime
         && !context.isOpaqueCodexTarget(verifier_) && !webContent;
 }

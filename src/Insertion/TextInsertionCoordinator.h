@@ -15,7 +15,8 @@ namespace tessary {
 // application where the dictation started is still in front (and, when the delivery must replace a
 // selection, that the selection is exactly as captured), spaces the text at the edges of a caret and hands
 // it to the paste or the keystroke inserter. Web content, Electron applications and the opaque target are
-// always pasted. Field-level checks are the inserters' own. Keeps no state between calls; main thread only.
+// always pasted; a window target whose terminal has no clipboard paste key is always typed into.
+// Field-level checks are the inserters' own. Keeps no state between calls; main thread only.
 class TextInsertionCoordinator {
 public:
     TextInsertionCoordinator(InsertionVerifier& verifier, TextInserter& paste, TextInserter& type);

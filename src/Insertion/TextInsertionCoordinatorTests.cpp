@@ -274,5 +274,33 @@ TEST_F(CoordinatorTest, PassesTheInsertersFailuresOnUnchanged)
     EXPECT_THROW(deliver("hi", InsertMethod::paste, context), CancellationError);
 }
 
+TEST_F(CoordinatorTest, AWindowWhoseTerminalHasNoClipboardPasteKeyIsTypedIntoWhateverTheMethod)
+{
+    struct Window {
+        const char* windowClass;
+        InsertMethod method;
+        Inserter expected;
+    };
+    const std::vector<Window> windows {
+        { "XTerm", InsertMethod::paste, Inserter::type },
+        { "URxvt", InsertMethod::paste, Inserter::type },
+        { "XTerm", InsertMethod::type, Inserter::type },
+        { "St", InsertMethod::paste, Inserter::paste },
+        { "St", InsertMethod::type, Inserter::type },
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.windowClass);
+        paste.calls.clear();
+        type.calls.clear();
+        workspace.frontmost->windowID = 0x1c00009;
+        workspace.frontmost->windowClass = window.windowClass;
+        const AppContext context = AppContext::current(verifier);
+        ASSERT_TRUE(context.windowTarget);
+        deliver("ls", window.method, context);
+        EXPECT_EQ(used(), window.expected);
+        EXPECT_EQ(onlyCall().text, "ls");
+    }
+}
+
 } // namespace
 } // namespace tessary

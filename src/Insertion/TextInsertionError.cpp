@@ -24,6 +24,8 @@ const char* sentence(TextInsertionError::Case errorCase)
         return "Tessary couldn\u2019t verify delivery. The transcript is available in History.";
     case Case::typingFailed:
         return "Typing the text failed unexpectedly. The transcript is available in History.";
+    case Case::passwordPrompt:
+        return "Tessary doesn\u2019t type into password prompts.";
     }
     return "Text insertion failed.";
 }

@@ -18,6 +18,8 @@ public:
         deliveryUncertain,
         // A synthetic key event could not be posted.
         typingFailed,
+        // The window that would receive the text asks for a password.
+        passwordPrompt,
     };
 
     explicit TextInsertionError(Case errorCase);

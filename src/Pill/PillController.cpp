@@ -267,7 +267,7 @@ void PillController::applyStage(const DictationStage& stage)
             return;
         }
         if (stage.kind == StageKind::copyOffer) {
-            showCopyOffer(stage.text, stage.heading);
+            showCopyOffer(stage.text, stage.heading, stage.savedInHistory);
         } else {
             showNotice(
                 stage.text, stage.kind == StageKind::info ? NoticeSeverity::info : NoticeSeverity::failure);
@@ -485,7 +485,7 @@ void PillController::clearNotice()
     clearCopyOffer();
 }
 
-void PillController::showCopyOffer(const std::string& text, const std::string& heading)
+void PillController::showCopyOffer(const std::string& text, const std::string& heading, bool savedInHistory)
 {
     clearNotice();
     ++copyOfferEpoch_;
@@ -495,6 +495,7 @@ void PillController::showCopyOffer(const std::string& text, const std::string& h
     copyOfferID_ = QUuid::createUuid();
     assignCopyOfferTextHeight(PillMetrics::measureCopyOfferText(QString::fromStdString(text)));
     assignCopyOfferText(text);
+    copyOfferSavedInHistory_ = savedInHistory;
     assignCopyOfferHeading(heading);
     assignCopyOfferStartedAt(clock_.now());
     cues_.play(SoundCues::insertRecovery);

@@ -81,6 +81,8 @@ public:
     NoticeSeverity noticeSeverity() const { return noticeSeverity_; }
     const std::optional<std::string>& copyOfferText() const { return copyOfferText_; }
     const std::string& copyOfferHeading() const { return copyOfferHeading_; }
+    // Whether the offered text was also added to History; set with the heading.
+    bool copyOfferSavedInHistory() const { return copyOfferSavedInHistory_; }
     QUuid copyOfferID() const { return copyOfferID_; }
     std::optional<Clock::TimePoint> copyOfferStartedAt() const { return copyOfferStartedAt_; }
     double copyOfferTextHeight() const { return copyOfferTextHeight_; }
@@ -154,7 +156,7 @@ private:
     void setState(PillState next);
     void showNotice(const std::string& text, NoticeSeverity severity);
     void clearNotice();
-    void showCopyOffer(const std::string& text, const std::string& heading);
+    void showCopyOffer(const std::string& text, const std::string& heading, bool savedInHistory);
     void armWatchdog(std::chrono::milliseconds after);
     void watchdogFired();
     void applyProgress(DictationStage::Kind kind);
@@ -206,6 +208,7 @@ private:
     NoticeSeverity noticeSeverity_ = NoticeSeverity::failure;
     std::optional<std::string> copyOfferText_;
     std::string copyOfferHeading_ = defaultCopyOfferHeading;
+    bool copyOfferSavedInHistory_ = true;
     QUuid copyOfferID_ = QUuid::createUuid();
     std::optional<Clock::TimePoint> copyOfferStartedAt_;
     double copyOfferTextHeight_;

@@ -553,7 +553,9 @@ std::vector<PillView::Control> PillView::controls() const
         QRectF ring(body.right() - 16 - CopyOfferCountdown::side, body.top() + 10, CopyOfferCountdown::side,
             CopyOfferCountdown::side);
         list.push_back({ ring, QStringLiteral("Dismiss transcript popup"),
-            QStringLiteral("Dismiss with Escape. Your transcript stays in History."),
+            pill.copyOfferSavedInHistory()
+                ? QStringLiteral("Dismiss with Escape. Your transcript stays in History.")
+                : QStringLiteral("Dismiss with Escape."),
             [&pill] { pill.clearCopyOffer(); }, true, {} });
         list.back().value
             = CopyOfferCountdown::accessibleValue(pill.copyOfferRemaining(ticker_.clock().now()));
@@ -993,6 +995,9 @@ void PillView::paintCopyOffer(QPainter& painter, const QRectF& body) const
     QRectF ring(heading.right() - CopyOfferCountdown::side, heading.top(), CopyOfferCountdown::side,
         CopyOfferCountdown::side);
     CopyOfferCountdown::paint(painter, ring, controller_.copyOfferRemaining(tick), reduceMotion_);
+    if (!controller_.copyOfferSavedInHistory()) {
+        return;
+    }
     QRectF footer(body.left() + 16, body.bottom() - 10 - 30, body.width() - 32, 30);
     painter.setPen(Theme::muted());
     painter.setFont(Typography::font(Family::inter, 10));

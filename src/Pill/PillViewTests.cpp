@@ -153,6 +153,25 @@ TEST_F(PillViewTest, ANoticeWhileRecordingOrProcessingChangesNothingDrawn)
     }
 }
 
+TEST_F(PillViewTest, AnOfferOfATextKeptOutOfHistoryDoesNotClaimItIsThere)
+{
+    pill->applyStage(DictationStage::copyOffer("hunter2", "Couldn't type into this window"));
+    settleMotion();
+    const QImage saved = rendered();
+    const auto savedControls = view.controls();
+    ASSERT_FALSE(savedControls.empty());
+    EXPECT_EQ(
+        savedControls[0].tooltip.toStdString(), "Dismiss with Escape. Your transcript stays in History.");
+
+    pill->applyStage(DictationStage::copyOffer("hunter2", "Couldn't type into this window", false));
+    settleMotion();
+    EXPECT_FALSE(pill->copyOfferSavedInHistory());
+    const auto controls = view.controls();
+    ASSERT_FALSE(controls.empty());
+    EXPECT_EQ(controls[0].tooltip.toStdString(), "Dismiss with Escape.");
+    EXPECT_NE(rendered(), saved) << "no footer line";
+}
+
 TEST_F(PillViewTest, AnOfferWinsOverANoticeAtRest)
 {
     pill->applyStage(DictationStage::copyOffer("hello there", "No paste area selected"));

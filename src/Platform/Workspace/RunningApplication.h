@@ -19,6 +19,11 @@ struct RunningApplication {
     std::optional<std::filesystem::path> executablePath;
     // The title of its active window.
     std::optional<std::string> windowTitle;
+    // The active window itself (an X11 window id), when the desktop names one.
+    std::optional<std::uint32_t> windowID;
+    // The active window's WM_CLASS: instance name and class name; empty when it has none.
+    std::string windowInstance;
+    std::string windowClass;
 
     friend bool operator==(const RunningApplication&, const RunningApplication&) = default;
 };

@@ -80,12 +80,15 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication()
     RunningApplication application { .processID = static_cast<std::int32_t>(*processID) };
     application.executablePath = executableOf(application.processID);
     application.windowTitle = title(*window);
+    application.windowID = *window;
     auto wmClass = property(*window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
     if (wmClass) {
         // Two NUL-terminated strings: the instance, then the class.
         const std::string instance = wmClass->c_str();
         const std::string windowClass
             = instance.size() < wmClass->size() ? wmClass->c_str() + instance.size() + 1 : "";
+        application.windowInstance = instance;
+        application.windowClass = windowClass;
         if (auto entry = desktopEntries_.entryForWindowClass(instance, windowClass)) {
             application.applicationID = entry->id;
             application.name = entry->name;

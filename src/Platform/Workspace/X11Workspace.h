@@ -15,8 +15,8 @@ namespace tessary::platform {
 // window's _NET_ACTIVE_WINDOW, or, when no window manager sets that, the top-level window that holds the
 // input focus. Its process comes from _NET_WM_PID (a window without one has no known application), its
 // id and name from the .desktop file matching WM_CLASS, else from the WM_CLASS class, and the window's
-// title from _NET_WM_NAME, else WM_NAME. Connects to $DISPLAY on first use and again after the
-// connection broke.
+// title from _NET_WM_NAME, else WM_NAME; the window's id and WM_CLASS are reported as they are. Connects to
+// $DISPLAY on first use and again after the connection broke.
 class X11Workspace final : public Workspace {
 public:
     X11Workspace();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace tessary::platform {
@@ -85,6 +86,23 @@ TEST_F(X11WorkspaceTest, FollowsTheInputFocusWithoutAnActiveWindowProperty)
     ASSERT_TRUE(application);
     EXPECT_EQ(application->processID, app->pid());
     EXPECT_EQ(application->windowTitle, "Tessary Accessibility Test");
+}
+
+TEST_F(X11WorkspaceTest, NamesTheActiveWindowAndItsWindowClassAsTheyAre)
+{
+    installDesktopFile(true);
+    X11Workspace workspace;
+    auto application = frontmost(workspace);
+    ASSERT_TRUE(application);
+    ASSERT_TRUE(application->windowID);
+    const auto window
+        = Process::run({ "xprop", "-id", std::to_string(*application->windowID), "_NET_WM_PID", "WM_CLASS" });
+    ASSERT_TRUE(window.exit.succeeded()) << window.errorOutput;
+    EXPECT_EQ(window.output,
+        "_NET_WM_PID(CARDINAL) = " + std::to_string(app->pid()) + "\nWM_CLASS(STRING) = \""
+            + application->windowInstance + "\", \"" + application->windowClass + "\"\n");
+    EXPECT_EQ(application->windowClass, "tessary-accessibility-test")
+        << "the class, though a desktop file matched";
 }
 
 } // namespace
