@@ -28,19 +28,19 @@ TEST_P(DisplaySessionTest, KindFollowsTheEnvironment)
     EXPECT_EQ(kind, GetParam().expected);
 }
 
-using Kind = DisplaySession::Kind;
+using SessionKind = DisplaySession::Kind;
 
 INSTANTIATE_TEST_SUITE_P(Sessions, DisplaySessionTest,
-    ::testing::Values(SessionCase { "nothing", {}, Kind::x11 },
-        SessionCase { "x11Login", { { "XDG_SESSION_TYPE", "x11" }, { "DISPLAY", ":0" } }, Kind::x11 },
-        SessionCase {
-            "waylandLogin", { { "XDG_SESSION_TYPE", "wayland" }, { "DISPLAY", ":0" } }, Kind::wayland },
-        SessionCase { "compositorSocket", { { "WAYLAND_DISPLAY", "wayland-1" } }, Kind::wayland },
+    ::testing::Values(SessionCase { "nothing", {}, SessionKind::x11 },
+        SessionCase { "x11Login", { { "XDG_SESSION_TYPE", "x11" }, { "DISPLAY", ":0" } }, SessionKind::x11 },
+        SessionCase { "waylandLogin", { { "XDG_SESSION_TYPE", "wayland" }, { "DISPLAY", ":0" } },
+            SessionKind::wayland },
+        SessionCase { "compositorSocket", { { "WAYLAND_DISPLAY", "wayland-1" } }, SessionKind::wayland },
         SessionCase { "compositorInsideTtyLogin",
-            { { "XDG_SESSION_TYPE", "tty" }, { "WAYLAND_DISPLAY", "wayland-0" } }, Kind::wayland },
-        SessionCase {
-            "emptySocketName", { { "WAYLAND_DISPLAY", "" }, { "XDG_SESSION_TYPE", "x11" } }, Kind::x11 },
-        SessionCase { "otherSessionType", { { "XDG_SESSION_TYPE", "mir" } }, Kind::x11 }),
+            { { "XDG_SESSION_TYPE", "tty" }, { "WAYLAND_DISPLAY", "wayland-0" } }, SessionKind::wayland },
+        SessionCase { "emptySocketName", { { "WAYLAND_DISPLAY", "" }, { "XDG_SESSION_TYPE", "x11" } },
+            SessionKind::x11 },
+        SessionCase { "otherSessionType", { { "XDG_SESSION_TYPE", "mir" } }, SessionKind::x11 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
