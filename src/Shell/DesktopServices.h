@@ -14,9 +14,10 @@
 #include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
 #include "Platform/Clipboard/XInputClipboardKeyWatch.h"
 #include "Platform/Clipboard/XcbClipboard.h"
+#include "Platform/GlobalKeys/KeyObservationReport.h"
+#include "Platform/Hotkeys/KeyEventSource.h"
 #include "Platform/Hotkeys/X11InputTrustProbe.h"
 #include "Platform/Hotkeys/XGrabLockKeySuppressor.h"
-#include "Platform/Hotkeys/XInputKeyEventSource.h"
 #include "Platform/Hotkeys/XkbKeyboardLayoutSource.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 #include "Platform/Sound/QtCuePlayer.h"
@@ -32,6 +33,7 @@
 
 namespace tessary {
 
+class HotkeyManager;
 class JSONFileStore;
 class LLMDownloadManager;
 class ReplacementStore;
@@ -65,6 +67,8 @@ public:
     ClipboardPasteInserter* pasteInserter() { return paste_.get(); }
     // The accessibility reads of the application in front.
     InsertionVerifier& verifier() { return verifier_; }
+    // The path the dictation key is observed through, chosen at start from the session.
+    const platform::KeyObservationReport& keyObservation() const { return keyObservation_; }
 
 private:
     class CuePlayback final : public SoundCuePlayer {
@@ -82,6 +86,7 @@ private:
     struct DictationSeams;
 
     std::unique_ptr<DictationCoordinator> makeDictation(SystemServices& services);
+    std::unique_ptr<platform::KeyEventSource> makeKeySource();
 
     Shared shared_;
     platform::AtspiAccessibilityClient accessibility_;
@@ -98,7 +103,10 @@ private:
     std::unique_ptr<ClipboardPasteInserter> paste_;
     std::unique_ptr<SelectionCopier> copier_;
     KeystrokeInserter typing_;
-    platform::XInputKeyEventSource keys_;
+    platform::KeyObservationReport keyObservation_;
+    std::unique_ptr<platform::KeyEventSource> keys_;
+    // The manager the dictation key's global shortcut stands for; null until made.
+    HotkeyManager* hotkeys_ = nullptr;
     platform::XGrabLockKeySuppressor suppressor_;
     platform::XkbKeyboardLayoutSource layout_;
     platform::X11InputTrustProbe trust_ { accessibility_ };

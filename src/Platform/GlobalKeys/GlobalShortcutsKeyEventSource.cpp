@@ -40,7 +40,7 @@ bool GlobalShortcutsKeyEventSource::isOffered(const QDBusConnection& connection)
     auto get = QDBusMessage::createMethodCall(latin1(portalService), latin1(portalPath),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << latin1(portalInterface) << QStringLiteral("version");
-    const QDBusReply<QDBusVariant> version = connection.call(get);
+    const QDBusReply<QDBusVariant> version = connection.call(get, QDBus::Block, answerTimeoutMs);
     return version.isValid() && version.value().variant().toUInt() >= 1;
 }
 

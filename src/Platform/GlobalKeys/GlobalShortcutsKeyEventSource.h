@@ -37,6 +37,9 @@ public:
     GlobalShortcutsKeyEventSource(QDBusConnection connection, CurrentStroke stroke);
     ~GlobalShortcutsKeyEventSource() override;
 
+    // How long the start-up question waits for the portal, which the bus may first have to start.
+    static constexpr int answerTimeoutMs = 5000;
+
     // Whether a portal on `connection` offers the GlobalShortcuts interface (it answers its version).
     static bool isOffered(const QDBusConnection& connection);
 
