@@ -36,6 +36,7 @@
 #include <QDBusConnection>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -119,6 +120,14 @@ ServicesEnvironment DesktopServices::environment()
     };
     made.makeDictation = [this](SystemServices& services) { return makeDictation(services); };
     return made;
+}
+
+std::optional<std::string> DesktopServices::keyObservationNote() const
+{
+    if (keyObservation_.path == platform::KeyObservationReport::Path::x11
+        && keyObservation_.dictationKeyEverywhere)
+        return std::nullopt;
+    return keyObservation_.summary;
 }
 
 std::unique_ptr<platform::KeyEventSource> DesktopServices::makeKeySource()

@@ -29,6 +29,8 @@
 #include "Shell/ServicesEnvironment.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tessary {
@@ -69,6 +71,9 @@ public:
     InsertionVerifier& verifier() { return verifier_; }
     // The path the dictation key is observed through, chosen at start from the session.
     const platform::KeyObservationReport& keyObservation() const { return keyObservation_; }
+    // The sentence the Settings show on the dictation key's path; none in an X11 session, where the X11
+    // display sees every key.
+    std::optional<std::string> keyObservationNote() const;
 
 private:
     class CuePlayback final : public SoundCuePlayer {

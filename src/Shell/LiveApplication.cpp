@@ -182,8 +182,13 @@ int LiveApplication::run(platform::SingleInstance& instance)
     auto compositor = platform::Compositor::forDesktop();
     LiveApplicationMainWindow mainWindow(
         ticker, state, updates, clock, onboarding, *compositor, stores, vocabulary, replacements);
+    // The desktop's services are made below; the page is built only when shown.
+    DesktopServices* desktopServices = nullptr;
     DictationPages::install(
-        mainWindow.pages(), captureEvents, [&inputDevices] { return inputDeviceNames(inputDevices); });
+        mainWindow.pages(), captureEvents, [&inputDevices] { return inputDeviceNames(inputDevices); },
+        [&desktopServices] {
+            return desktopServices ? desktopServices->keyObservationNote() : std::nullopt;
+        });
     RecordingStore recordings(clock, Paths::appDataDirectory());
     QuitController* quitting = nullptr;
     TerminationJoin join(
@@ -200,6 +205,7 @@ int LiveApplication::run(platform::SingleInstance& instance)
         { settings, recordings, notifications, Paths::appDataDirectory(),
             AdvancedPages::desktopFolderOpener() });
     DesktopServices desktop({ state, clock, audio, files, vocabulary, replacements, recordings, onboarding });
+    desktopServices = &desktop;
     std::unique_ptr<LiveApplicationPill> pill;
     auto environment = desktop.environment();
     environment.pillWindow = [&pill] { return pill ? pill->window() : nullptr; };
