@@ -239,6 +239,23 @@ TEST(HotkeyManagerTest, PushToTalk)
     }
 }
 
+TEST(HotkeyManagerTest, AGlobalShortcutsStrokeOfTheBindingStartsAndFinishesATake)
+{
+    for (const auto* name : { "fn", "ctrl+opt", "shift", "f13", "a" }) {
+        SCOPED_TRACE(name);
+        Rig rig;
+        rig.install();
+        rig.manager.setPushToTalkKey(name);
+        ASSERT_EQ(rig.manager.pushToTalkName(), name);
+        const auto stroke = rig.manager.pushToTalk().stroke();
+
+        rig.send(stroke.press);
+        EXPECT_EQ(rig.take(), Calls { "start" });
+        rig.send(stroke.release);
+        EXPECT_EQ(rig.take(), Calls { "finish" });
+    }
+}
+
 TEST(HotkeyManagerTest, LocksATakeWhileTheLockKeyCanBeHeldBack)
 {
     const Scenario scenarios[] = {

@@ -168,4 +168,12 @@ std::string KeySpec::canonicalName(ModifierFlags flags)
     return name;
 }
 
+platform::KeyStroke KeySpec::stroke() const
+{
+    using Kind = platform::KeyEvent::Kind;
+    if (isModifier())
+        return { { Kind::flagsChanged, 0, flags_ }, { Kind::flagsChanged, 0, {} } };
+    return { { Kind::keyDown, code_, {} }, { Kind::keyUp, code_, {} } };
+}
+
 } // namespace tessary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Hotkeys/CharacterMap.h"
+#include "Platform/Hotkeys/KeyStroke.h"
 #include "Platform/Hotkeys/ModifierFlags.h"
 
 #include <cstdint>
@@ -36,6 +37,10 @@ public:
     static std::optional<platform::ModifierFlags> modifierFlag(std::string_view name);
     // The chord name of a flag set, in the order fn, ctrl, opt, cmd, shift, caps ("ctrl+opt").
     static std::string canonicalName(platform::ModifierFlags flags);
+
+    // The events that press and release this binding, for a source that learns of the binding's press and
+    // release only (a desktop's global shortcut): all its flags held then none, or its key down then up.
+    platform::KeyStroke stroke() const;
 
     bool operator==(const KeySpec&) const = default;
 

@@ -8,6 +8,7 @@
 #include "Gallery/Gallery.h"
 #include "Gallery/KitGalleryStage.h"
 #include "Pages/DictationView.h"
+#include "Platform/GlobalKeys/KeyObservationReport.h"
 #include "Theme/Theme.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace tessary {
 
@@ -40,7 +42,8 @@ void settleLayouts()
 }
 
 void renderDictationGalleryPage(QPainter& painter, QSize size,
-    const std::function<void(DictationView&, FakeCaptureEventSource&)>& arrange)
+    const std::function<void(DictationView&, FakeCaptureEventSource&)>& arrange,
+    const std::optional<std::string>& keyNote)
 {
     AppState& state = KitGalleryStage::shared().state();
     const std::string lockKey = state.lockKey();
@@ -50,7 +53,7 @@ void renderDictationGalleryPage(QPainter& painter, QSize size,
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(24, 24, 24, 24);
     auto* view = new DictationView(KitGalleryStage::shared().ticker(), state,
-        DictationPageServices { events, {}, KeyCaptureGate::shared() });
+        DictationPageServices { events, {}, KeyCaptureGate::shared(), [keyNote] { return keyNote; } });
     layout->addWidget(view);
     page.show();
     layout->activate();
@@ -65,12 +68,13 @@ void renderDictationGalleryPage(QPainter& painter, QSize size,
     state.setLockKey(lockKey);
 }
 
-GalleryItem dictationGalleryItem(
-    std::string name, std::function<void(DictationView&, FakeCaptureEventSource&)> arrange)
+GalleryItem dictationGalleryItem(std::string name,
+    std::function<void(DictationView&, FakeCaptureEventSource&)> arrange,
+    std::optional<std::string> keyNote = std::nullopt)
 {
-    return { std::move(name), QSize(760, 660), [arrange = std::move(arrange)](QPainter& painter) {
-                renderDictationGalleryPage(painter, QSize(760, 660), arrange);
-            } };
+    return { std::move(name), QSize(760, 660),
+        [arrange = std::move(arrange), keyNote = std::move(keyNote)](
+            QPainter& painter) { renderDictationGalleryPage(painter, QSize(760, 660), arrange, keyNote); } };
 }
 
 } // namespace
@@ -78,6 +82,9 @@ GalleryItem dictationGalleryItem(
 void DictationGallery::addItems(Gallery& gallery)
 {
     gallery.add(dictationGalleryItem("dictation-page", [](DictationView&, FakeCaptureEventSource&) {}));
+    gallery.add(dictationGalleryItem(
+        "dictation-page-wayland-no-key-path", [](DictationView&, FakeCaptureEventSource&) {},
+        platform::KeyObservationReport::of(platform::KeyObservationReport::Path::x11, true).summary));
     gallery.add(dictationGalleryItem(
         "dictation-page-listening", [](DictationView& view, FakeCaptureEventSource& events) {
             view.startPTT();

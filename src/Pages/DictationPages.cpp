@@ -7,18 +7,22 @@
 namespace tessary {
 
 void DictationPages::install(PageFactory& pages, CaptureEventSource& captureEvents,
-    std::function<std::vector<std::string>()> inputDeviceNames)
+    std::function<std::vector<std::string>()> inputDeviceNames,
+    std::function<std::optional<std::string>()> keyObservationNote)
 {
-    install(pages, captureEvents, std::move(inputDeviceNames), KeyCaptureGate::shared());
+    install(pages, captureEvents, std::move(inputDeviceNames), KeyCaptureGate::shared(),
+        std::move(keyObservationNote));
 }
 
 void DictationPages::install(PageFactory& pages, CaptureEventSource& captureEvents,
-    std::function<std::vector<std::string>()> inputDeviceNames, KeyCaptureGate& captureGate)
+    std::function<std::vector<std::string>()> inputDeviceNames, KeyCaptureGate& captureGate,
+    std::function<std::optional<std::string>()> keyObservationNote)
 {
     pages.setBuilder(Pane::dictation,
-        [&captureEvents, &captureGate, names = std::move(inputDeviceNames)](const PageInputs& inputs) {
-            return std::make_unique<DictationView>(
-                inputs.ticker, inputs.state, DictationPageServices { captureEvents, names, captureGate });
+        [&captureEvents, &captureGate, names = std::move(inputDeviceNames),
+            note = std::move(keyObservationNote)](const PageInputs& inputs) {
+            return std::make_unique<DictationView>(inputs.ticker, inputs.state,
+                DictationPageServices { captureEvents, names, captureGate, note });
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ class PageFactory;
 struct DictationPages {
     // `inputDeviceNames` lists the input devices' names on a worker thread; it and `captureEvents` outlive
     // every page built.
+    // `keyObservationNote` is the page's line on how the dictation key is observed (none: no line).
     static void install(PageFactory& pages, CaptureEventSource& captureEvents,
-        std::function<std::vector<std::string>()> inputDeviceNames);
+        std::function<std::vector<std::string>()> inputDeviceNames,
+        std::function<std::optional<std::string>()> keyObservationNote = {});
     static void install(PageFactory& pages, CaptureEventSource& captureEvents,
-        std::function<std::vector<std::string>()> inputDeviceNames, KeyCaptureGate& captureGate);
+        std::function<std::vector<std::string>()> inputDeviceNames, KeyCaptureGate& captureGate,
+        std::function<std::optional<std::string>()> keyObservationNote = {});
 };
 
 } // namespace tessary

@@ -230,6 +230,8 @@ void DictationView::showRows()
         pttSub = dictationViewText(*pttFallbackNotice_);
     else if (state_.hotkeysPaused())
         pttSub = dictationViewPausedLine;
+    else if (const auto note = services_.keyObservationNote ? services_.keyObservationNote() : std::nullopt)
+        pttSub = dictationViewText(*note);
     pttRow_->setSub(KitTranslation::of(pttSub, state_));
 
     if (lockRec_.rejection())

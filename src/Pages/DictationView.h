@@ -31,6 +31,9 @@ struct DictationPageServices {
     // worker thread, possibly after the page is gone.
     std::function<std::vector<std::string>()> inputDeviceNames;
     KeyCaptureGate& captureGate;
+    // Under a Wayland compositor: which path the dictation key is observed through and what is missing, one
+    // sentence; none in an X11 session.
+    std::function<std::optional<std::string>()> keyObservationNote;
 };
 
 // The main window's Dictation page: the push-to-talk key, the hands-free lock key and its switch, the

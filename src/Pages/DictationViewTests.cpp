@@ -30,6 +30,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,8 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(720, 720);
         auto* layout = new QVBoxLayout(window.get());
-        view = new DictationView(ticker, state, DictationPageServices { source, devices.lister(), gate });
+        view = new DictationView(ticker, state,
+            DictationPageServices { source, devices.lister(), gate, [this] { return keyNote; } });
         layout->addWidget(view);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -148,6 +150,8 @@ protected:
     DictationViewDevices devices;
     bool answered = false;
     std::vector<std::string> calls;
+    // The Settings' line on the dictation key's path; none as in an X11 session.
+    std::optional<std::string> keyNote;
     std::unique_ptr<QWidget> window;
     DictationView* view = nullptr;
 };
@@ -307,6 +311,21 @@ TEST_F(DictationViewTest, PausedHotkeysAndThePillSwitches)
     EXPECT_EQ(calls, std::vector<std::string> { "pill off" });
     EXPECT_FALSE(view->restHiddenToggle().isEnabled());
     EXPECT_FALSE(state.pillRestHidden()) << "dimming the switch leaves its value";
+}
+
+TEST_F(DictationViewTest, TheDictationKeysPathUnderWaylandTakesThePlaceOfTheHelpLine)
+{
+    keyNote = "The dictation key works only while an X11 window is in front.";
+    open();
+    EXPECT_EQ(view->pttRow().subText(), "The dictation key works only while an X11 window is in front.");
+}
+
+TEST_F(DictationViewTest, PausedHotkeysAreSaidBeforeTheDictationKeysPath)
+{
+    keyNote = "The dictation key is read from your keyboards through the input group.";
+    state.setHotkeysPaused(true);
+    open();
+    EXPECT_EQ(view->pttRow().subText(), "Hotkeys are paused — turn on Accessibility to use them");
 }
 
 class DictationViewGermanTest : public DictationViewTest {

@@ -15,17 +15,33 @@
 #include "Dictation/DownloadManagerSpeechWarmUp.h"
 #include "Dictation/HotkeyManager.h"
 #include "Dictation/InserterTakeDelivery.h"
+#include "Dictation/KeySpec.h"
 #include "Dictation/KeyboardLayout.h"
 #include "Dictation/ParakeetTakeTranscriber.h"
 #include "Dictation/PolishServiceAdapter.h"
+#include "Foundation/Logger.h"
 #include "Insertion/TextInsertionCoordinator.h"
 #include "Maker/GateClient.h"
 #include "Platform/Capture/AlsaMicrophoneCapture.h"
+#include "Platform/GlobalKeys/DisplaySession.h"
+#include "Platform/GlobalKeys/EvdevKeyDecoder.h"
+#include "Platform/GlobalKeys/EvdevKeyEventSource.h"
+#include "Platform/GlobalKeys/EvdevKeyboards.h"
+#include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
+#include "Platform/GlobalKeys/KeyObservationChoice.h"
+#include "Platform/Hotkeys/XInputKeyEventSource.h"
 #include "Polish/CpuLanguageModelRuntime.h"
 #include "Shell/SystemServices.h"
 #include "Speech/ParakeetTranscriber.h"
 
+#include <QDBusConnection>
+
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tessary {
 
@@ -41,7 +57,7 @@ struct DesktopServices::DictationSeams {
 DesktopServices::DesktopServices(Shared shared)
     : shared_(shared)
     , typing_(keyboard_, verifier_, shared.clock)
-    , keys_({}, keyboard_.sessionCount(), keyboard_.eventSourceDevice())
+    , keys_(makeKeySource())
     , permissions_(shared.audio, accessibility_, statusWatch_, desktopSettings_, shared.clock)
     , llmDownloads_(LLMDownloadManager::live(BuildInfo::compiled(), &shared.files))
     , cues_(cuePlayer_, shared.state)
@@ -95,8 +111,10 @@ ServicesEnvironment DesktopServices::environment()
             SegmentedArtifactDownload::live(), SpeechModelStatus::shared(), shared_.clock);
     };
     made.makeHotkeys = [this] {
-        return std::make_unique<HotkeyManager>(
-            HotkeyManager::Platform { keys_, suppressor_, *layout_, trust_ });
+        auto hotkeys = std::make_unique<HotkeyManager>(
+            HotkeyManager::Platform { *keys_, suppressor_, *layout_, trust_ });
+        hotkeys_ = hotkeys.get();
+        return hotkeys;
     };
     made.makeInserter
         = [this] { return std::make_shared<TextInsertionCoordinator>(verifier_, *paste_, typing_); };
@@ -107,6 +125,39 @@ ServicesEnvironment DesktopServices::environment()
     };
     made.makeDictation = [this](SystemServices& services) { return makeDictation(services); };
     return made;
+}
+
+std::optional<std::string> DesktopServices::keyObservationNote() const
+{
+    if (keyObservation_.path == platform::KeyObservationReport::Path::x11
+        && keyObservation_.dictationKeyEverywhere)
+        return std::nullopt;
+    return keyObservation_.summary;
+}
+
+std::unique_ptr<platform::KeyEventSource> DesktopServices::makeKeySource()
+{
+    using Path = platform::KeyObservationReport::Path;
+    const bool wayland = platform::DisplaySession::current() == platform::DisplaySession::Kind::wayland;
+    auto bus = QDBusConnection::sessionBus();
+    const bool portal = wayland && platform::GlobalShortcutsKeyEventSource::isOffered(bus);
+    auto keyboards = wayland && !portal ? platform::EvdevKeyboards::openReadable() : std::vector<int>();
+    keyObservation_ = platform::KeyObservationChoice::choose({ wayland, portal, !keyboards.empty() });
+    Logger("wordmere", "dictation").info("dictation key: {}", keyObservation_.summary);
+    switch (keyObservation_.path) {
+    case Path::globalShortcutsPortal:
+        return std::make_unique<platform::GlobalShortcutsKeyEventSource>(bus, [this] {
+            return (hotkeys_ ? hotkeys_->pushToTalk() : KeySpec::modifier(platform::ModifierFlags::function))
+                .stroke();
+        });
+    case Path::evdev:
+        return std::make_unique<platform::EvdevKeyEventSource>(
+            std::move(keyboards), platform::EvdevKeyDecoder::defaultLayout());
+    case Path::x11:
+        break;
+    }
+    return std::make_unique<platform::XInputKeyEventSource>(
+        std::string(), keyboard_.sessionCount(), keyboard_.eventSourceDevice());
 }
 
 std::unique_ptr<DictationCoordinator> DesktopServices::makeDictation(SystemServices& services)

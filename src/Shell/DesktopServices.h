@@ -14,9 +14,10 @@
 #include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
 #include "Platform/Clipboard/XInputClipboardKeyWatch.h"
 #include "Platform/Clipboard/XcbClipboard.h"
+#include "Platform/GlobalKeys/KeyObservationReport.h"
+#include "Platform/Hotkeys/KeyEventSource.h"
 #include "Platform/Hotkeys/X11InputTrustProbe.h"
 #include "Platform/Hotkeys/XGrabLockKeySuppressor.h"
-#include "Platform/Hotkeys/XInputKeyEventSource.h"
 #include "Platform/Hotkeys/XkbKeyboardLayoutSource.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 #include "Platform/Sound/QtCuePlayer.h"
@@ -28,11 +29,14 @@
 #include "Shell/ServicesEnvironment.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tessary {
 
 class GateClient;
+class HotkeyManager;
 class JSONFileStore;
 class LLMDownloadManager;
 class ReplacementStore;
@@ -68,6 +72,11 @@ public:
     ClipboardPasteInserter* pasteInserter() { return paste_.get(); }
     // The accessibility reads of the application in front.
     InsertionVerifier& verifier() { return verifier_; }
+    // The path the dictation key is observed through, chosen at start from the session.
+    const platform::KeyObservationReport& keyObservation() const { return keyObservation_; }
+    // The sentence the Settings show on the dictation key's path; none in an X11 session, where the X11
+    // display sees every key.
+    std::optional<std::string> keyObservationNote() const;
 
 private:
     class CuePlayback final : public SoundCuePlayer {
@@ -85,6 +94,7 @@ private:
     struct DictationSeams;
 
     std::unique_ptr<DictationCoordinator> makeDictation(SystemServices& services);
+    std::unique_ptr<platform::KeyEventSource> makeKeySource();
 
     Shared shared_;
     platform::AtspiAccessibilityClient accessibility_;
@@ -101,7 +111,10 @@ private:
     std::unique_ptr<ClipboardPasteInserter> paste_;
     std::unique_ptr<SelectionCopier> copier_;
     KeystrokeInserter typing_;
-    platform::XInputKeyEventSource keys_;
+    platform::KeyObservationReport keyObservation_;
+    std::unique_ptr<platform::KeyEventSource> keys_;
+    // The manager the dictation key's global shortcut stands for; null until made.
+    HotkeyManager* hotkeys_ = nullptr;
     platform::XGrabLockKeySuppressor suppressor_;
     // Shared with the process-wide layout cache, which letter hotkeys are resolved through.
     std::shared_ptr<platform::XkbKeyboardLayoutSource> layout_

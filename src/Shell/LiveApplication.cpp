@@ -247,7 +247,8 @@ LiveApplication::Graph::Graph(
     state.setFeedbackSender(FeedbackWindowController::sender(gate));
     quit.handleTerminationSignals();
     DictationPages::install(
-        mainWindow.pages(), captureEvents, [this] { return inputDeviceNames(inputDevices); });
+        mainWindow.pages(), captureEvents, [this] { return inputDeviceNames(inputDevices); },
+        [this] { return desktop.keyObservationNote(); });
     AdvancedPages::install(mainWindow.pages(),
         { settings, recordings, notifications, Paths::appDataDirectory(),
             AdvancedPages::desktopFolderOpener() });
