@@ -145,10 +145,9 @@ TEST_F(SelectionCopierIntegrationTest, CopiesTheEditorsSelectionAndLeavesTheUser
     auto owner = userCopies();
     auto copy = startCopy(context);
     ASSERT_FALSE(copy.isFinished());
-    const auto tokenCount = clipboard->changeCount();
-    ASSERT_TRUE(clipboard->text().value_or("").starts_with("tessary-selection-"));
-
-    testing::pumpUntil([&] { return clipboard->changeCount() != tokenCount; });
+    // The editor answers Ctrl+C in its own time, maybe before the copier's first wait began: the wait ends
+    // once the editor's copy has replaced the token.
+    testing::pumpUntil([&] { return clipboard->text() == std::optional<std::string>("brown"); });
     clock.advance(SelectionCopier::copyWaitStep);
     testing::pumpUntil([&] { return copy.isFinished(); });
 
