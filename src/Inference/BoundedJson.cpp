@@ -1,6 +1,7 @@
 #include "Inference/BoundedJson.h"
 
 #include "Inference/BoundedJsonError.h"
+#include "Inference/FileDescriptor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,27 +17,6 @@
 namespace tessary::inference::BoundedJson {
 
 namespace {
-
-class ReadDescriptor {
-public:
-    explicit ReadDescriptor(const std::filesystem::path& file)
-        // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
-        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
-    {
-    }
-    ~ReadDescriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ReadDescriptor(const ReadDescriptor&) = delete;
-    ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void failRead()
 {
@@ -93,7 +73,8 @@ nlohmann::json parse(std::string_view text, int maxDepth)
 
 nlohmann::json readFile(const std::filesystem::path& file, std::size_t maxBytes, int maxDepth)
 {
-    ReadDescriptor fd(file);
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         failRead();
     }

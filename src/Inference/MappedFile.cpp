@@ -1,5 +1,6 @@
 #include "Inference/MappedFile.h"
 
+#include "Inference/FileDescriptor.h"
 #include "Inference/ModelFileError.h"
 
 #include <cerrno>
@@ -13,25 +14,6 @@
 namespace tessary::inference {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 [[noreturn]] void fail(const std::filesystem::path& path, const char* step)
 {
