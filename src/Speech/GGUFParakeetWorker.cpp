@@ -54,6 +54,12 @@ Clock::Duration seconds(double value)
     return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(value));
 }
 
+// How long the take lasts when played: the share of the answer's deadline that grows with the take.
+Clock::Duration takeLength(std::size_t samples)
+{
+    return seconds(double(samples) / double(GGUFParakeetWorker::samplesPerSecond));
+}
+
 // The time left until the deadline as a poll wait: at least 1 ms, at most one slice.
 std::chrono::milliseconds pollWait(Clock::Duration left)
 {
@@ -267,7 +273,7 @@ Async<std::string> GGUFParakeetWorker::transcribeOnce(const std::vector<float>& 
     }
     discardStrayOutput();
     // The answer's deadline bounds the frame's write too, so a worker that stops reading cannot hang us.
-    auto deadline = clock_.now() + resultTimeout_;
+    auto deadline = clock_.now() + resultTimeout_ + takeLength(samples.size());
     co_await writeFrame(samples, deadline);
     auto message = co_await readResponse(deadline);
     auto ok = message.find("ok");

@@ -26,11 +26,12 @@ namespace tessary {
 
 // The client of the speech worker process: starts `tessary-gguf-worker` on the model file, waits for its
 // ready line, sends one frame of samples per transcription and reads one JSON line per answer under a
-// deadline, retries a failed transcription once with a fresh process, and stops it with a one-second grace.
-// An actor whose requests (prepare, transcribe, stop) take the process in turn, first come first served: a
-// request keeps it across its suspensions, so no other request writes a frame, reads an answer or replaces
-// the process meanwhile. Its waits on the worker's pipes are polls of at most 250 ms between checks of
-// cancellation and of the deadline, which is kept on the Clock.
+// deadline (the result time-out plus the take's own length, since the worker runs on the CPU and a ten-minute
+// take takes minutes), retries a failed transcription once with a fresh process, and stops it with a
+// one-second grace. An actor whose requests (prepare, transcribe, stop) take the process in turn, first come
+// first served: a request keeps it across its suspensions, so no other request writes a frame, reads an
+// answer or replaces the process meanwhile. Its waits on the worker's pipes are polls of at most 250 ms
+// between checks of cancellation and of the deadline, which is kept on the Clock.
 class GGUFParakeetWorker {
 public:
     class WorkerError : public std::runtime_error {
@@ -50,6 +51,7 @@ public:
     };
 
     static constexpr std::size_t maximumSamples = 9'600'000;
+    static constexpr std::size_t samplesPerSecond = 16'000;
     static constexpr const char* defaultModelFilename = "parakeet-v3-Q8_0.gguf";
     static constexpr const char* modelFolderName = "gguf-parakeet";
     static constexpr const char* executableName = "tessary-gguf-worker";

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
+#include <thread>
 
 namespace tessary {
 namespace {
@@ -96,9 +98,10 @@ TEST_F(GGUFParakeetWorkerTest, AStrayResultLineNeverBecomesTheNextTakesText)
 
 TEST_F(GGUFParakeetWorkerTest, ABufferedStrayLineDoesNotAnswerARequestPastItsDeadline)
 {
+    // No time-out and an empty frame, which adds no length of its own: the deadline has passed on arrival.
     auto worker = makeWorker({ "ready with-result", "text \"buffered\"" }, 90, 0);
     EXPECT_EQ(failureOf([&]() -> Async<std::string> {
-        co_return co_await worker->transcribe(std::vector<float>(1600, 0.0f));
+        co_return co_await worker->transcribe(std::vector<float>());
     }),
         Kind::timedOut);
     stop(*worker);
@@ -267,6 +270,37 @@ TEST_F(GGUFParakeetWorkerTest, CancellationStopsTheWorkerWithoutARetry)
     EXPECT_THROW(task.get(), CancellationError);
     EXPECT_FALSE(pidOf(*worker).has_value());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(announced), {}), 1) << "no second worker";
+}
+
+// A long take is given its own length on top of the result time-out: the worker needs minutes for ten
+// minutes.
+TEST_F(GGUFParakeetWorkerTest, TheAnswersDeadlineGrowsWithTheTake)
+{
+    auto received = folder.root() / "received";
+    auto worker = makeWorker({ "answer-delay-ms 600000", "received " + received.string() }, 90, 55);
+    run([&]() -> Async<void> { co_await worker->prepare(); });
+    const std::size_t tenSeconds = 10 * GGUFParakeetWorker::samplesPerSecond;
+    auto task = spawn(mainExecutor(), [&]() -> Async<std::string> {
+        co_return co_await worker->transcribe(std::vector<float>(tenSeconds, 0.0f));
+    });
+    // The frame is written after the deadline is set, so from here on the clock counts against it.
+    ASSERT_TRUE(testing::pumpUntil([&] { return std::filesystem::exists(received); }));
+    std::filesystem::remove(received);
+    clock.advance(60s);
+    std::this_thread::sleep_for(300ms);
+    testing::drainMainLoop();
+    EXPECT_FALSE(task.isFinished()) << "55 s plus the take's 10 s have not passed";
+    EXPECT_FALSE(std::filesystem::exists(received)) << "no retry yet";
+    clock.advance(6s);
+    EXPECT_TRUE(testing::pumpUntil([&] { return std::filesystem::exists(received); }))
+        << "the first attempt timed out at its deadline and the frame was resent";
+    testing::finishAdvancing(task, clock, 70s);
+    try {
+        task.get();
+        ADD_FAILURE() << "the transcription succeeded";
+    } catch (const GGUFParakeetWorker::WorkerError& error) {
+        EXPECT_EQ(error.kind(), Kind::timedOut);
+    }
 }
 
 TEST_F(GGUFParakeetWorkerTest, AWorkerThatStopsReadingTimesOutAtTheDeadline)

@@ -12,6 +12,7 @@
 //   ignore-sigterm MARKER   ignore SIGTERM, touching the marker file when it arrives
 //   stop-reading            after ready, never read the input again
 //   announce FOLDER         create FOLDER/<process id> once the script is read
+//   received MARKER         create the marker file whenever a frame has been read
 #include "Foundation/AtomicFile.h"
 #include "Worker/WorkerChannel.h"
 
@@ -188,6 +189,9 @@ int main(int argc, char** argv)
     }
     tessary::worker::WorkerChannel channel(STDIN_FILENO, STDOUT_FILENO);
     while (auto samples = channel.readFrame()) {
+        if (auto marker = value(script, "received"); !marker.empty()) {
+            tessary::AtomicFile::write(marker, "frame\n");
+        }
         if (shouldDie(script)) {
             return 3;
         }
