@@ -1,7 +1,7 @@
 // Delivery on a private desktop into windows that show no accessible field (xterm; st, a second terminal
-// without AT-SPI; a password prompt), through the inserters, checks and snapshot the application builds:
-// AT-SPI, the X11 workspace, the X clipboard and XTest. Each terminal runs a shell that reads its keyboard
-// raw and writes exactly the bytes it received to a file.
+// without AT-SPI; a password prompt) and into a GTK text field, through the inserters, checks and
+// snapshot the application builds: AT-SPI, the X11 workspace, the X clipboard and XTest. Each terminal runs
+// a shell that reads its keyboard raw and writes exactly the bytes it received to a file.
 #include "App/InsertMethod.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/Process.h"
@@ -9,7 +9,9 @@
 #include "Insertion/ClipboardPasteInserter.h"
 #include "Insertion/InsertionVerifier.h"
 #include "Insertion/KeystrokeInserter.h"
+#include "Insertion/ReadbackResult.h"
 #include "Insertion/SyntheticPasteKeyPoster.h"
+#include "Insertion/TargetSafety.h"
 #include "Insertion/TextInsertionCoordinator.h"
 #include "Insertion/TextInsertionError.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
@@ -120,6 +122,26 @@ protected:
             std::this_thread::sleep_for(50ms);
         }
         throw std::runtime_error("the window of pid " + std::to_string(pid) + " never came to the front");
+    }
+
+    // A GTK entry dialog; its field has the keyboard focus once the dialog is shown.
+    static std::unique_ptr<Process> gtkEntry(const std::string& title)
+    {
+        return std::make_unique<Process>(
+            std::vector<std::string> { "zenity", "--entry", "--title", title, "--text", "Where?" },
+            Process::Options {});
+    }
+
+    // Snapshots taken one after another, the main loop running in between, until one holds the field of
+    // `pid`.
+    AppContext contextWithFieldOf(std::int32_t pid)
+    {
+        AppContext context;
+        testing::pumpUntil([&] {
+            context = AppContext::current(verifier);
+            return context.processID == pid && context.focusSnapshot;
+        });
+        return context;
     }
 
     // Delivers through the coordinator, advancing the clock while the inserter sleeps between chunks.
@@ -240,6 +262,50 @@ TEST_F(WindowTargetDesktopTest, APasswordPromptWindowReceivesNothing)
     ASSERT_TRUE(marker.exit.succeeded()) << marker.errorOutput;
     EXPECT_EQ(prompt.received(), "x");
     expectUserClipboard();
+}
+
+TEST_F(WindowTargetDesktopTest, AGtkFieldIsPastedIntoAndReadBack)
+{
+    const std::string text = "Meet me at the station at six.";
+    auto zenity = gtkEntry("Tessary GTK field");
+    const AppContext context = contextWithFieldOf(zenity->pid());
+    ASSERT_TRUE(context.focusSnapshot) << "the GTK entry shows its focus through AT-SPI";
+    EXPECT_FALSE(context.windowTarget);
+
+    EXPECT_EQ(deliver(text, InsertMethod::paste, context), std::nullopt);
+    testing::pumpUntil([&] {
+        return verifier.readBackDelivery(context.focusSnapshot, text, 0) == ReadbackResult::delivered;
+    });
+    settlePaste();
+    EXPECT_TRUE(doubts.empty());
+    expectUserClipboard();
+
+    const auto confirm = Process::run({ "xdotool", "key", "Return" });
+    ASSERT_TRUE(confirm.exit.succeeded()) << confirm.errorOutput;
+    std::string printed;
+    testing::pumpUntil([&] { return zenity->readOutput(printed, 5ms) == Process::IOResult::closed; });
+    EXPECT_EQ(printed, text + "\n");
+}
+
+// A GTK application that has just started announces its objects and their states while the main loop
+// runs and while snapshots walk the desktop; neither may stall. A stall would hang the whole case.
+TEST_F(WindowTargetDesktopTest, SnapshotsGoOnWhileAGtkApplicationAnnouncesItself)
+{
+    // The snapshot of a first take has connected to the accessibility bus before the application starts.
+    AppContext::current(verifier);
+    auto zenity = gtkEntry("Tessary new GTK window");
+
+    // Only the main loop runs until the window manager puts the new window in front...
+    testing::pumpUntil([&] {
+        const auto front = workspace.frontmostApplication();
+        return front && front->processID == zenity->pid();
+    });
+    // ...then snapshots follow one another until one holds its field.
+    const AppContext context = contextWithFieldOf(zenity->pid());
+    ASSERT_TRUE(context.focusSnapshot);
+    EXPECT_EQ(context.focusSnapshot->processID, zenity->pid());
+    EXPECT_EQ(context.focusSnapshot->capturedSafety, TargetSafety::safe);
+    EXPECT_FALSE(context.windowTarget);
 }
 
 } // namespace

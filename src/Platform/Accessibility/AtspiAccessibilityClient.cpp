@@ -169,19 +169,18 @@ Ref<AtspiAccessible> childAt(AtspiAccessible* parent, gint index, CallError& err
     return Ref<AtspiAccessible>(atspi_accessible_get_child_at_index(parent, index, error.slot()));
 }
 
-// Caching is switched off for every application reached through the desktop: libatspi keeps its cache
-// current only through events, and a stale role, state or child list would misdirect every check.
+// No cache mask is ever set: libatspi answers reads from its cache only once a client sets one (or runs its
+// own event loop), and its cache follows the applications only through events, so a stale role, state or
+// child list would misdirect every check. A mask without states is worse: libatspi's handler of a newly
+// seen application's objects then asks that application for states from inside the dispatch of its
+// connection, and the nested dispatch deadlocks the thread, whether a walk or the main loop dispatched.
 Ref<AtspiAccessible> desktop()
 {
-    Ref<AtspiAccessible> root(atspi_get_desktop(0));
-    if (root) {
-        atspi_accessible_set_cache_mask(root.get(), ATSPI_CACHE_NONE);
-    }
-    return root;
+    return Ref<AtspiAccessible>(atspi_get_desktop(0));
 }
 
-// Walks the desktop's applications (caching off for each) and answers with the first one `answer` gives a
-// value for; `notFound` when none does.
+// Walks the desktop's applications and answers with the first one `answer` gives a value for; `notFound`
+// when none does.
 template <typename T, typename Answer>
 AccessibilityQuery<T> firstApplicationAnswer(
     Ref<AtspiAccessible> root, AccessibilityError notFound, Answer answer)
@@ -200,7 +199,6 @@ AccessibilityQuery<T> firstApplicationAnswer(
         if (!application) {
             continue;
         }
-        atspi_accessible_set_cache_mask(application.get(), ATSPI_CACHE_NONE);
         if (std::optional<T> value = answer(application)) {
             return Query::found(std::move(*value));
         }

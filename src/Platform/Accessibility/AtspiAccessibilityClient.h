@@ -8,7 +8,10 @@ namespace tessary::platform {
 // AT-SPI's character offsets (code points) are converted to UTF-16 units. An application's focused
 // element is the focused element of its active window, found by a bounded walk over that window. AT-SPI
 // has no subrole, protected-content flag, main window, text markers or per-process switch for text
-// accessibility: those read as none, and enabling manual accessibility does nothing.
+// accessibility: those read as none, and enabling manual accessibility does nothing. It stays on the main
+// thread: libatspi attaches every connection it opens, the ones to each application included, to the
+// default main context, which the Qt main loop dispatches, so a call from another thread would race
+// libatspi's own handlers.
 class AtspiAccessibilityClient final : public AccessibilityClient {
 public:
     AtspiAccessibilityClient();

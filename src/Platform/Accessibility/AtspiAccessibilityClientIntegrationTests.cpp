@@ -60,6 +60,18 @@ TEST_F(AtspiAccessibilityClientTest, ReadsTheFocusedLineEditWithUtf16Ranges)
     EXPECT_EQ(client->selectedText(field), "");
 }
 
+TEST_F(AtspiAccessibilityClientTest, AStateReadRightAfterAChangeIsTheNewOne)
+{
+    AccessibilityElement lineEdit = focus("lineEdit", accessibility_roles::text);
+    ASSERT_EQ(client->isFocused(lineEdit), true);
+
+    // No event of the change is handled before the read: the main loop does not run in between.
+    app->run("focus editor");
+    EXPECT_EQ(client->isFocused(lineEdit), false);
+    app->run("focus lineEdit");
+    EXPECT_EQ(client->isFocused(lineEdit), true);
+}
+
 TEST_F(AtspiAccessibilityClientTest, NamesTheWindowAndFrameOfTheFocusedField)
 {
     AccessibilityElement field = focus("lineEdit", accessibility_roles::text);
