@@ -21,16 +21,23 @@ namespace tessary::inference {
 // (PromptLookupDrafter) and runs the chosen token and the draft in one pass, which streams the weights once
 // for all of them. Row i of that pass's logits is what greedy decoding would see after draft token i, so
 // the drafts are kept as long as each equals the greedy choice of the row before it; the first greedy choice
-// that differs is kept too, and the cache positions of the drafts after it are dropped again. Since every
-// row of a pass is computed as a pass of that row alone would compute it, the tokens are those of plain
-// greedy decoding, token for token. `Model` is QwenModel, or a model with its config() and forward().
+// that differs is kept too, and the cache positions of the drafts after it are dropped again. The products
+// of the tiers' weights (quantised ones, and dense ones below 16 rows) compute each activation row on its
+// own, in the same order whatever the number of rows, so the tokens are those of plain greedy decoding,
+// token for token. `Model` is QwenModel, or a model with its config() and forward().
 template <typename Model = QwenModel> class DraftingTokenIterator {
 public:
+    // Three drafted tokens and the chosen one make the four activation rows that the products multiply with
+    // one pass over the weights: a fifth row costs a second pass, more than it gains on average
+    // (bench/PolishDecodingBenchmark.cpp measures a pass by its rows).
+    static constexpr std::size_t defaultLongestDraft = 3;
+
     // Throws std::invalid_argument for an empty input, a step below 1 or a token outside the vocabulary.
-    // A pass runs at most `longestDraft` drafted tokens after the chosen one.
+    // A pass runs at most `longestDraft` drafted tokens after the chosen one; below 15 every pass stays under
+    // the 16 rows from which dense weights are multiplied by other means.
     DraftingTokenIterator(std::shared_ptr<const Model> model, std::vector<KVCache> caches,
         std::span<const std::int32_t> input, int prefillStep, std::optional<int> maxTokens,
-        std::size_t longestDraft = 10)
+        std::size_t longestDraft = defaultLongestDraft)
         : m_model(std::move(model))
         , m_caches(std::move(caches))
         , m_maxTokens(maxTokens)

@@ -145,7 +145,8 @@ TEST_P(DraftedDecoding, GivesThePlainGreedyTokens)
     const auto inputs = draftTestInputs(24);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const int budget = std::vector<int> { 0, 1, 2, 7, 40, 40 }[i % 6];
-        const std::size_t longest = std::vector<std::size_t> { 10, 1, 4 }[i % 3];
+        const std::size_t longest
+            = std::vector<std::size_t> { DraftingTokenIterator<>::defaultLongestDraft, 1, 10 }[i % 3];
         const int step = i % 4 == 3 ? 5 : 512;
         SCOPED_TRACE("input " + std::to_string(i) + ", budget " + std::to_string(budget) + ", drafts of "
             + std::to_string(longest));
