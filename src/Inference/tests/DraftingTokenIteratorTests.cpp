@@ -142,11 +142,12 @@ TEST_P(DraftedDecoding, GivesThePlainGreedyTokens)
     std::int64_t accepted = 0;
     std::int64_t passes = 0;
     std::int64_t tokens = 0;
-    const auto inputs = draftTestInputs(24);
+    const auto inputs = draftTestInputs(30);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const int budget = std::vector<int> { 0, 1, 2, 7, 40, 40 }[i % 6];
+        // Five draft lengths against six budgets: every pairing comes up.
         const std::size_t longest
-            = std::vector<std::size_t> { DraftingTokenIterator<>::defaultLongestDraft, 1, 10 }[i % 3];
+            = std::vector<std::size_t> { DraftingTokenIterator<>::defaultLongestDraft, 1, 10, 2, 6 }[i % 5];
         const int step = i % 4 == 3 ? 5 : 512;
         SCOPED_TRACE("input " + std::to_string(i) + ", budget " + std::to_string(budget) + ", drafts of "
             + std::to_string(longest));
