@@ -143,6 +143,8 @@ void qwenBenchDecode(benchmark::State& state, const std::string& shape, Activati
     for (auto _ : state) {
         state.PauseTiming();
         QwenTokenIterator iterator(model, model->newCache(), qwenBenchPrompt(16), 512, std::nullopt);
+        // The first token comes from the prefill's logits; each one after it costs one forward pass.
+        benchmark::DoNotOptimize(iterator.next());
         const double before = qwenBenchProcessSeconds();
         state.ResumeTiming();
         for (int i = 0; i < 32; ++i)

@@ -4,6 +4,9 @@
 #include "Inference/KernelTable.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace tessary::inference {
 
@@ -47,6 +50,29 @@ void KVCache::read(std::int64_t begin, std::int64_t end, float* keys, float* val
             values += size;
         }
         blockStart = blockEnd;
+    }
+}
+
+void KVCache::truncate(std::int64_t length)
+{
+    length = std::max<std::int64_t>(length, 0);
+    while (m_length > length) {
+        const std::int64_t blockStart = m_length - m_blocks.back()->positions;
+        if (blockStart >= length) {
+            m_blocks.pop_back();
+            m_length = blockStart;
+            continue;
+        }
+        // The kept head of a shared block becomes a block of its own: a copy may still hold the whole one.
+        const std::size_t kept = std::size_t((length - blockStart) * rowSize());
+        auto head = std::make_shared<Block>();
+        head->positions = length - blockStart;
+        head->keys.assign(
+            m_blocks.back()->keys.begin(), m_blocks.back()->keys.begin() + std::ptrdiff_t(kept));
+        head->values.assign(
+            m_blocks.back()->values.begin(), m_blocks.back()->values.begin() + std::ptrdiff_t(kept));
+        m_blocks.back() = std::move(head);
+        m_length = length;
     }
 }
 

@@ -25,6 +25,9 @@ public:
     // long caches can be read back by several threads.
     void read(std::int64_t begin, std::int64_t end, float* keys, float* values) const;
 
+    // Drops every position from `length` on; a length at or beyond `length()` changes nothing.
+    void truncate(std::int64_t length);
+
     KVCache copy() const;
 
 private:

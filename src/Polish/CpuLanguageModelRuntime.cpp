@@ -1,11 +1,11 @@
 #include "Polish/CpuLanguageModelRuntime.h"
 
 #include "Inference/BpeTokenizer.h"
+#include "Inference/DraftingTokenIterator.h"
 #include "Inference/KVCache.h"
 #include "Inference/ModelFileError.h"
 #include "Inference/ModelJsonFile.h"
 #include "Inference/QwenModel.h"
-#include "Inference/QwenTokenIterator.h"
 #include "Inference/StreamingDetokenizer.h"
 #include "Polish/KVCache.h"
 #include "Polish/LanguageModel.h"
@@ -91,7 +91,7 @@ void cpuCheckParameters(const GenerateParameters& p)
 
 class CpuTokenIterator final : public TokenIterator {
 public:
-    explicit CpuTokenIterator(inference::QwenTokenIterator iterator)
+    explicit CpuTokenIterator(inference::DraftingTokenIterator<> iterator)
         : iterator_(std::move(iterator))
     {
     }
@@ -99,7 +99,7 @@ public:
     std::optional<TokenID> next() override { return iterator_.next(); }
 
 private:
-    inference::QwenTokenIterator iterator_;
+    inference::DraftingTokenIterator<> iterator_;
 };
 
 class CpuLanguageModel final : public LanguageModel {
@@ -137,7 +137,7 @@ public:
             own = model_->newCache();
         }
         return cpuOnCompute(compute_, [&]() -> std::unique_ptr<TokenIterator> {
-            return std::make_unique<CpuTokenIterator>(inference::QwenTokenIterator(
+            return std::make_unique<CpuTokenIterator>(inference::DraftingTokenIterator<>(
                 model_, std::move(own), input.ids, parameters.prefillStepSize, parameters.maxTokens));
         });
     }

@@ -11,10 +11,12 @@ namespace tessary {
 class TokenizerLoader;
 
 // The language-model runtime of the tier folders on the CPU: Qwen3 models from config.json and their
-// safetensors files, greedy decoding with an f16 key-value cache. The model work runs on one compute thread
-// of the runtime's own together with the inference thread pool, never on the application's executors: calls
-// from those wait for it. Generations stream complete UTF-8 text, check for cancellation between tokens and
-// end with a report of the tokens generated (the end token not counted), the seconds spent and the reason.
+// safetensors files, greedy decoding with an f16 key-value cache, several tokens per forward pass where
+// drafts from the prompt and the output so far hold (DraftingTokenIterator). The model work runs on one
+// compute thread of the runtime's own together with the inference thread pool, never on the application's
+// executors: calls from those wait for it. Generations stream complete UTF-8 text, check for cancellation
+// between tokens and end with a report of the tokens generated (the end token not counted), the seconds spent
+// and the reason.
 class CpuLanguageModelRuntime final : public LanguageModelRuntime {
 public:
     CpuLanguageModelRuntime();
