@@ -23,6 +23,8 @@
 #include "Insertion/TextInsertionCoordinator.h"
 #include "Maker/GateClient.h"
 #include "Platform/Capture/AlsaMicrophoneCapture.h"
+#include "Platform/Clipboard/WaylandClipboard.h"
+#include "Platform/Clipboard/XcbClipboard.h"
 #include "Platform/GlobalKeys/DisplaySession.h"
 #include "Platform/GlobalKeys/EvdevKeyDecoder.h"
 #include "Platform/GlobalKeys/EvdevKeyEventSource.h"
@@ -158,6 +160,18 @@ std::unique_ptr<platform::KeyEventSource> DesktopServices::makeKeySource()
     }
     return std::make_unique<platform::XInputKeyEventSource>(
         std::string(), keyboard_.sessionCount(), keyboard_.eventSourceDevice());
+}
+
+std::unique_ptr<platform::Clipboard> DesktopServices::makeClipboard()
+{
+    if (platform::DisplaySession::current() == platform::DisplaySession::Kind::wayland) {
+        if (auto clipboard = platform::WaylandClipboard::open()) {
+            Logger("wordmere", "clipboard").info("clipboard: the compositor's, through data-control");
+            return clipboard;
+        }
+        Logger("wordmere", "clipboard").info("clipboard: the X11 one, bridged by the compositor");
+    }
+    return platform::XcbClipboard::open();
 }
 
 std::unique_ptr<DictationCoordinator> DesktopServices::makeDictation(SystemServices& services)

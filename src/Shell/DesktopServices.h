@@ -12,8 +12,8 @@
 #include "Insertion/SyntheticPasteKeyPoster.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
 #include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
+#include "Platform/Clipboard/Clipboard.h"
 #include "Platform/Clipboard/XInputClipboardKeyWatch.h"
-#include "Platform/Clipboard/XcbClipboard.h"
 #include "Platform/GlobalKeys/KeyObservationReport.h"
 #include "Platform/Hotkeys/KeyEventSource.h"
 #include "Platform/Hotkeys/X11InputTrustProbe.h"
@@ -95,6 +95,8 @@ private:
 
     std::unique_ptr<DictationCoordinator> makeDictation(SystemServices& services);
     std::unique_ptr<platform::KeyEventSource> makeKeySource();
+    // The compositor's own clipboard in a Wayland session that offers it, the X11 one otherwise.
+    static std::unique_ptr<platform::Clipboard> makeClipboard();
 
     Shared shared_;
     platform::AtspiAccessibilityClient accessibility_;
@@ -106,7 +108,7 @@ private:
     AccessibilityTakeTargets targets_ { verifier_ };
     platform::XTestSyntheticKeyboard keyboard_;
     SyntheticPasteKeyPoster pasteKeys_ { keyboard_ };
-    std::unique_ptr<platform::XcbClipboard> clipboard_ = platform::XcbClipboard::open();
+    std::unique_ptr<platform::Clipboard> clipboard_ = makeClipboard();
     std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_ = platform::XInputClipboardKeyWatch::open();
     std::unique_ptr<ClipboardPasteInserter> paste_;
     std::unique_ptr<SelectionCopier> copier_;
