@@ -32,6 +32,7 @@
 #include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
 #include "Platform/GlobalKeys/KeyObservationChoice.h"
 #include "Platform/Hotkeys/XInputKeyEventSource.h"
+#include "Platform/Input/WaylandVirtualKeyboard.h"
 #include "Polish/CpuLanguageModelRuntime.h"
 #include "Shell/SystemServices.h"
 #include "Speech/ParakeetTranscriber.h"
@@ -58,7 +59,7 @@ struct DesktopServices::DictationSeams {
 
 DesktopServices::DesktopServices(Shared shared)
     : shared_(shared)
-    , typing_(keyboard_, verifier_, shared.clock)
+    , typing_(synthetic_, verifier_, shared.clock)
     , keys_(makeKeySource())
     , permissions_(shared.audio, accessibility_, statusWatch_, desktopSettings_, shared.clock)
     , llmDownloads_(LLMDownloadManager::live(BuildInfo::compiled(), &shared.files))
@@ -69,7 +70,8 @@ DesktopServices::DesktopServices(Shared shared)
     if (clipboard_) {
         paste_ = std::make_unique<ClipboardPasteInserter>(
             *clipboard_, keyWatch_.get(), pasteKeys_, verifier_, shared.clock);
-        copier_ = std::make_unique<SelectionCopier>(*clipboard_, *paste_, keyboard_, verifier_, shared.clock);
+        copier_
+            = std::make_unique<SelectionCopier>(*clipboard_, *paste_, synthetic_, verifier_, shared.clock);
     }
     cues_.prepare();
     KeyboardLayout::setSource(layout_);
@@ -172,6 +174,18 @@ std::unique_ptr<platform::Clipboard> DesktopServices::makeClipboard()
         Logger("wordmere", "clipboard").info("clipboard: the X11 one, bridged by the compositor");
     }
     return platform::XcbClipboard::open();
+}
+
+std::unique_ptr<platform::SyntheticKeyboard> DesktopServices::makeVirtualKeyboard()
+{
+    if (platform::DisplaySession::current() != platform::DisplaySession::Kind::wayland) {
+        return nullptr;
+    }
+    auto keyboard = platform::WaylandVirtualKeyboard::open();
+    Logger("wordmere", "insertion")
+        .info("synthetic keys: {}",
+            keyboard ? "the compositor's virtual keyboard" : "XTest, which reaches X11 windows only");
+    return keyboard;
 }
 
 std::unique_ptr<DictationCoordinator> DesktopServices::makeDictation(SystemServices& services)

@@ -19,6 +19,7 @@
 #include "Platform/Hotkeys/X11InputTrustProbe.h"
 #include "Platform/Hotkeys/XGrabLockKeySuppressor.h"
 #include "Platform/Hotkeys/XkbKeyboardLayoutSource.h"
+#include "Platform/Input/SyntheticKeyboard.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 #include "Platform/Sound/QtCuePlayer.h"
 #include "Platform/Speech/UnavailableSpeechRuntime.h"
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<platform::KeyEventSource> makeKeySource();
     // The compositor's own clipboard in a Wayland session that offers it, the X11 one otherwise.
     static std::unique_ptr<platform::Clipboard> makeClipboard();
+    // The compositor's virtual keyboard in a Wayland session that offers one; none otherwise.
+    static std::unique_ptr<platform::SyntheticKeyboard> makeVirtualKeyboard();
 
     Shared shared_;
     platform::AtspiAccessibilityClient accessibility_;
@@ -107,7 +110,11 @@ private:
     InsertionVerifier verifier_ { accessibility_, workspace_ };
     AccessibilityTakeTargets targets_ { verifier_ };
     platform::XTestSyntheticKeyboard keyboard_;
-    SyntheticPasteKeyPoster pasteKeys_ { keyboard_ };
+    std::unique_ptr<platform::SyntheticKeyboard> virtualKeyboard_ = makeVirtualKeyboard();
+    // Where the paste chord and typed text go: the virtual keyboard, which reaches every window, where there
+    // is one; XTest, which reaches X11 windows, otherwise.
+    platform::SyntheticKeyboard& synthetic_ = virtualKeyboard_ ? *virtualKeyboard_ : keyboard_;
+    SyntheticPasteKeyPoster pasteKeys_ { synthetic_ };
     std::unique_ptr<platform::Clipboard> clipboard_ = makeClipboard();
     std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_ = platform::XInputClipboardKeyWatch::open();
     std::unique_ptr<ClipboardPasteInserter> paste_;
