@@ -31,6 +31,7 @@
 #include "Platform/GlobalKeys/EvdevKeyboards.h"
 #include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
 #include "Platform/GlobalKeys/KeyObservationChoice.h"
+#include "Platform/GlobalKeys/RemoteDesktopKeyboard.h"
 #include "Platform/Hotkeys/XInputKeyEventSource.h"
 #include "Platform/Input/WaylandVirtualKeyboard.h"
 #include "Polish/CpuLanguageModelRuntime.h"
@@ -176,16 +177,25 @@ std::unique_ptr<platform::Clipboard> DesktopServices::makeClipboard()
     return platform::XcbClipboard::open();
 }
 
-std::unique_ptr<platform::SyntheticKeyboard> DesktopServices::makeVirtualKeyboard()
+std::unique_ptr<platform::SyntheticKeyboard> DesktopServices::makeWaylandKeyboard()
 {
     if (platform::DisplaySession::current() != platform::DisplaySession::Kind::wayland) {
         return nullptr;
     }
-    auto keyboard = platform::WaylandVirtualKeyboard::open();
-    Logger("wordmere", "insertion")
-        .info("synthetic keys: {}",
-            keyboard ? "the compositor's virtual keyboard" : "XTest, which reaches X11 windows only");
-    return keyboard;
+    const Logger log("wordmere", "insertion");
+    if (auto keyboard = platform::WaylandVirtualKeyboard::open()) {
+        log.info("synthetic keys: the compositor's virtual keyboard");
+        return keyboard;
+    }
+    auto bus = QDBusConnection::sessionBus();
+    if (platform::RemoteDesktopKeyboard::isOffered(bus)) {
+        log.info("synthetic keys: the remote desktop portal's keyboard");
+        auto keyboard = std::make_unique<platform::RemoteDesktopKeyboard>(bus);
+        keyboard->start();
+        return keyboard;
+    }
+    log.info("synthetic keys: XTest, which reaches X11 windows only");
+    return nullptr;
 }
 
 std::unique_ptr<DictationCoordinator> DesktopServices::makeDictation(SystemServices& services)

@@ -98,8 +98,9 @@ private:
     std::unique_ptr<platform::KeyEventSource> makeKeySource();
     // The compositor's own clipboard in a Wayland session that offers it, the X11 one otherwise.
     static std::unique_ptr<platform::Clipboard> makeClipboard();
-    // The compositor's virtual keyboard in a Wayland session that offers one; none otherwise.
-    static std::unique_ptr<platform::SyntheticKeyboard> makeVirtualKeyboard();
+    // In a Wayland session, the compositor's virtual keyboard where it offers one, else the RemoteDesktop
+    // portal's keyboard (started here, so the portal asks the user now); none otherwise.
+    static std::unique_ptr<platform::SyntheticKeyboard> makeWaylandKeyboard();
 
     Shared shared_;
     platform::AtspiAccessibilityClient accessibility_;
@@ -110,10 +111,10 @@ private:
     InsertionVerifier verifier_ { accessibility_, workspace_ };
     AccessibilityTakeTargets targets_ { verifier_ };
     platform::XTestSyntheticKeyboard keyboard_;
-    std::unique_ptr<platform::SyntheticKeyboard> virtualKeyboard_ = makeVirtualKeyboard();
-    // Where the paste chord and typed text go: the virtual keyboard, which reaches every window, where there
+    std::unique_ptr<platform::SyntheticKeyboard> waylandKeyboard_ = makeWaylandKeyboard();
+    // Where the paste chord and typed text go: the Wayland keyboard, which reaches every window, where there
     // is one; XTest, which reaches X11 windows, otherwise.
-    platform::SyntheticKeyboard& synthetic_ = virtualKeyboard_ ? *virtualKeyboard_ : keyboard_;
+    platform::SyntheticKeyboard& synthetic_ = waylandKeyboard_ ? *waylandKeyboard_ : keyboard_;
     SyntheticPasteKeyPoster pasteKeys_ { synthetic_ };
     std::unique_ptr<platform::Clipboard> clipboard_ = makeClipboard();
     std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_ = platform::XInputClipboardKeyWatch::open();
