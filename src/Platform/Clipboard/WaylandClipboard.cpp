@@ -94,6 +94,9 @@ std::int64_t WaylandClipboard::changeCount()
 ClipboardSnapshot WaylandClipboard::snapshot()
 {
     connection_->dispatchPending();
+    if (connection_->failed()) {
+        return {};
+    }
     if (owned_) {
         return owned_->item.contentFor(ownRequestor());
     }
@@ -114,6 +117,9 @@ ClipboardSnapshot WaylandClipboard::snapshot()
 std::int64_t WaylandClipboard::clear()
 {
     sweepWriters();
+    if (device_ == nullptr) {
+        return changeCount_;
+    }
     zwlr_data_control_device_v1_set_selection(device_, nullptr);
     dropOwned();
     connection_->roundtrip();
@@ -123,6 +129,11 @@ std::int64_t WaylandClipboard::clear()
 bool WaylandClipboard::write(ClipboardItem item)
 {
     sweepWriters();
+    connection_->dispatchPending();
+    if (device_ == nullptr || connection_->failed()) {
+        waylandClipboardLog().error("clipboard: the compositor's clipboard is gone");
+        return false;
+    }
     static const zwlr_data_control_source_v1_listener listener { .send = &requested,
         .cancelled = &cancelled };
     auto* source = zwlr_data_control_manager_v1_create_data_source(manager_);
@@ -137,7 +148,7 @@ bool WaylandClipboard::write(ClipboardItem item)
             }
         }
     }
-    dropOwned();
+    // A source of ours the new one replaces is told so (cancelled) and destroyed then.
     owned_ = Owned { std::move(item), source };
     zwlr_data_control_device_v1_set_selection(device_, source);
     if (!connection_->roundtrip() || !owned_ || owned_->source != source) {
@@ -160,6 +171,9 @@ std::optional<std::string> WaylandClipboard::text()
 std::optional<std::string> WaylandClipboard::data(const std::string& type)
 {
     connection_->dispatchPending();
+    if (connection_->failed()) {
+        return std::nullopt;
+    }
     if (owned_) {
         auto representation = answer(type, ownRequestor());
         return representation ? std::optional(std::move(representation->data)) : std::nullopt;
@@ -207,7 +221,7 @@ void WaylandClipboard::select(zwlr_data_control_offer_v1* offer)
 
 void WaylandClipboard::finished(void* data, zwlr_data_control_device_v1* device)
 {
-    // The seat went away: the device is dead, and the clipboard reads as empty from now on.
+    // The seat went away: the device is dead, and the clipboard can no longer be written.
     auto* self = static_cast<WaylandClipboard*>(data);
     zwlr_data_control_device_v1_destroy(device);
     self->device_ = nullptr;

@@ -23,7 +23,8 @@ namespace tessary::platform {
 // so that it is read and written whichever window has the focus. Every selection the compositor reports is
 // counted as a change; our content is served from the main loop through the pipes readers hand us. The
 // protocol names no reader, so requestors other than ourselves are unknown. Reads wait for the owner a
-// bounded time for each piece of data.
+// bounded time for each piece of data. Once the compositor connection failed, the clipboard reads as empty
+// and cannot be written.
 class WaylandClipboard final : public Clipboard {
 public:
     // None when no compositor answers or it offers no data-control or no seat.

@@ -204,5 +204,26 @@ TEST_F(WaylandClipboardIntegrationTests, ChangeCountFollowsEveryOwnerChange)
         << "our content is dropped once another client owns the clipboard";
 }
 
+TEST_F(WaylandClipboardIntegrationTests, AClipboardWhoseCompositorWentAwayFailsPlainly)
+{
+    auto compositor = std::make_unique<testing::TestWaylandSession>();
+    auto orphan = WaylandClipboard::open();
+    ASSERT_NE(orphan, nullptr);
+    ClipboardItem item;
+    item.setData("text/plain", "before");
+    ASSERT_TRUE(orphan->write(std::move(item)));
+
+    compositor.reset();
+    ClipboardItem later;
+    later.setData("text/plain", "after");
+    EXPECT_FALSE(orphan->write(std::move(later)));
+    EXPECT_EQ(orphan->data("image/png"), std::nullopt);
+    orphan->clear();
+    EXPECT_TRUE(orphan->snapshot().isEmpty());
+    testing::drainMainLoop();
+
+    EXPECT_EQ(clipboard_->text(), std::nullopt) << "the suite's compositor is another";
+}
+
 } // namespace
 } // namespace tessary::platform

@@ -93,8 +93,14 @@ void WaylandConnection::flush()
 
 void WaylandConnection::dispatchPending()
 {
+    if (failed()) {
+        return;
+    }
     while (wl_display_prepare_read(display_) != 0) {
-        wl_display_dispatch_pending(display_);
+        if (wl_display_dispatch_pending(display_) < 0) {
+            stopWatching();
+            return;
+        }
     }
     wl_display_flush(display_);
     pollfd readable { wl_display_get_fd(display_), POLLIN, 0 };
@@ -104,6 +110,18 @@ void WaylandConnection::dispatchPending()
         wl_display_cancel_read(display_);
     }
     wl_display_dispatch_pending(display_);
+    if (failed()) {
+        stopWatching();
+    }
+}
+
+void WaylandConnection::stopWatching()
+{
+    // A closed socket stays readable: watching it would wake the main loop for nothing, forever.
+    if (notifier_ && notifier_->isEnabled()) {
+        notifier_->setEnabled(false);
+        Logger("wordmere", "wayland").error("wayland: the connection to the compositor failed");
+    }
 }
 
 bool WaylandConnection::failed() const

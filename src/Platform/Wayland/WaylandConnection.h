@@ -41,7 +41,8 @@ public:
     bool roundtrip();
     // Sends the requests made so far.
     void flush();
-    // Dispatches every event already received or readable now, without waiting.
+    // Dispatches every event already received or readable now, without waiting; stops watching the socket
+    // once the connection failed.
     void dispatchPending();
     // Whether the compositor closed the connection or reported a protocol error.
     bool failed() const;
@@ -60,6 +61,7 @@ private:
     static void withdraw(void* data, wl_registry* registry, std::uint32_t name);
 
     const Global* find(std::string_view interface) const;
+    void stopWatching();
     void* bindGlobal(const wl_interface& interface, std::uint32_t maximumVersion);
 
     wl_display* display_;
