@@ -37,6 +37,7 @@ public:
     bool write(ClipboardItem item) override;
     std::optional<std::string> text() override;
     std::optional<std::string> data(const std::string& type) override;
+    bool namesRequestors() const override { return false; }
 
 private:
     struct Owned {
