@@ -102,7 +102,8 @@ TEST_F(RemoteDesktopKeyboardTest, ADismissedDialogLeavesTheKeyboardUnavailable)
     portal_->setStartResponse(PortalRequest::cancelled);
     ASSERT_TRUE(startUntil(KeyboardState::failed));
     EXPECT_FALSE(keyboard().isAvailable());
-    EXPECT_EQ(portal_->closedSessions(), QStringList { session() }) << "the half-made session is closed";
+    EXPECT_TRUE(pumpUntil([&] { return portal_->closedSessions() == QStringList { session() }; }))
+        << "the half-made session is closed";
     try {
         keyboard().openSession();
         FAIL() << "a session opened without the portal's keyboard";
