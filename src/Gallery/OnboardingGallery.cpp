@@ -18,6 +18,7 @@
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Appearance/FakeAppearance.h"
 #include "Platform/Audio/FakeAudioPlatform.h"
+#include "Platform/GlobalKeys/KeyObservationReport.h"
 #include "Platform/Workspace/FakeDesktopSettings.h"
 #include "Theme/Theme.h"
 
@@ -100,7 +101,8 @@ void paintOnboardingModels(QPainter& painter, QSize size, OnboardingGalleryFlow:
     flow.paint(painter, size, OnboardingStep::models);
 }
 
-void paintOnboardingPermissions(QPainter& painter, QSize size, LaunchPermissionsStep::Rung rung)
+void paintOnboardingPermissions(QPainter& painter, QSize size, LaunchPermissionsStep::Rung rung,
+    std::optional<std::string> keyNote = std::nullopt)
 {
     using Rung = LaunchPermissionsStep::Rung;
     using platform::MicrophoneAuthorization;
@@ -110,6 +112,7 @@ void paintOnboardingPermissions(QPainter& painter, QSize size, LaunchPermissions
                                                     : MicrophoneAuthorization::authorized;
     flow.trusted = rung == Rung::next;
     flow.defaults.set(OnboardingPermissions::promptedKey, rung == Rung::openAccessibilitySettings);
+    flow.permissions->setKeyObservationNote(std::move(keyNote));
     flow.permissions->refresh();
     flow.paint(painter, size, OnboardingStep::permissions);
 }
@@ -189,6 +192,11 @@ void OnboardingGallery::addItems(Gallery& gallery)
                          paintOnboardingPermissions(painter, window, rung);
                      } });
     }
+    gallery.add(
+        { "onboarding-permissions-wayland-no-key-path", window, [window](QPainter& painter) {
+             paintOnboardingPermissions(painter, window, Rung::next,
+                 platform::KeyObservationReport::of(platform::KeyObservationReport::Path::x11, true).summary);
+         } });
     gallery.add({ "onboarding-finish", window,
         [window](QPainter& painter) { paintOnboardingFlow(painter, window, OnboardingStep::done); } });
     gallery.add({ "onboarding-root-tryit", window,

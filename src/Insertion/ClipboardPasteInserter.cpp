@@ -207,7 +207,10 @@ bool ClipboardPasteInserter::finishActiveTransaction()
     if (!receipt.settled) {
         receipt.settled = true;
         receipt.cleanupConfirmed = restored;
-        receipt.clipboardWasRead = readState;
+        // A clipboard that names no reader cannot tell whether the target read it.
+        if (clipboard_.namesRequestors()) {
+            receipt.clipboardWasRead = readState;
+        }
     }
     stopObservingClipboardKeys();
     keys_.finishPaste();
@@ -303,7 +306,10 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
             (*self)->finishActiveTransaction();
         }
     };
-    bindings.clipboardReadAt = [provider] { return provider->readAt(); };
+    // Without named readers the target's read is never seen: the field's read-back alone judges.
+    if (clipboard_.namesRequestors()) {
+        bindings.clipboardReadAt = [provider] { return provider->readAt(); };
+    }
     bindings.now = [clock] { return clock->now(); };
     bindings.pause = [clock](std::chrono::nanoseconds duration) -> Async<void> {
         try {

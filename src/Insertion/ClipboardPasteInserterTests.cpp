@@ -229,6 +229,32 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PasteTransactionTests,
             .expectedSettleLine = "clipboard settled restored=false newerUserCopy=false receiptRead=false" }),
     [](const auto& info) { return info.param.name; });
 
+TEST(ClipboardPasteInserterTests, WithoutNamedReadersTheFieldsReadBackAloneJudgesTheDelivery)
+{
+    const struct {
+        const char* name;
+        ReadbackResult field;
+        bool expectDoubt;
+    } cases[] = {
+        { "the field shows the text", ReadbackResult::delivered, false },
+        { "the read-back proves nothing", ReadbackResult::inconclusive, false },
+        { "the field stays unchanged", ReadbackResult::unchanged, true },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        PasteWorld world;
+        world.clipboard.namingRequestors = false;
+        world.target->readback = entry.field;
+        world.pasteNow("hello");
+        EXPECT_EQ(world.clipboard.requestText(ClipboardRequestor {}), "hello") << "an unnamed reader";
+        world.runObservationsOut();
+
+        EXPECT_EQ(world.doubts,
+            entry.expectDoubt ? std::vector<std::string> { "hello" } : std::vector<std::string> {});
+        EXPECT_EQ(world.clipboard.snapshot(), userClipboard);
+    }
+}
+
 TEST(ClipboardPasteInserterTests, TheTransactionSettlesOnceTheTargetHasBeenQuietAfterItsRead)
 {
     PasteWorld world;

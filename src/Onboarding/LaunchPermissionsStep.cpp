@@ -4,7 +4,10 @@
 #include "Onboarding/LaunchFooter.h"
 #include "Onboarding/LaunchPermissionCard.h"
 #include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingWrappedText.h"
 #include "Onboarding/StepHeader.h"
+#include "Theme/Theme.h"
+#include "Theme/Typography.h"
 
 #include <QVBoxLayout>
 
@@ -38,6 +41,12 @@ LaunchPermissionsStep::LaunchPermissionsStep(
     cards->addWidget(microphone_);
     cards->addWidget(accessibility_);
     layout->addLayout(cards);
+    if (const auto& note = permissions.keyObservationNote()) {
+        keyNote_ = new OnboardingWrappedText(QString::fromStdString(*note),
+            { Typography::font(Typography::Family::inter, 12), Theme::ink() }, this);
+        layout->addSpacing(16);
+        layout->addWidget(keyNote_);
+    }
     layout->addStretch(1);
     layout->addWidget(footer_);
     for (auto signal : { &OnboardingPermissions::micGrantedChanged, &OnboardingPermissions::micStatusChanged,

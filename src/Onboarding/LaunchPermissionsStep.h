@@ -14,10 +14,12 @@ class FrameTicker;
 class LaunchFooter;
 class LaunchPermissionCard;
 class OnboardingModel;
+class OnboardingWrappedText;
 
 // The setup page of the permissions step: a card each for the microphone and input trust, and one button
 // that climbs a ladder (ask for the microphone or open its settings, ask for trust or open its settings,
-// then Next). It polls the permissions while shown and never moves on by itself.
+// then Next). Under the cards, the sentence on how the dictation key is seen, when the permissions carry one.
+// It polls the permissions while shown and never moves on by itself.
 class LaunchPermissionsStep final : public KitContainer {
     Q_OBJECT
 
@@ -44,6 +46,8 @@ public:
     LaunchPermissionCard* microphoneCard() const { return microphone_; }
     LaunchPermissionCard* accessibilityCard() const { return accessibility_; }
     LaunchFooter* footer() const { return footer_; }
+    // The dictation key's sentence; null when there is none.
+    OnboardingWrappedText* keyNote() const { return keyNote_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +61,7 @@ private:
     OnboardingPermissions& permissions_;
     LaunchPermissionCard* microphone_;
     LaunchPermissionCard* accessibility_;
+    OnboardingWrappedText* keyNote_ = nullptr;
     LaunchFooter* footer_;
     // This page started the polling and has not stopped it: a page deleted later, once hidden, leaves
     // the polling of whatever came after it alone.

@@ -3,12 +3,14 @@
 #include "Onboarding/LaunchPageFixture.h"
 #include "Onboarding/LaunchPermissionCard.h"
 #include "Onboarding/LaunchPermissionsStep.h"
+#include "Onboarding/OnboardingWrappedText.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace tessary {
 namespace {
@@ -189,6 +191,20 @@ TEST_F(LaunchPermissionsStepTest, AHiddenPageDeletedLaterLeavesTheNextPagesPolli
     pagePermissions->startPolling();
     delete step;
     EXPECT_TRUE(pagePermissions->isPolling());
+}
+
+TEST_F(LaunchPermissionsStepTest, TheDictationKeysSentenceShowsUnderTheCardsOnlyWhenThereIsOne)
+{
+    EXPECT_EQ(page()->keyNote(), nullptr) << "an X11 session has no sentence";
+
+    const std::string note = "The dictation key works only while an X11 window is in front: run \"sudo "
+                             "usermod -aG input $USER\" and log in again.";
+    pagePermissions->setKeyObservationNote(note);
+    auto* step = page();
+    ASSERT_NE(step->keyNote(), nullptr);
+    EXPECT_EQ(step->keyNote()->text().toStdString(), note);
+    EXPECT_TRUE(step->keyNote()->isVisibleTo(step));
+    EXPECT_GT(step->keyNote()->geometry().top(), step->accessibilityCard()->geometry().bottom());
 }
 
 } // namespace

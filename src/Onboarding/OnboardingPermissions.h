@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace tessary {
 
@@ -72,6 +74,9 @@ public:
     bool axRequested() const { return axRequested_; }
     std::optional<bool> testGranted() const { return testGranted_; }
     bool isPolling() const { return polling_.isValid(); }
+    // The sentence on the path the dictation key is seen through; none where every key is seen.
+    const std::optional<std::string>& keyObservationNote() const { return keyObservationNote_; }
+    void setKeyObservationNote(std::optional<std::string> note) { keyObservationNote_ = std::move(note); }
     bool observesActivation() const { return static_cast<bool>(activationObserver_); }
 
     // Re-reads everything.
@@ -107,6 +112,7 @@ private:
     bool accessibilityGranted_ = false;
     MicrophoneStatus micStatus_ = MicrophoneStatus::notDetermined;
     bool axRequested_ = false;
+    std::optional<std::string> keyObservationNote_;
     Task<void> polling_;
     std::uint64_t pollingGeneration_ = 0;
     QMetaObject::Connection activationObserver_;

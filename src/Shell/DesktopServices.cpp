@@ -23,13 +23,17 @@
 #include "Insertion/TextInsertionCoordinator.h"
 #include "Maker/GateClient.h"
 #include "Platform/Capture/AlsaMicrophoneCapture.h"
+#include "Platform/Clipboard/WaylandClipboard.h"
+#include "Platform/Clipboard/XcbClipboard.h"
 #include "Platform/GlobalKeys/DisplaySession.h"
 #include "Platform/GlobalKeys/EvdevKeyDecoder.h"
 #include "Platform/GlobalKeys/EvdevKeyEventSource.h"
 #include "Platform/GlobalKeys/EvdevKeyboards.h"
 #include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
 #include "Platform/GlobalKeys/KeyObservationChoice.h"
+#include "Platform/GlobalKeys/RemoteDesktopKeyboard.h"
 #include "Platform/Hotkeys/XInputKeyEventSource.h"
+#include "Platform/Input/WaylandVirtualKeyboard.h"
 #include "Polish/CpuLanguageModelRuntime.h"
 #include "Shell/SystemServices.h"
 #include "Speech/ParakeetTranscriber.h"
@@ -56,7 +60,7 @@ struct DesktopServices::DictationSeams {
 
 DesktopServices::DesktopServices(Shared shared)
     : shared_(shared)
-    , typing_(keyboard_, verifier_, shared.clock)
+    , typing_(synthetic_, verifier_, shared.clock)
     , keys_(makeKeySource())
     , permissions_(shared.audio, accessibility_, statusWatch_, desktopSettings_, shared.clock)
     , llmDownloads_(LLMDownloadManager::live(BuildInfo::compiled(), &shared.files))
@@ -67,7 +71,8 @@ DesktopServices::DesktopServices(Shared shared)
     if (clipboard_) {
         paste_ = std::make_unique<ClipboardPasteInserter>(
             *clipboard_, keyWatch_.get(), pasteKeys_, verifier_, shared.clock);
-        copier_ = std::make_unique<SelectionCopier>(*clipboard_, *paste_, keyboard_, verifier_, shared.clock);
+        copier_
+            = std::make_unique<SelectionCopier>(*clipboard_, *paste_, synthetic_, verifier_, shared.clock);
     }
     cues_.prepare();
     KeyboardLayout::setSource(layout_);
@@ -158,6 +163,39 @@ std::unique_ptr<platform::KeyEventSource> DesktopServices::makeKeySource()
     }
     return std::make_unique<platform::XInputKeyEventSource>(
         std::string(), keyboard_.sessionCount(), keyboard_.eventSourceDevice());
+}
+
+std::unique_ptr<platform::Clipboard> DesktopServices::makeClipboard()
+{
+    if (platform::DisplaySession::current() == platform::DisplaySession::Kind::wayland) {
+        if (auto clipboard = platform::WaylandClipboard::open()) {
+            Logger("wordmere", "clipboard").info("clipboard: the compositor's, through data-control");
+            return clipboard;
+        }
+        Logger("wordmere", "clipboard").info("clipboard: the X11 one, bridged by the compositor");
+    }
+    return platform::XcbClipboard::open();
+}
+
+std::unique_ptr<platform::SyntheticKeyboard> DesktopServices::makeWaylandKeyboard()
+{
+    if (platform::DisplaySession::current() != platform::DisplaySession::Kind::wayland) {
+        return nullptr;
+    }
+    const Logger log("wordmere", "insertion");
+    if (auto keyboard = platform::WaylandVirtualKeyboard::open()) {
+        log.info("synthetic keys: the compositor's virtual keyboard");
+        return keyboard;
+    }
+    auto bus = QDBusConnection::sessionBus();
+    if (platform::RemoteDesktopKeyboard::isOffered(bus)) {
+        log.info("synthetic keys: the remote desktop portal's keyboard");
+        auto keyboard = std::make_unique<platform::RemoteDesktopKeyboard>(bus);
+        keyboard->start();
+        return keyboard;
+    }
+    log.info("synthetic keys: XTest, which reaches X11 windows only");
+    return nullptr;
 }
 
 std::unique_ptr<DictationCoordinator> DesktopServices::makeDictation(SystemServices& services)

@@ -12,13 +12,14 @@
 #include "Insertion/SyntheticPasteKeyPoster.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
 #include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
+#include "Platform/Clipboard/Clipboard.h"
 #include "Platform/Clipboard/XInputClipboardKeyWatch.h"
-#include "Platform/Clipboard/XcbClipboard.h"
 #include "Platform/GlobalKeys/KeyObservationReport.h"
 #include "Platform/Hotkeys/KeyEventSource.h"
 #include "Platform/Hotkeys/X11InputTrustProbe.h"
 #include "Platform/Hotkeys/XGrabLockKeySuppressor.h"
 #include "Platform/Hotkeys/XkbKeyboardLayoutSource.h"
+#include "Platform/Input/SyntheticKeyboard.h"
 #include "Platform/Input/XTestSyntheticKeyboard.h"
 #include "Platform/Sound/QtCuePlayer.h"
 #include "Platform/Speech/UnavailableSpeechRuntime.h"
@@ -95,6 +96,11 @@ private:
 
     std::unique_ptr<DictationCoordinator> makeDictation(SystemServices& services);
     std::unique_ptr<platform::KeyEventSource> makeKeySource();
+    // The compositor's own clipboard in a Wayland session that offers it, the X11 one otherwise.
+    static std::unique_ptr<platform::Clipboard> makeClipboard();
+    // In a Wayland session, the compositor's virtual keyboard where it offers one, else the RemoteDesktop
+    // portal's keyboard (started here, so the portal asks the user now); none otherwise.
+    static std::unique_ptr<platform::SyntheticKeyboard> makeWaylandKeyboard();
 
     Shared shared_;
     platform::AtspiAccessibilityClient accessibility_;
@@ -105,8 +111,12 @@ private:
     InsertionVerifier verifier_ { accessibility_, workspace_ };
     AccessibilityTakeTargets targets_ { verifier_ };
     platform::XTestSyntheticKeyboard keyboard_;
-    SyntheticPasteKeyPoster pasteKeys_ { keyboard_ };
-    std::unique_ptr<platform::XcbClipboard> clipboard_ = platform::XcbClipboard::open();
+    std::unique_ptr<platform::SyntheticKeyboard> waylandKeyboard_ = makeWaylandKeyboard();
+    // Where the paste chord and typed text go: the Wayland keyboard, which reaches every window, where there
+    // is one; XTest, which reaches X11 windows, otherwise.
+    platform::SyntheticKeyboard& synthetic_ = waylandKeyboard_ ? *waylandKeyboard_ : keyboard_;
+    SyntheticPasteKeyPoster pasteKeys_ { synthetic_ };
+    std::unique_ptr<platform::Clipboard> clipboard_ = makeClipboard();
     std::unique_ptr<platform::XInputClipboardKeyWatch> keyWatch_ = platform::XInputClipboardKeyWatch::open();
     std::unique_ptr<ClipboardPasteInserter> paste_;
     std::unique_ptr<SelectionCopier> copier_;

@@ -126,6 +126,8 @@ struct SetupDesktop {
     VocabStore& vocabulary;
     ReplacementStore& replacements;
     AudioExtractor& extractor;
+    // The permissions step's sentence on how the dictation key is seen; none in an X11 session.
+    std::optional<std::string> keyObservationNote;
 };
 
 OnboardingWindowController::Services setupServices(AppState& state, OnboardingStatus& onboarding,
@@ -140,8 +142,10 @@ OnboardingWindowController::Services setupServices(AppState& state, OnboardingSt
         .pill = pill.setupHooks(state),
         .makePermissions =
             [desktop, &defaults, &clock] {
-                return std::make_unique<OnboardingPermissions>(OnboardingPermissions::Services {
+                auto permissions = std::make_unique<OnboardingPermissions>(OnboardingPermissions::Services {
                     desktop.audio, desktop.accessibility, desktop.settings, defaults, clock });
+                permissions->setKeyObservationNote(desktop.keyObservationNote);
+                return permissions;
             },
         .probes =
             [&services] {
@@ -283,7 +287,8 @@ LiveApplication::Front::Front(Graph& graph)
     , requester(graph.settings, graph.notifications)
     , setup(setupServices(graph.state, graph.onboarding, graph.services, *graph.pill,
           { graph.audio, graph.desktop.accessibility(), graph.desktopSettings, graph.appearance,
-              graph.vocabulary, graph.replacements, graph.mainWindow.extractor() }))
+              graph.vocabulary, graph.replacements, graph.mainWindow.extractor(),
+              graph.desktop.keyObservationNote() }))
     , setupEngine(LiveOnboardingEngine::make(graph.services,
           { [gate = graph.gate] { return gate.fetchRemoteManifest(); }, segments, graph.replacements,
               graph.audio }))

@@ -4,6 +4,8 @@
 //   text WIDGET TEXT             replaces WIDGET's text ("\n" is a line break)
 //   select WIDGET START LENGTH   selects LENGTH UTF-16 units from START (LENGTH 0 puts the caret there)
 //   value WIDGET                 answers "value TEXT" with WIDGET's text, spelt as `text` takes it
+//   active WIDGET                answers "active yes" when the window has the keyboard and WIDGET its focus,
+//                                else "active no"
 // WIDGET is lineEdit, passwordField, editor, terminal or copyRefusingEditor. Other commands answer "ok" or
 // "error: <reason>". It prints "ready" once its window is shown and quits when standard input closes.
 #include "TerminalViewAccessible.h"

@@ -81,6 +81,10 @@ QString TestWindow::run(const QString& command)
     if (verb == u"value") {
         return QStringLiteral("value ") + escaped(textOf(widget));
     }
+    if (verb == u"active") {
+        return isActiveWindow() && widget->hasFocus() ? QStringLiteral("active yes")
+                                                      : QStringLiteral("active no");
+    }
     if (verb == u"select") {
         bool startValid = false;
         bool lengthValid = false;

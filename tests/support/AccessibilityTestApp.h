@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessary::testing {
@@ -23,11 +24,18 @@ class AccessibilityTestApp {
 public:
     explicit AccessibilityTestApp(
         const TestDesktop& desktop, std::map<std::string, std::string> extraEnvironment = {})
+        : AccessibilityTestApp(desktop.environment(), "xcb", std::move(extraEnvironment))
+    {
+    }
+
+    // The application on another display, such as a Wayland compositor (`platform` "wayland").
+    AccessibilityTestApp(std::map<std::string, std::string> environment, const std::string& platform,
+        std::map<std::string, std::string> extraEnvironment = {})
     {
         Process::Options options;
         options.input = Process::Stream::pipe;
-        options.environment = desktop.environment();
-        options.environment["QT_QPA_PLATFORM"] = "xcb";
+        options.environment = std::move(environment);
+        options.environment["QT_QPA_PLATFORM"] = platform;
         options.environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
         options.environment.merge(extraEnvironment);
         process_ = std::make_unique<Process>(std::vector<std::string> { std::string(TESSARY_BINARY_DIR)

@@ -27,6 +27,10 @@ public:
     // The current content's data for one type, when it offers that type.
     virtual std::optional<std::string> data(const std::string& type) = 0;
 
+    // Whether reads of the application's content name the reading process (ClipboardRequestor::processID);
+    // where the desktop cannot tell, every reader but the application itself is unnamed.
+    virtual bool namesRequestors() const { return true; }
+
     // Empties the clipboard and, unless the snapshot is empty, puts the snapshot's content back.
     void restore(const ClipboardSnapshot& snapshot);
 };

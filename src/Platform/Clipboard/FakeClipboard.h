@@ -22,6 +22,10 @@ public:
     void copyFromOtherApplication(ClipboardSnapshot content);
     // Another process asks for the plain text, as a paste does; none when there is no text.
     std::optional<std::string> requestText(const ClipboardRequestor& requestor);
+    bool namesRequestors() const override { return namingRequestors; }
+    // Whether reads name their requestor, as on X11; false plays a Wayland compositor's clipboard.
+    bool namingRequestors = true;
+
     // Makes the next `count` writes fail.
     void failNextWrites(int count) { failingWrites_ = count; }
 

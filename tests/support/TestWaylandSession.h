@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Foundation/Process.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessary::testing {
+
+// A private headless Wayland compositor for one test suite (scripts/wayland-test-env). The program's
+// environment points at it while it lives and is put back afterwards. Needs the TESSARY_SOURCE_DIR definition
+// that test programs are built with.
+class TestWaylandSession {
+public:
+    // Whether a compositor the session can run is installed; tests skip with this message when not.
+    static bool available() { return Process::run({ script(), "available" }).exit.succeeded(); }
+    static constexpr const char* unavailableMessage
+        = "no headless Wayland compositor is installed (apt-get install sway)";
+
+    TestWaylandSession()
+        : folder_(makeFolder())
+    {
+        auto result = Process::run({ script(), "start", state().string(), std::to_string(getpid()) });
+        if (!result.exit.succeeded()) {
+            throw std::runtime_error(script() + " failed: " + result.errorOutput);
+        }
+        std::ifstream lines(state() / "env");
+        for (std::string line; std::getline(lines, line);) {
+            auto equals = line.find('=');
+            if (equals != std::string::npos) {
+                environment_[line.substr(0, equals)] = line.substr(equals + 1);
+            }
+        }
+        for (const auto& [name, value] : environment_) {
+            const char* before = std::getenv(name.c_str());
+            saved_[name] = before ? std::optional<std::string>(before) : std::nullopt;
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+    ~TestWaylandSession()
+    {
+        Process::run({ script(), "stop", state().string() });
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    TestWaylandSession(const TestWaylandSession&) = delete;
+    TestWaylandSession& operator=(const TestWaylandSession&) = delete;
+
+    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and XDG_SESSION_TYPE.
+    const std::map<std::string, std::string>& environment() const { return environment_; }
+    // A folder that lives as long as the session.
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    static std::string script() { return std::string(TESSARY_SOURCE_DIR) + "/scripts/wayland-test-env"; }
+
+    // Passable by the unprivileged user the compositor runs as under root.
+    static std::filesystem::path makeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessary-wayland.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        chmod(pattern.c_str(), 0711);
+        return pattern;
+    }
+
+    std::filesystem::path state() const { return folder_ / "session"; }
+
+    std::filesystem::path folder_;
+    std::map<std::string, std::string> environment_;
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+} // namespace tessary::testing
