@@ -253,7 +253,21 @@ void ModelsView::refresh()
 {
     if (!followProgress()) {
         rebuild();
+        rereadRunningSpeech();
     }
+}
+
+void ModelsView::rereadRunningSpeech()
+{
+    QPointer<ModelsView> self(this);
+    spawn(mainExecutor(),
+        [self, build = services_.build, worker = services_.useGGUFPrototype]() -> Async<void> {
+            auto running = co_await modelsReadRunningSpeech(build, worker);
+            if (self && running != self->runningSpeech_) {
+                self->runningSpeech_ = std::move(running);
+                self->rebuild();
+            }
+        });
 }
 
 bool ModelsView::followProgress()
@@ -373,10 +387,10 @@ QWidget* ModelsView::speechCard()
 SpeechCardPlan ModelsView::speechPlan() const
 {
     const SpeechModelStatus& speech = services_.speech;
-    return SpeechCardPlan::of(
-        { speech.phase(), speech.isPaused(), bool(speech.startDownload) || bool(speech.fallbackDownload),
-            &services_.sources.lastRemoteManifest(), services_.useGGUFPrototype,
-            [this] { return services_.segments.partialBytes("parakeet"); }, runningSpeech_.bytes });
+    return SpeechCardPlan::of({ speech.phase(), speech.isPaused(),
+        bool(speech.startDownload) || bool(speech.fallbackDownload), &services_.sources.lastRemoteManifest(),
+        services_.useGGUFPrototype, [this] { return services_.segments.partialBytes("parakeet"); },
+        runningSpeech_.bytes, runningSpeech_.embedded });
 }
 
 QWidget* ModelsView::speechControl(const SpeechCardPlan& plan, DownloadBar*& bar)

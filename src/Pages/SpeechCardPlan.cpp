@@ -1,6 +1,9 @@
 #include "Pages/SpeechCardPlan.h"
 
 #include "Pages/ModelSizeText.h"
+#include "Speech/RunningSpeechModel.h"
+
+#include <string>
 
 namespace tessary {
 
@@ -30,6 +33,16 @@ std::string speechPlanStatus(const SpeechCardPlan::Inputs& inputs)
         + ModelSizeText::compactSize(ModelSizeText::speechBytes(remote, inputs.useGGUFPrototype));
 }
 
+// The service offers the speech package of the engine in use.
+bool speechPlanOffersPackage(const SpeechCardPlan::Inputs& inputs)
+{
+    if (!inputs.remote || !*inputs.remote) {
+        return false;
+    }
+    const auto& remote = **inputs.remote;
+    return bool(inputs.useGGUFPrototype ? remote.parakeetGGUF : remote.parakeet);
+}
+
 } // namespace
 
 SpeechCardPlan SpeechCardPlan::of(const Inputs& inputs)
@@ -39,8 +52,16 @@ SpeechCardPlan SpeechCardPlan::of(const Inputs& inputs)
     const auto& phase = inputs.phase;
     switch (phase.kind) {
     case SpeechPlanPhase::ready:
-        plan.control = Control::active;
         plan.badgeActive = true;
+        if (inputs.runsEmbedded && inputs.canStart && speechPlanOffersPackage(inputs)) {
+            plan.mainTitle = "Download";
+            plan.status += std::string(" \u00b7 Download gets ") + RunningSpeechModel::parakeetName + " ("
+                + ModelSizeText::compactSize(
+                    ModelSizeText::speechBytes(*inputs.remote, inputs.useGGUFPrototype))
+                + ")";
+            return plan;
+        }
+        plan.control = Control::active;
         return plan;
     case SpeechPlanPhase::working:
         plan.control = Control::working;

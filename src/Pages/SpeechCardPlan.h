@@ -26,6 +26,8 @@ struct SpeechCardPlan {
         std::function<std::int64_t()> partialBytes;
         // The installed model's own bytes on disk, shown instead of the package's once it is ready.
         std::optional<std::int64_t> installedBytes;
+        // The model that runs is the embedded recogniser, which the served model can replace.
+        bool runsEmbedded = false;
     };
 
     std::string status;
