@@ -154,7 +154,13 @@ ModelsView::ModelsView(FrameTicker& ticker, AppState& state, ModelsPageServices 
         }
     });
     connect(&state_, &AppState::activatingTierIDChanged, this, redraw);
-    connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, [this] { refresh(); });
+    connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, [this] {
+        refresh();
+        // A finished download may have replaced the model that runs.
+        if (services_.speech.phase().kind == SpeechModelStatus::Phase::Kind::ready) {
+            rereadRunningSpeech();
+        }
+    });
     connect(&services_.speech, &SpeechModelStatus::isPausedChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::modelSetsChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::remoteManifestChanged, this, redraw);
@@ -253,7 +259,6 @@ void ModelsView::refresh()
 {
     if (!followProgress()) {
         rebuild();
-        rereadRunningSpeech();
     }
 }
 

@@ -1,9 +1,6 @@
 #include "Pages/SpeechCardPlan.h"
 
 #include "Pages/ModelSizeText.h"
-#include "Speech/RunningSpeechModel.h"
-
-#include <string>
 
 namespace tessary {
 
@@ -54,11 +51,8 @@ SpeechCardPlan SpeechCardPlan::of(const Inputs& inputs)
     case SpeechPlanPhase::ready:
         plan.badgeActive = true;
         if (inputs.runsEmbedded && inputs.canStart && speechPlanOffersPackage(inputs)) {
-            plan.mainTitle = "Download";
-            plan.status += std::string(" \u00b7 Download gets ") + RunningSpeechModel::parakeetName + " ("
-                + ModelSizeText::compactSize(
-                    ModelSizeText::speechBytes(*inputs.remote, inputs.useGGUFPrototype))
-                + ")";
+            // The button says what it gets: the card names the model that runs now.
+            plan.mainTitle = "Download Parakeet";
             return plan;
         }
         plan.control = Control::active;

@@ -36,7 +36,7 @@ struct SpeechCardPlan {
     double fraction = 0; // working
     std::string caption; // working
     bool pauseEnabled = true; // working
-    std::string mainTitle; // offer: "Resume", "Retry" or "Download"
+    std::string mainTitle; // offer: "Resume", "Retry", "Download" or "Download Parakeet"
     bool offersReport = false; // offer
     bool offersCancel = false; // offer
     std::string failureMessage; // offer, when failed

@@ -140,13 +140,10 @@ TEST(SpeechCardPlan, TheEmbeddedRecogniserOffersTheServedModel)
         const auto plan = SpeechCardPlan::of(inputs);
         EXPECT_EQ(plan.control, c.control) << c.name;
         EXPECT_TRUE(plan.badgeActive) << c.name << ": the running model stays marked active";
+        EXPECT_EQ(plan.status, "Disk size 51 MB") << c.name << ": the size of the model that runs";
         if (c.control == SpeechPlanTestControl::offer) {
-            EXPECT_EQ(plan.status, "Disk size 51 MB \u00b7 Download gets Parakeet TDT 0.6B v3 (612 MB)")
-                << c.name;
-            EXPECT_EQ(plan.mainTitle, "Download") << c.name;
+            EXPECT_EQ(plan.mainTitle, "Download Parakeet") << c.name;
             EXPECT_FALSE(plan.offersReport) << c.name;
-        } else {
-            EXPECT_EQ(plan.status, "Disk size 51 MB") << c.name;
         }
     }
 }
