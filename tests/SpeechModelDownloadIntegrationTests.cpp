@@ -130,10 +130,18 @@ TEST_F(SpeechModelDownloadFrontTest, TheServedModelReplacesTheEmbeddedRecogniser
         << "the embedded model";
     EXPECT_EQ(service.modelRequests(), 0) << "a warm-up never fetches";
 
+    ASSERT_TRUE(testing::pumpUntil([&] { return status.phase() == SpeechModelStatus::Phase::ready(); }));
+    std::vector<SpeechModelStatus::Phase::Kind> phases;
+    QObject::connect(
+        &status, &SpeechModelStatus::phaseChanged, [&] { phases.push_back(status.phase().kind); });
     ModelDownloadManager manager(transcriber, downloader, status, clock);
     EXPECT_EQ(download(manager), 1);
 
     EXPECT_EQ(manager.phase(), Phase::ready());
+    ASSERT_TRUE(testing::pumpUntil([&] { return status.phase() == SpeechModelStatus::Phase::ready(); }));
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(phases.front(), SpeechModelStatus::Phase::Kind::working)
+        << "the status shows the replacing download, though a model was ready";
     EXPECT_EQ(service.requestedModels(), std::vector<std::string>({ "parakeet-gguf" }));
     EXPECT_FALSE(transcriber->runsEmbeddedModel());
     EXPECT_EQ(AtomicFile::read(modelFile), "answer text\ntext \"served model\"\n");

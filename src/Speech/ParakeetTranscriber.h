@@ -194,6 +194,8 @@ private:
     std::int64_t loadCompletedBytes_ = 0;
     std::int64_t loadTotalBytes_ = 0;
     bool isTranscribing_ = false;
+    // The served model is being fetched over the embedded one, which stays ready meanwhile.
+    bool replacingModel_ = false;
     std::shared_ptr<platform::SpeechRecognitionManager> asrManager_;
     std::shared_ptr<GGUFParakeetWorker> ggufWorker_;
     std::uint64_t loadGeneration_ = 0;

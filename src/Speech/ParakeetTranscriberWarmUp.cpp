@@ -80,11 +80,15 @@ Async<void> ParakeetTranscriber::download()
 Async<bool> ParakeetTranscriber::replaceEmbeddedModel()
 {
     std::exception_ptr failure;
+    replacingModel_ = true;
+    loadStatus_ = preparingStatus;
+    publishProgress();
     try {
         co_await fetchWorkerModel(loadGeneration_);
     } catch (...) {
         failure = std::current_exception();
     }
+    replacingModel_ = false;
     loadStatus_.clear();
     loadProgress_ = 0;
     loadCompletedBytes_ = 0;
@@ -470,7 +474,12 @@ void ParakeetTranscriber::publishProgress()
     if (loadStatus_ == downloadingStatus) {
         label = byteCountLabel(loadCompletedBytes_) + " of " + byteCountLabel(total);
     }
-    publish(Phase::working(loadProgress_, label));
+    auto phase = Phase::working(loadProgress_, label);
+    if (replacingModel_) {
+        status_.publishReplacement(std::move(phase));
+        return;
+    }
+    publish(std::move(phase));
 }
 
 long ParakeetTranscriber::millisecondsSince(Clock::TimePoint start) const
