@@ -156,7 +156,7 @@ Async<void> ModelDownloadManager::warmUpForUse()
     ++(this->*counter);
     std::exception_ptr error;
     try {
-        co_await transcriber->warmUp();
+        co_await transcriber->download();
     } catch (...) {
         error = std::current_exception();
     }

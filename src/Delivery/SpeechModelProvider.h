@@ -15,6 +15,9 @@ public:
     virtual bool isBundleInstalled() const = 0;
     // Makes the model present, loaded and warm; a cancelled or superseded warm-up throws CancellationError.
     virtual Async<void> warmUp() = 0;
+    // The download the user asks for: as warmUp, but a fallback model on disk is first replaced by the
+    // served one where the service offers it.
+    virtual Async<void> download() { return warmUp(); }
     // Never fails.
     virtual Async<ProgressSnapshot> progressSnapshot() = 0;
     // True when the separate speech worker and its model are in use.

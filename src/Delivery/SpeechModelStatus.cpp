@@ -54,6 +54,11 @@ void SpeechModelStatus::publish(Phase phase)
     spawn(mainExecutor(), [this, phase = std::move(phase)] { apply(phase); });
 }
 
+void SpeechModelStatus::publishReplacement(Phase phase)
+{
+    spawn(mainExecutor(), [this, phase = std::move(phase)] { setPhase(phase); });
+}
+
 void SpeechModelStatus::registerFallback(Callback callback)
 {
     spawn(mainExecutor(), [this, callback = std::move(callback)] { fallbackDownload = callback; });

@@ -56,6 +56,9 @@ public:
 
     // From any thread: applies the phase in a main-thread task.
     void publish(Phase phase);
+    // From any thread: sets the phase in a main-thread task, also over a ready one: the progress of a
+    // download that replaces the model on disk.
+    void publishReplacement(Phase phase);
     // From any thread: stores the fallback download callback in a main-thread task.
     void registerFallback(Callback callback);
 

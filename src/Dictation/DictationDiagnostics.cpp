@@ -35,7 +35,10 @@ std::string diagnosticsSpeechModelLine(const Snapshot& snapshot)
         }
         return "downloading (" + snapshot.speechModelCaption + ")";
     }
-    return snapshot.speechModelInstalled ? "installed" : "missing";
+    if (!snapshot.speechModelInstalled) {
+        return "missing";
+    }
+    return snapshot.speechModelName.empty() ? "installed" : snapshot.speechModelName + " \u2014 installed";
 }
 
 std::string diagnosticsCleanupModelLine(const Snapshot& snapshot)

@@ -42,6 +42,8 @@ struct Snapshot {
     // "active", "needsPermission" or "inactive".
     std::string hotkeyStatus;
     bool speechModelInstalled = false;
+    // The name of the speech model that runs; empty when it is not known.
+    std::string speechModelName;
     bool speechModelDownloading = false;
     std::string speechModelCaption;
     bool polishEnabled = false;

@@ -333,6 +333,15 @@ TEST(DictationDiagnosticsTest, ReportLinesRenderEachSettingAndComponent)
             "Speech model: ", "Speech model: downloading" },
         { "speech model missing", [](Snapshot& s) { s.speechModelInstalled = false; },
             "Speech model: ", "Speech model: missing" },
+        { "the running speech model by its name",
+            [](Snapshot& s) { s.speechModelName = "PocketSphinx US English (built in)"; },
+            "Speech model: ", "Speech model: PocketSphinx US English (built in) \u2014 installed" },
+        { "a named model that is not on disk",
+            [](Snapshot& s) {
+                s.speechModelInstalled = false;
+                s.speechModelName = "Parakeet TDT 0.6B v3";
+            },
+            "Speech model: ", "Speech model: missing" },
         { "cleanup off", [](Snapshot& s) { s.polishEnabled = false; }, "Cleanup: ", "Cleanup: off" },
         { "cleanup model installed", [](Snapshot&) {},
             "Cleanup model: ", "Cleanup model: D1 Azu (qwen4b) \u2014 installed" },

@@ -12,6 +12,8 @@
 #include "Gallery/Gallery.h"
 #include "Gallery/KitGalleryStage.h"
 #include "Maker/GateClient.h"
+#include "Maker/RemoteAsset.h"
+#include "Maker/RemoteManifest.h"
 #include "Pages/FakeModelsPageSources.h"
 #include "Pages/ModelRow.h"
 #include "Pages/ModelsView.h"
@@ -329,6 +331,20 @@ void ModelsGallery::addItems(Gallery& gallery)
     gallery.add(
         { "models-speech-embedded", pageSize, [pageSize](QPainter& painter) {
              paintModelsPage(painter, pageSize, placeEmbeddedRecogniser,
+                 [](ModelsGalleryWorld& world) { world.speech.setPhase(SpeechModelStatus::Phase::ready()); });
+         } });
+    gallery.add(
+        { "models-speech-embedded-served-offered", pageSize, [pageSize](QPainter& painter) {
+             paintModelsPage(
+                 painter, pageSize,
+                 [](ModelsGalleryWorld& world) {
+                     placeEmbeddedRecogniser(world);
+                     RemoteManifest remote;
+                     remote.schema = 1;
+                     remote.parakeetGGUF = RemoteAsset { "3.0", "parakeet-gguf", 612'400'000,
+                         std::string(64, '0'), 640'000'000 };
+                     world.sources.setLastRemoteManifest(remote);
+                 },
                  [](ModelsGalleryWorld& world) { world.speech.setPhase(SpeechModelStatus::Phase::ready()); });
          } });
     gallery.add({ "models-page-new-models", { 1000, 900 }, [](QPainter& painter) {

@@ -9,7 +9,7 @@ LaunchArtifact::Control LaunchArtifact::control(bool controls, bool started) con
     if (ready) {
         return Control::readyMark;
     }
-    if (!controls || !started || installed) {
+    if (!controls || !started || installed || unavailable) {
         return Control::none;
     }
     return running ? Control::pauseCancel : Control::resumeCancel;
@@ -17,7 +17,7 @@ LaunchArtifact::Control LaunchArtifact::control(bool controls, bool started) con
 
 QString LaunchArtifact::captionLine() const
 {
-    if (failed) {
+    if (failed || unavailable) {
         return QString::fromStdString(caption);
     }
     const double percent = std::isnan(fraction) ? 0 : std::trunc(fraction * 100);

@@ -23,15 +23,18 @@ struct LaunchArtifact {
     bool installed = false;
     bool running = false;
     bool failed = false;
+    // The service cannot give this model: the caption is the one sentence that says so, with no controls.
+    bool unavailable = false;
     bool pausable = false;
     std::function<void()> pause;
     std::function<void()> cancel;
     std::function<void()> resume;
 
-    // First match: ready, no controls or nothing started, installed, running, otherwise paused or failed.
+    // First match: ready, no controls, nothing started, installed or unavailable, running, otherwise paused
+    // or failed.
     Control control(bool controls, bool started) const;
-    // The line under the bar: a failure alone, else the percentage, "% · " and the caption (or "Waiting to
-    // download" when there is none).
+    // The line under the bar: a failure or the unavailable sentence alone, else the percentage, "% · " and
+    // the caption (or "Waiting to download" when there is none).
     QString captionLine() const;
 };
 

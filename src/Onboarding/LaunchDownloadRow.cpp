@@ -117,6 +117,8 @@ void LaunchDownloadRow::present(const LaunchArtifact& artifact, bool started)
         buildControl();
     }
     progress_->setVisible(started && !artifact.ready);
+    // A model the service cannot give has no progress to show, only the sentence that says so.
+    bar_->setVisible(!artifact.unavailable);
     bar_->setFraction(artifact.fraction);
     caption_->setText(artifact.captionLine());
     caption_->setToolTip(QString::fromStdString(artifact.caption));

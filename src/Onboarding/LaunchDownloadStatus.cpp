@@ -94,6 +94,7 @@ LaunchArtifact LaunchDownloadStatus::polishArtifact(OnboardingModel& model, Cloc
     row.installed = installed;
     row.running = model.tiersDownloading();
     row.failed = polishFailed(model);
+    row.unavailable = !installed && model.polishUnavailable();
     row.pausable = model.canPauseTier(tierID);
     row.pause = [&model] { model.pauseTier(tierID); };
     row.cancel = [&model] { model.discardTier(tierID); };

@@ -56,6 +56,7 @@ TEST(LaunchArtifact, TheStatusControlTakesTheFirstMatch)
         bool ready, installed, running;
         bool controls, started;
         Control expected;
+        bool unavailable = false;
     } cases[] = {
         { "ready beats everything", true, true, false, false, false, Control::readyMark },
         { "no controls", false, false, true, false, true, Control::none },
@@ -63,6 +64,7 @@ TEST(LaunchArtifact, TheStatusControlTakesTheFirstMatch)
         { "installed, warming", false, true, true, true, true, Control::none },
         { "running", false, false, true, true, true, Control::pauseCancel },
         { "paused or failed", false, false, false, true, true, Control::resumeCancel },
+        { "unavailable", false, false, false, true, true, Control::none, true },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -70,6 +72,7 @@ TEST(LaunchArtifact, TheStatusControlTakesTheFirstMatch)
         artifact.ready = entry.ready;
         artifact.installed = entry.installed;
         artifact.running = entry.running;
+        artifact.unavailable = entry.unavailable;
         EXPECT_EQ(artifact.control(entry.controls, entry.started), entry.expected);
     }
 }
@@ -81,12 +84,15 @@ TEST(LaunchArtifact, TheCaptionLine)
         const char* caption;
         bool failed;
         const char* expected;
+        bool unavailable = false;
     } cases[] = {
         { 0.517, "250 MB of 483 MB \u00b7 51%", false, "51% \u00b7 250 MB of 483 MB \u00b7 51%" },
         { 0.999, "Finishing\u2026", false, "99% \u00b7 Finishing\u2026" },
         { 0.3, "", false, "30% \u00b7 Waiting to download" },
         { 0.3, "Download failed. Check your connection.", true, "Download failed. Check your connection." },
         { 1, "Ready", false, "100% \u00b7 Ready" },
+        { 0, "The polishing model can't be downloaded now.", false,
+            "The polishing model can't be downloaded now.", true },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.expected);
@@ -94,6 +100,7 @@ TEST(LaunchArtifact, TheCaptionLine)
         artifact.fraction = entry.fraction;
         artifact.caption = entry.caption;
         artifact.failed = entry.failed;
+        artifact.unavailable = entry.unavailable;
         EXPECT_EQ(artifact.captionLine(), QString::fromUtf8(entry.expected));
     }
 }
@@ -236,6 +243,19 @@ TEST_F(LaunchDownloadStepTest, AFailedTierTurnsTheFooterBackAndAFailedRetryKeeps
     step->footer()->primary()->click();
     EXPECT_EQ(model->step(), OnboardingStep::models) << "the retry failed its disk check";
     EXPECT_EQ(footerTitle(*step), "Download both models");
+}
+
+TEST_F(LaunchDownloadStepTest, AnUnavailableTierShowsItsSentenceAloneWithoutButtons)
+{
+    model->downloadSelectedModels();
+    auto* step = pageAgain();
+    const std::string sentence = "The polishing model can't be downloaded now.";
+    script.reportTier(
+        "qwen4b", { OnboardingEngine::TierProgress::Phase::unavailable(sentence), 0, sentence });
+    auto* polish = step->status()->polishRow();
+    EXPECT_EQ(launchButtonTitles(*polish), QStringList()) << "neither Resume nor Cancel";
+    EXPECT_EQ(polish->captionText(), QString::fromStdString(sentence)) << "no \"0% \u00b7\" before it";
+    EXPECT_FALSE(polish->captionIsError());
 }
 
 TEST_F(LaunchDownloadStepTest, CancelDiscardsTheSpeechDownloadInOrder)

@@ -63,6 +63,10 @@ LaunchTipMiniRow::Status LaunchTipMiniRow::status(const LaunchArtifact& artifact
     if (artifact.failed) {
         return { QStringLiteral("Retry"), Theme::bad(), true };
     }
+    // Nothing to resume: the model page said why, and the Models page offers it later.
+    if (artifact.unavailable && !artifact.installed) {
+        return { QStringLiteral("Not available now"), OnboardingText::secondary(), false };
+    }
     if (!started || artifact.installed || artifact.running) {
         if (artifact.ready) {
             return { QString::fromUtf8("\u2713 Ready"), Theme::ok(), false };

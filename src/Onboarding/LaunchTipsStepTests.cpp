@@ -258,6 +258,7 @@ TEST(LaunchTipMiniRowTest, StatusCell)
         double fraction;
         const char* text;
         bool button;
+        bool unavailable = false;
     };
     const Case cases[] = {
         { "not started", false, false, false, false, false, 0, "Waiting", false },
@@ -270,6 +271,7 @@ TEST(LaunchTipMiniRowTest, StatusCell)
         { "failed and installed", true, true, true, false, false, 0.3, "Retry", true },
         { "failed before any start", false, true, false, false, false, 0, "Retry", true },
         { "failed and ready", true, true, true, true, true, 1, "Retry", true },
+        { "unavailable", true, false, false, false, false, 0, "Not available now", false, true },
     };
     for (const Case& c : cases) {
         LaunchArtifact artifact;
@@ -278,6 +280,7 @@ TEST(LaunchTipMiniRowTest, StatusCell)
         artifact.running = c.running;
         artifact.ready = c.ready;
         artifact.fraction = c.fraction;
+        artifact.unavailable = c.unavailable;
         const auto status = LaunchTipMiniRow::status(artifact, c.started);
         EXPECT_EQ(status.text, QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(status.button, c.button) << c.name;

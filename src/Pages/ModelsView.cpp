@@ -154,7 +154,13 @@ ModelsView::ModelsView(FrameTicker& ticker, AppState& state, ModelsPageServices 
         }
     });
     connect(&state_, &AppState::activatingTierIDChanged, this, redraw);
-    connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, [this] { refresh(); });
+    connect(&services_.speech, &SpeechModelStatus::phaseChanged, this, [this] {
+        refresh();
+        // A finished download may have replaced the model that runs.
+        if (services_.speech.phase().kind == SpeechModelStatus::Phase::Kind::ready) {
+            rereadRunningSpeech();
+        }
+    });
     connect(&services_.speech, &SpeechModelStatus::isPausedChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::modelSetsChanged, this, redraw);
     connect(&services_.sources, &ModelsPageSources::remoteManifestChanged, this, redraw);
@@ -254,6 +260,19 @@ void ModelsView::refresh()
     if (!followProgress()) {
         rebuild();
     }
+}
+
+void ModelsView::rereadRunningSpeech()
+{
+    QPointer<ModelsView> self(this);
+    spawn(mainExecutor(),
+        [self, build = services_.build, worker = services_.useGGUFPrototype]() -> Async<void> {
+            auto running = co_await modelsReadRunningSpeech(build, worker);
+            if (self && running != self->runningSpeech_) {
+                self->runningSpeech_ = std::move(running);
+                self->rebuild();
+            }
+        });
 }
 
 bool ModelsView::followProgress()
@@ -373,10 +392,10 @@ QWidget* ModelsView::speechCard()
 SpeechCardPlan ModelsView::speechPlan() const
 {
     const SpeechModelStatus& speech = services_.speech;
-    return SpeechCardPlan::of(
-        { speech.phase(), speech.isPaused(), bool(speech.startDownload) || bool(speech.fallbackDownload),
-            &services_.sources.lastRemoteManifest(), services_.useGGUFPrototype,
-            [this] { return services_.segments.partialBytes("parakeet"); }, runningSpeech_.bytes });
+    return SpeechCardPlan::of({ speech.phase(), speech.isPaused(),
+        bool(speech.startDownload) || bool(speech.fallbackDownload), &services_.sources.lastRemoteManifest(),
+        services_.useGGUFPrototype, [this] { return services_.segments.partialBytes("parakeet"); },
+        runningSpeech_.bytes, runningSpeech_.embedded });
 }
 
 QWidget* ModelsView::speechControl(const SpeechCardPlan& plan, DownloadBar*& bar)

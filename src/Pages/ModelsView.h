@@ -64,6 +64,8 @@ private:
     void refresh();
     bool followProgress();
     void rebuild();
+    // Reads the speech model on disk again and rebuilds when another one runs now (a download replaced it).
+    void rereadRunningSpeech();
 
     QWidget* speechCard();
     QWidget* polishCard();

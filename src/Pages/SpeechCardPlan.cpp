@@ -30,6 +30,16 @@ std::string speechPlanStatus(const SpeechCardPlan::Inputs& inputs)
         + ModelSizeText::compactSize(ModelSizeText::speechBytes(remote, inputs.useGGUFPrototype));
 }
 
+// The service offers the speech package of the engine in use.
+bool speechPlanOffersPackage(const SpeechCardPlan::Inputs& inputs)
+{
+    if (!inputs.remote || !*inputs.remote) {
+        return false;
+    }
+    const auto& remote = **inputs.remote;
+    return bool(inputs.useGGUFPrototype ? remote.parakeetGGUF : remote.parakeet);
+}
+
 } // namespace
 
 SpeechCardPlan SpeechCardPlan::of(const Inputs& inputs)
@@ -39,8 +49,13 @@ SpeechCardPlan SpeechCardPlan::of(const Inputs& inputs)
     const auto& phase = inputs.phase;
     switch (phase.kind) {
     case SpeechPlanPhase::ready:
-        plan.control = Control::active;
         plan.badgeActive = true;
+        if (inputs.runsEmbedded && inputs.canStart && speechPlanOffersPackage(inputs)) {
+            // The button says what it gets: the card names the model that runs now.
+            plan.mainTitle = "Download Parakeet";
+            return plan;
+        }
+        plan.control = Control::active;
         return plan;
     case SpeechPlanPhase::working:
         plan.control = Control::working;

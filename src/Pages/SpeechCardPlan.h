@@ -26,6 +26,8 @@ struct SpeechCardPlan {
         std::function<std::int64_t()> partialBytes;
         // The installed model's own bytes on disk, shown instead of the package's once it is ready.
         std::optional<std::int64_t> installedBytes;
+        // The model that runs is the embedded recogniser, which the served model can replace.
+        bool runsEmbedded = false;
     };
 
     std::string status;
@@ -34,7 +36,7 @@ struct SpeechCardPlan {
     double fraction = 0; // working
     std::string caption; // working
     bool pauseEnabled = true; // working
-    std::string mainTitle; // offer: "Resume", "Retry" or "Download"
+    std::string mainTitle; // offer: "Resume", "Retry", "Download" or "Download Parakeet"
     bool offersReport = false; // offer
     bool offersCancel = false; // offer
     std::string failureMessage; // offer, when failed

@@ -110,6 +110,44 @@ TEST(SpeechCardPlan, AReadyModelShowsItsOwnSizeOnDisk)
     }
 }
 
+TEST(SpeechCardPlan, TheEmbeddedRecogniserOffersTheServedModel)
+{
+    const std::optional<RemoteManifest> served = speechPlanRemote(std::nullopt, 612'400'000);
+    const std::optional<RemoteManifest> runtimeOnly = [] {
+        RemoteManifest remote;
+        remote.parakeet = RemoteAsset {};
+        return std::optional(remote);
+    }();
+    const std::optional<RemoteManifest> none;
+    const struct {
+        const char* name;
+        bool runsEmbedded;
+        bool canStart;
+        const std::optional<RemoteManifest>* remote;
+        SpeechPlanTestControl control;
+    } cases[] = {
+        { "embedded, the service offers the model", true, true, &served, SpeechPlanTestControl::offer },
+        { "Parakeet installed", false, true, &served, SpeechPlanTestControl::active },
+        { "embedded, no manifest", true, true, &none, SpeechPlanTestControl::active },
+        { "embedded, only the other engine's package", true, true, &runtimeOnly,
+            SpeechPlanTestControl::active },
+        { "embedded, no download registered", true, false, &served, SpeechPlanTestControl::active },
+    };
+    for (const auto& c : cases) {
+        SpeechCardPlan::Inputs inputs { SpeechPlanTestPhase::ready(), false, true, c.remote, true,
+            [] { return std::int64_t(0); }, 51'000'000, c.runsEmbedded };
+        inputs.canStart = c.canStart;
+        const auto plan = SpeechCardPlan::of(inputs);
+        EXPECT_EQ(plan.control, c.control) << c.name;
+        EXPECT_TRUE(plan.badgeActive) << c.name << ": the running model stays marked active";
+        EXPECT_EQ(plan.status, "Disk size 51 MB") << c.name << ": the size of the model that runs";
+        if (c.control == SpeechPlanTestControl::offer) {
+            EXPECT_EQ(plan.mainTitle, "Download Parakeet") << c.name;
+            EXPECT_FALSE(plan.offersReport) << c.name;
+        }
+    }
+}
+
 TEST(SpeechCardPlan, PartsAreCountedOnlyWhenNotPaused)
 {
     int asked = 0;

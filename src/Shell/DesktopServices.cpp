@@ -109,6 +109,8 @@ ServicesEnvironment DesktopServices::environment()
         ParakeetTranscriber::Dependencies dependencies;
         dependencies.runtime = &speechRuntime_;
         dependencies.clock = &shared_.clock;
+        // The application's one service client, so that the speech model comes from where the tiers do.
+        dependencies.gate = shared_.gate;
         return ParakeetTranscriber::create(std::move(dependencies));
     };
     made.makeDownloadManager = [this](std::shared_ptr<ParakeetTranscriber> transcriber) {

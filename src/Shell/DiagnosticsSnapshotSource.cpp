@@ -88,6 +88,7 @@ void DiagnosticsSnapshotSource::fillFromServices(DictationDiagnostics::Snapshot&
     snapshot.accessibilityGranted = !facts->accessibilityMissing;
     snapshot.hotkeyStatus = hotkeyStatusName(facts->hotkeyStatus);
     snapshot.speechModelInstalled = facts->speechModelInstalled;
+    snapshot.speechModelName = facts->speechModelName;
     snapshot.speechModelDownloading = facts->speechModelDownloading;
     snapshot.speechModelCaption = facts->speechModelCaption;
     snapshot.cleanupTierID = facts->activeTier;

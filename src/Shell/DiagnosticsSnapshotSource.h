@@ -22,6 +22,8 @@ public:
         bool accessibilityMissing = false;
         HotkeyManager::Status hotkeyStatus = HotkeyManager::Status::inactive;
         bool speechModelInstalled = false;
+        // The speech model that runs, by its name.
+        std::string speechModelName;
         bool speechModelDownloading = false;
         std::string speechModelCaption;
         // The polish service's active tier.

@@ -553,7 +553,8 @@ LiveOnboardingEngineServices doorsOf(SystemServices& services, Links links)
     QPointer<SystemServices> graph(&services);
     LiveOnboardingEngineServices doors { environment.state, services.downloadManager(),
         services.llmDownloads(), services.levelMeter(), environment.build };
-    doors.speechModelInstalled = [transcriber] { return transcriber->isBundleInstalled(); };
+    doors.speechModelInstalled
+        = [transcriber] { return transcriber->isBundleInstalled() && !transcriber->runsEmbeddedModel(); };
     doors.fetchRemoteManifest = std::move(links.fetchRemoteManifest);
     doors.installedTiers = [build = environment.build] { return installedTiers(build); };
     doors.partialBytes

@@ -33,7 +33,8 @@ struct LiveOnboardingEngineServices {
     // The build whose tier folders count as deployed.
     BuildInfo build = BuildInfo::compiled();
 
-    // The speech model is on disk for the engine in use.
+    // The speech model is on disk for the engine in use and there is nothing to fetch for it: the embedded
+    // fallback alone does not count, so that the download asks the service for the served model.
     std::function<bool()> speechModelInstalled;
     // The maker's manifest; throws when it cannot be had.
     std::function<Async<RemoteManifest>()> fetchRemoteManifest;

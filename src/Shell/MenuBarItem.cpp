@@ -10,9 +10,24 @@
 #include "Polish/PolishService.h"
 #include "Shell/MenuBarIcon.h"
 #include "Shell/SystemServices.h"
+#include "Speech/GGUFParakeetWorker.h"
 #include "Speech/ParakeetTranscriber.h"
+#include "Speech/RunningSpeechModel.h"
 
 namespace tessary {
+
+namespace {
+
+// The worker engine names the model its model file holds; the runtime engine runs Parakeet only.
+std::string runningSpeechModelName(const BuildInfo& build)
+{
+    if (!ParakeetTranscriber::useGGUFPrototype(build)) {
+        return RunningSpeechModel::parakeetName;
+    }
+    return RunningSpeechModel::at(GGUFParakeetWorker::modelURL(build)).name;
+}
+
+} // namespace
 
 std::optional<DiagnosticsSnapshotSource::ServiceFacts> menuBarServiceFacts(
     const QPointer<SystemServices>& services)
@@ -28,6 +43,7 @@ std::optional<DiagnosticsSnapshotSource::ServiceFacts> menuBarServiceFacts(
         .accessibilityMissing = graph.permissions().isMissing(Permission::accessibility),
         .hotkeyStatus = graph.hotkeys().status(),
         .speechModelInstalled = graph.transcriber()->isBundleInstalled(),
+        .speechModelName = runningSpeechModelName(graph.environment().build),
         .speechModelDownloading = graph.downloadManager().isDownloading(),
         .speechModelCaption = graph.downloadManager().caption(),
         .activeTier = polish->activeTier(),

@@ -2,6 +2,7 @@
 #include "Shell/MenuBarItem.h"
 #include "Shell/ServicesTestWorld.h"
 #include "Speech/GGUFParakeetWorker.h"
+#include "Speech/RunningSpeechModel.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ TEST_F(MenuBarServiceFactsTest, FollowTheGrantsTheKeysAndTheModelsOnDisk)
     EXPECT_TRUE(facts->microphoneMissing);
     EXPECT_EQ(facts->hotkeyStatus, HotkeyManager::Status::active);
     EXPECT_TRUE(facts->speechModelInstalled);
+    EXPECT_EQ(facts->speechModelName, RunningSpeechModel::parakeetName)
+        << "a model file that is no descriptor";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Foundation/ExceptionText.h"
 #include "Foundation/Strings.h"
 #include "Speech/EmbeddedSpeechModel.h"
+#include "Speech/RunningSpeechModel.h"
 
 #include <system_error>
 
@@ -146,6 +147,12 @@ bool ParakeetTranscriber::isBundleInstalled() const
         return std::filesystem::exists(GGUFParakeetWorker::modelURL(build_), error);
     }
     return runtimeBundleInstalled();
+}
+
+bool ParakeetTranscriber::runsEmbeddedModel() const
+{
+    return useGGUFPrototype() && isBundleInstalled()
+        && RunningSpeechModel::at(GGUFParakeetWorker::modelURL(build_)).embedded;
 }
 
 bool ParakeetTranscriber::runtimeBundleInstalled() const

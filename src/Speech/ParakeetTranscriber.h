@@ -117,6 +117,9 @@ public:
 
     // Makes the model present, loaded and warm; returns only when it is ready.
     Async<void> warmUp() override;
+    // As warmUp, but when the worker runs the embedded model, the served Parakeet model is fetched first and
+    // replaces it; where the service offers none or cannot be had, the embedded model stays and is warmed.
+    Async<void> download() override;
     // The text of a take; empty for fewer than 1,600 samples. Never loads the model: warm it first.
     Async<std::string> transcribe(std::vector<float> samples);
     // Releases both engines and supersedes a running load.
@@ -128,6 +131,8 @@ public:
     bool usesWorkerEngine() const override { return useGGUFPrototype(); }
     // The model is on disk for the chosen engine.
     bool isBundleInstalled() const override;
+    // The worker engine's model on disk is the embedded recogniser's descriptor, not a Parakeet model.
+    bool runsEmbeddedModel() const;
     // Samples padded with silence at the end to 4,800 when shorter.
     static std::vector<float> inferenceSamples(std::vector<float> samples);
 
@@ -155,6 +160,8 @@ private:
     bool isSuperseded(std::uint64_t generation) const { return loadGeneration_ != generation; }
     bool runtimeBundleInstalled() const;
     Async<void> fetchWorkerModel(std::uint64_t generation);
+    // The served model fetched over the embedded one; false, logged, when it cannot be had.
+    Async<bool> replaceEmbeddedModel();
     // The maker's service path of the runtime engine; true when it installed the model.
     Async<bool> fetchRuntimeModel(std::uint64_t generation);
     ParakeetFetcher::Progress gateProgress();
@@ -187,6 +194,8 @@ private:
     std::int64_t loadCompletedBytes_ = 0;
     std::int64_t loadTotalBytes_ = 0;
     bool isTranscribing_ = false;
+    // The served model is being fetched over the embedded one, which stays ready meanwhile.
+    bool replacingModel_ = false;
     std::shared_ptr<platform::SpeechRecognitionManager> asrManager_;
     std::shared_ptr<GGUFParakeetWorker> ggufWorker_;
     std::uint64_t loadGeneration_ = 0;

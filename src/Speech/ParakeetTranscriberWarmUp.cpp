@@ -64,6 +64,50 @@ Async<void> ParakeetTranscriber::warmUp()
     co_await enter(executor_, std::move(work));
 }
 
+Async<void> ParakeetTranscriber::download()
+{
+    auto work = [self = shared_from_this()]() -> Async<void> {
+        // The embedded model keeps transcribing while the served one is fetched; its worker is stopped only
+        // once the new model is in place.
+        if (self->runsEmbeddedModel() && co_await self->replaceEmbeddedModel()) {
+            co_await self->unloadHere();
+        }
+        co_await self->warmUpHere();
+    };
+    co_await enter(executor_, std::move(work));
+}
+
+Async<bool> ParakeetTranscriber::replaceEmbeddedModel()
+{
+    std::exception_ptr failure;
+    replacingModel_ = true;
+    loadStatus_ = preparingStatus;
+    publishProgress();
+    try {
+        co_await fetchWorkerModel(loadGeneration_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    replacingModel_ = false;
+    loadStatus_.clear();
+    loadProgress_ = 0;
+    loadCompletedBytes_ = 0;
+    loadTotalBytes_ = 0;
+    const bool replaced = !failure && !runsEmbeddedModel();
+    if (!replaced) {
+        // The embedded model is still on disk and, when it was loaded, still runs.
+        publish(Phase::ready());
+    }
+    if (failure && isCancellation(failure)) {
+        std::rethrow_exception(failure);
+    }
+    if (failure) {
+        log_.notice("parakeet: the served speech model could not be had ({}); the embedded model stays",
+            exceptionText(failure));
+    }
+    co_return replaced;
+}
+
 Async<void> ParakeetTranscriber::warmUpHere()
 {
     if (state_.kind == State::Kind::ready) {
@@ -430,7 +474,12 @@ void ParakeetTranscriber::publishProgress()
     if (loadStatus_ == downloadingStatus) {
         label = byteCountLabel(loadCompletedBytes_) + " of " + byteCountLabel(total);
     }
-    publish(Phase::working(loadProgress_, label));
+    auto phase = Phase::working(loadProgress_, label);
+    if (replacingModel_) {
+        status_.publishReplacement(std::move(phase));
+        return;
+    }
+    publish(std::move(phase));
 }
 
 long ParakeetTranscriber::millisecondsSince(Clock::TimePoint start) const

@@ -28,6 +28,7 @@
 #include "support/ModelService.h"
 #include "support/NotificationServer.h"
 #include "support/TemporaryFolder.h"
+#include "support/UnlockedKeyring.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -66,64 +67,6 @@ std::string releaseFeed()
         { "version", "999.0" }, { "page", "https://example.org/tessary/download" }
     }.dump();
 }
-
-// A method call on the session bus; the printed reply.
-std::string dbusAnswer(std::vector<std::string> call)
-{
-    call.insert(call.begin(), { "dbus-send", "--session", "--print-reply" });
-    return Process::run(call).output;
-}
-
-// An unlocked login keyring on the desktop's session bus, kept in `folder`, as a logged-in user has one: the
-// application's data key is stored without a prompt.
-class UnlockedKeyring {
-public:
-    explicit UnlockedKeyring(const fs::path& folder)
-    {
-        fs::create_directories(folder / "runtime");
-        fs::permissions(folder / "runtime", fs::perms::owner_all);
-        Process::Options options;
-        options.input = Process::Stream::pipe;
-        options.output = Process::Stream::null;
-        options.environment = { { "HOME", folder.string() }, { "XDG_DATA_HOME", (folder / "data").string() },
-            { "XDG_RUNTIME_DIR", (folder / "runtime").string() } };
-        daemon_ = std::make_unique<Process>(
-            std::vector<std::string> { "gnome-keyring-daemon", "--foreground", "--unlock",
-                "--components=secrets", "--control-directory=" + (folder / "runtime" / "keyring").string() },
-            options);
-        // A password on standard input creates the login keyring, unlocked.
-        std::size_t written = 0;
-        daemon_->writeInput("tessary-test", written, 5s);
-        daemon_->closeInput();
-        // Asking for the service before the daemon holds its name would start the desktop's own keyring.
-        testing::pumpUntil(
-            [] {
-                return dbusAnswer({ "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                      "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets" })
-                           .find("boolean true")
-                    != std::string::npos;
-            },
-            60s);
-        testing::pumpUntil(
-            [] {
-                return dbusAnswer({ "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                      "org.freedesktop.Secret.Service.ReadAlias", "string:default" })
-                           .find("collection/login\"")
-                    != std::string::npos;
-            },
-            60s);
-    }
-    ~UnlockedKeyring()
-    {
-        daemon_->terminate();
-        daemon_->wait();
-    }
-    UnlockedKeyring(const UnlockedKeyring&) = delete;
-    UnlockedKeyring& operator=(const UnlockedKeyring&) = delete;
-
-private:
-    std::unique_ptr<Process> daemon_;
-};
 
 // qwen4b at version 0.9 on disk, as an earlier download left it; the service offers 1.0.
 void installOlderTier()
@@ -182,7 +125,7 @@ protected:
         service->serveFeed("notices", noticesFeed());
         service->serveFeed("app/linux", releaseFeed());
         notifications = std::make_unique<testing::NotificationServer>(home);
-        keyring = std::make_unique<UnlockedKeyring>(home / "keyring");
+        keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
 
         instance = platform::SingleInstance::standard(BuildInfo::compiled());
         ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
@@ -212,7 +155,7 @@ protected:
     static inline std::unique_ptr<testing::TemporaryFolder> folder;
     static inline std::unique_ptr<testing::ModelService> service;
     static inline std::unique_ptr<testing::NotificationServer> notifications;
-    static inline std::unique_ptr<UnlockedKeyring> keyring;
+    static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
     static inline std::unique_ptr<platform::SingleInstance> instance;
     static inline std::unique_ptr<LiveApplication> application;
 };

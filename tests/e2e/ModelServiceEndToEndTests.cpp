@@ -1,0 +1,245 @@
+// The application's own graph, as LiveApplication builds and launches it, on the private desktop over
+// temporary XDG folders, with the model service as the maker publishes it: the tree
+// scripts/make-model-service writes from the tests' random-weight models (the converted torch checkpoint, a
+// tiny Qwen3 4-bit folder), served as static files on 127.0.0.1. The speech model and a tier are downloaded,
+// verified, installed and run, by the real speech worker and the real polishing runtime.
+#include "Delivery/LLMDownloadManager.h"
+#include "Delivery/ModelDownloadManager.h"
+#include "Delivery/ModelPaths.h"
+#include "Delivery/TierManifest.h"
+#include "Foundation/AtomicFile.h"
+#include "Foundation/BuildInfo.h"
+#include "Foundation/IniSettingsStore.h"
+#include "Foundation/Logger.h"
+#include "Foundation/Paths.h"
+#include "Foundation/Process.h"
+#include "Maker/RemoteManifest.h"
+#include "Maker/UpdateController.h"
+#include "Pages/LiveModelsPageSources.h"
+#include "Platform/SingleInstance/SingleInstance.h"
+#include "Polish/PolishPath.h"
+#include "Polish/PolishService.h"
+#include "Shell/LiveApplication.h"
+#include "Shell/SystemServices.h"
+#include "Speech/GGUFParakeetWorker.h"
+#include "Speech/ParakeetTranscriber.h"
+#include "Speech/RunningSpeechModel.h"
+#include "WordmereEngine/LangID.h"
+#include "support/MainLoop.h"
+#include "support/TemporaryFolder.h"
+#include "support/UnlockedKeyring.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <httplib.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* tier = "qwen4b";
+// Loading and running the models under the sanitizers takes a while on a shared machine.
+constexpr auto modelGuard = std::chrono::seconds(240);
+
+void runTool(const std::vector<std::string>& arguments)
+{
+    const auto result = Process::run(arguments);
+    ASSERT_TRUE(result.exit.succeeded()) << arguments.at(1) << ": " << result.errorOutput;
+}
+
+// The service tree the maker's script writes from the tests' own random-weight models.
+fs::path writeServiceTree(const fs::path& folder)
+{
+    const std::string source = TESSARY_SOURCE_DIR;
+    runTool({ "/usr/bin/python3", source + "/tests/make_tiny_qwen.py", (folder / "qwen").string() });
+    const auto prompts = folder / "system-prompts.json";
+    std::ofstream(prompts)
+        << R"({"general":"Tidy the text.","casual":"Keep it light.","formal":"Keep it formal."})";
+    const auto tree = folder / "service";
+    runTool({ source + "/scripts/make-model-service", tree.string(), "--speech",
+        source + "/tests/fixtures/parakeet-torch.nemo", "--tier",
+        std::string(tier) + "=" + (folder / "qwen" / "tied4").string(), "--prompts", prompts.string(),
+        "--download-page", "https://example.org/tessary/download" });
+    return tree;
+}
+
+// A static file server on 127.0.0.1 over a folder, byte ranges answered as any web server answers them.
+class StaticService {
+public:
+    explicit StaticService(const fs::path& root)
+    {
+        server_.set_mount_point("/", root.string());
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ~StaticService()
+    {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// One second of a rising tone, as the microphone would give it.
+std::vector<float> take()
+{
+    std::vector<float> samples(16'000);
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        samples[index] = 0.3f * float(std::sin(0.02 * double(index) * (1.0 + double(index) / 16'000.0)));
+    }
+    return samples;
+}
+
+template <typename T> T finish(const Task<T>& task)
+{
+    EXPECT_TRUE(testing::pumpUntil([&] { return task.isFinished(); }, modelGuard));
+    return task.get();
+}
+
+class ModelServiceEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<testing::TemporaryFolder>();
+        const auto& home = folder->path();
+        for (const auto* name : { "config", "data", "cache", "runtime" }) {
+            fs::create_directories(home / name);
+            fs::permissions(home / name, fs::perms::owner_all);
+        }
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        IniSettingsStore(Paths::settingsFile()).setValue("completedOnboarding", true);
+        LogSinks::add(log);
+
+        tree = writeServiceTree(home / "maker");
+        service = std::make_unique<StaticService>(tree);
+        keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
+        instance = platform::SingleInstance::standard(BuildInfo::compiled());
+        ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
+        application = std::make_unique<LiveApplication>(*instance, service->baseURL());
+        application->launch();
+    }
+
+    static void TearDownTestSuite()
+    {
+        testing::drainMainLoop();
+        application.reset();
+        testing::drainMainLoop();
+        instance.reset();
+        keyring.reset();
+        service.reset();
+        folder.reset();
+        LogSinks::remove(log);
+    }
+
+    // Whether a log line so far holds the text.
+    static bool logged(const std::string& text)
+    {
+        const auto records = log->records();
+        return std::any_of(records.begin(), records.end(),
+            [&](const LogRecord& record) { return record.message.find(text) != std::string::npos; });
+    }
+
+    static RemoteManifest servedManifest()
+    {
+        return RemoteManifest::decode(AtomicFile::read(tree / "v1" / "manifest").value());
+    }
+
+    static inline std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+    static inline std::unique_ptr<testing::TemporaryFolder> folder;
+    static inline fs::path tree;
+    static inline std::unique_ptr<StaticService> service;
+    static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
+    static inline std::unique_ptr<platform::SingleInstance> instance;
+    static inline std::unique_ptr<LiveApplication> application;
+};
+
+TEST_F(ModelServiceEndToEnd, TheSpeechDownloadInstallsTheServedModelWhichTheWorkerRuns)
+{
+    auto& services = application->services();
+    auto& speech = services.downloadManager();
+    ASSERT_TRUE(testing::pumpUntil([&] { return !speech.isDownloading(); }));
+    speech.startDownload();
+    ASSERT_TRUE(testing::pumpUntil([&] { return !speech.isDownloading(); }, modelGuard));
+    EXPECT_EQ(speech.phase(), ModelDownloadManager::Phase::ready()) << speech.caption();
+
+    const auto modelFile = GGUFParakeetWorker::modelURL(BuildInfo::compiled());
+    const auto running = RunningSpeechModel::at(modelFile);
+    EXPECT_EQ(running.name, RunningSpeechModel::parakeetName);
+    EXPECT_FALSE(running.embedded);
+    EXPECT_EQ(running.bytes, servedManifest().parakeetGGUF.value().unpackedBytes)
+        << "the served model file, whole";
+    EXPECT_EQ(AtomicFile::read(modelFile).value().substr(0, 4), "GGUF");
+
+    auto transcriber = services.transcriber();
+    auto text = spawn(mainExecutor(),
+        [transcriber]() -> Async<std::string> { co_return co_await transcriber->transcribe(take()); });
+    EXPECT_NO_THROW(finish(text)) << "the worker transcribes a take with the served model";
+    EXPECT_TRUE(logged("parakeet: gate fetch complete"));
+}
+
+TEST_F(ModelServiceEndToEnd, ATierDownloadFromTheModelsPageIsVerifiedInstalledAndPolishes)
+{
+    auto& updates = application->updates();
+    ASSERT_TRUE(testing::pumpUntil([&] { return updates.lastRemoteManifest().has_value(); }));
+    EXPECT_EQ(*updates.lastRemoteManifest(), servedManifest()) << "the manifest the client decodes";
+
+    EXPECT_EQ(testing::runOnMain(application->modelSources().startTierDownload(tier)), std::nullopt);
+    const auto build = BuildInfo::compiled();
+    const auto registry = ModelPaths::llmRoot(build) / TierManifest::fileName;
+    ASSERT_TRUE(testing::pumpUntil(
+        [&] {
+            auto installed = TierManifest::load(registry);
+            return installed && installed->isDeployed(tier, build);
+        },
+        modelGuard))
+        << "the archive is verified against its digest, unpacked and registered";
+    auto installed = TierManifest::load(registry);
+    EXPECT_EQ(installed->tiers.at(tier).version, servedManifest().tiers.at(tier).version);
+
+    auto polish = application->services().polish();
+    polish->reloadManifest();
+    ASSERT_TRUE(polish->setActiveTier(tier));
+    auto result = spawn(mainExecutor(), [polish]() -> Async<PolishResult> {
+        std::string text = "um so the meeting is moved to thursday";
+        auto language = wordmere::LangID::detect(text);
+        co_return co_await polish->process(std::move(text), wordmere::TextCategory::other,
+            wordmere::TextStyle::formal, wordmere::CleanupLevel::light, true, std::move(language),
+            PolishPurpose::dictation, {});
+    });
+    // Random weights write no sentence the guard takes and seldom stop on their own: the run shows that the
+    // installed tier was loaded and generated, whatever became of its text.
+    const auto polished = finish(result);
+    EXPECT_EQ(polished.tier, tier);
+    EXPECT_TRUE(logged("engine: load done tier=qwen4b")) << "loaded from the installed folder";
+    EXPECT_NE(polished.path, PolishPath::notDeployed);
+    EXPECT_NE(polished.path, PolishPath::loadFailed);
+    EXPECT_TRUE(logged("engine: generate begin tier=qwen4b"));
+}
+
+} // namespace
+} // namespace tessary
