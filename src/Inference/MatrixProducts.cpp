@@ -2,6 +2,7 @@
 
 #include "Inference/HalfFloat.h"
 #include "Inference/QuantScales.h"
+#include "Inference/RunOrderActivations.h"
 
 #include <algorithm>
 #include <cassert>
@@ -132,6 +133,40 @@ private:
     std::vector<Form> m_forms;
 };
 
+// The activations in run order for each group size of the 4-bit matrices that read them so; consecutive
+// matrices of one group size share one copy.
+class OrderedActivations {
+public:
+    OrderedActivations(const float* x, std::int64_t n, std::int64_t cols)
+        : m_x(x)
+        , m_n(n)
+        , m_cols(cols)
+    {
+    }
+
+    const RunOrderActivations& forWeights(const Tensor& w)
+    {
+        const std::int64_t groupSize = w.groups().groupSize;
+        if (m_ordered.empty() || m_ordered.back()->groupSize() != groupSize)
+            m_ordered.push_back(std::make_unique<RunOrderActivations>(m_x, m_n, m_cols, groupSize));
+        return *m_ordered.back();
+    }
+
+private:
+    const float* m_x;
+    std::int64_t m_n;
+    std::int64_t m_cols;
+    std::vector<std::unique_ptr<RunOrderActivations>> m_ordered;
+};
+
+// Whether a product of `n` activation rows with w goes through the run-order kernel: 4-bit weights against
+// f32 activations, too few rows for decoded slices to pay off, and rows of whole runs.
+bool readsInRunOrder(const Tensor& w, std::int64_t n, ActivationPrecision precision)
+{
+    return precision == ActivationPrecision::Float && w.type() == ElementType::Affine4
+        && n < decodedBlasMinimumRows && w.cols() % RunOrderActivations::runValues == 0;
+}
+
 // y (n × rows) = x · wᵀ for a quantised w, a block of weight rows at a time: the pool decodes the block into
 // a buffer, then OpenBLAS multiplies it on its own threads. Decoding costs one pass over the weights, small
 // against the 2 · n operations per weight of the product.
@@ -173,6 +208,7 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
     assert(ws.size() == ys.size() && !ws.empty());
     const std::int64_t cols = ws.front()->cols();
     RoundedActivations rounded(x, n, cols);
+    OrderedActivations ordered(x, n, cols);
     std::vector<ProductPart> parts;
     std::int64_t offset = 0;
     for (std::size_t i = 0; i < ws.size(); ++i) {
@@ -190,7 +226,14 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
             decodedBlasProduct(w, x, n, ys[i], pool);
             continue;
         }
-        if (dots) {
+        if (readsInRunOrder(w, n, precision)) {
+            const RunOrderActivations& activations = ordered.forWeights(w);
+            const RunOrderRowDots runDots = kernels.affine4Runs;
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, runDots](std::int64_t row, std::int64_t first, int count, float* out) {
+                    runDots(w, row, activations, first, count, out);
+                } });
+        } else if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {

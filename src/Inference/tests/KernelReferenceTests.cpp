@@ -55,6 +55,7 @@ const MatrixCase matrixCases[] = {
     { "affine4_g32_bf16", ElementType::Affine4, 352, 32, ElementType::BF16 },
     { "affine4_g32_f32", ElementType::Affine4, 352, 32, ElementType::F32 },
     { "affine4_g128_f16", ElementType::Affine4, 384, 128, ElementType::F16 },
+    { "affine4_g32_f16", ElementType::Affine4, 320, 32, ElementType::F16 },
     { "affine8", ElementType::Affine8, 256, 64, ElementType::BF16 },
 };
 
