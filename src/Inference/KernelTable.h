@@ -27,6 +27,12 @@ using Int8RowDots = void (*)(
 using RunOrderRowDots = void (*)(
     const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out);
 
+// The same as Int8RowDots for 4-bit affine weights against activations rounded in two parts: `x` and the
+// rounding of what it left over, `residual` (ActivationPrecision::SplitInt8); the result is the sum of both
+// products.
+using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out);
+
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
     const char* name;
@@ -43,6 +49,7 @@ struct KernelTable {
     // n f16 values as f32 (exact).
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
     RunOrderRowDots affine4Runs;
+    SplitInt8RowDots affine4Split;
 };
 
 inline constexpr int maximumRowDots = 4;

@@ -20,8 +20,9 @@ constexpr std::int64_t rowGrain = 16;
 constexpr std::int64_t blasMinimumRows = 4;
 // From this many activation rows, quantised weights are decoded into slices for OpenBLAS.
 constexpr std::int64_t decodedBlasMinimumRows = 16;
-// Weight rows decoded at a time for OpenBLAS.
-constexpr std::int64_t decodedBlockRows = 256;
+// Weight values decoded at a time for OpenBLAS (16 MB of f32): each product then has thousands of output
+// columns to split over OpenBLAS's threads, and the slice still fits the last-level cache of most machines.
+constexpr std::int64_t decodedBlockValues = std::int64_t(1) << 22;
 
 RowDots dotsFor(const KernelTable& kernels, ElementType type)
 {
@@ -114,9 +115,31 @@ public:
         if (m_rounded.empty() || m_forms.back() != form) {
             m_rounded.push_back(
                 std::make_unique<Int8Activations>(m_x, m_n, m_cols, form.sumValues, form.nibbleOrder));
+            m_residuals.push_back(nullptr);
             m_forms.push_back(form);
         }
         return *m_rounded.back();
+    }
+
+    // What the rounding of forWeights(w) left over, x − x̂, rounded to int8 blocks in the same form.
+    const Int8Activations& residualFor(const Tensor& w)
+    {
+        const Int8Activations& rounded = forWeights(w);
+        if (!m_residuals.back()) {
+            std::vector<float> residual(std::size_t(m_n * m_cols));
+            for (std::int64_t row = 0; row < m_n; ++row) {
+                const std::int8_t* codes = rounded.codes(row);
+                const float* scales = rounded.scales(row);
+                for (std::int64_t k = 0; k < m_cols; ++k) {
+                    const std::size_t at = std::size_t(row * m_cols + k);
+                    residual[at] = m_x[at] - scales[k / Int8Activations::blockValues] * float(codes[k]);
+                }
+            }
+            const Form& form = m_forms.back();
+            m_residuals.back() = std::make_unique<Int8Activations>(
+                residual.data(), m_n, m_cols, form.sumValues, form.nibbleOrder);
+        }
+        return *m_residuals.back();
     }
 
 private:
@@ -124,6 +147,7 @@ private:
     std::int64_t m_n;
     std::int64_t m_cols;
     std::vector<std::unique_ptr<Int8Activations>> m_rounded;
+    std::vector<std::unique_ptr<Int8Activations>> m_residuals;
     struct Form {
         std::int64_t sumValues;
         bool nibbleOrder;
@@ -167,6 +191,13 @@ bool readsInRunOrder(const Tensor& w, std::int64_t n, ActivationPrecision precis
         && n < decodedBlasMinimumRows && w.cols() % RunOrderActivations::runValues == 0;
 }
 
+// OpenBLAS on as many threads as `pool`: the process may hold pools of several sizes.
+void useBlasThreadsOf(const ThreadPool& pool)
+{
+    if (openblas_get_num_threads() != int(pool.size()))
+        openblas_set_num_threads(int(pool.size()));
+}
+
 // y (n × rows) = x · wᵀ for a quantised w, a block of weight rows at a time: the pool decodes the block into
 // a buffer, then OpenBLAS multiplies it on its own threads. Decoding costs one pass over the weights, small
 // against the 2 · n operations per weight of the product.
@@ -174,9 +205,11 @@ void decodedBlasProduct(const Tensor& w, const float* x, std::int64_t n, float* 
 {
     const std::int64_t rows = w.rows();
     const std::int64_t cols = w.cols();
-    std::vector<float> block(static_cast<std::size_t>(std::min(rows, decodedBlockRows) * cols));
-    for (std::int64_t first = 0; first < rows; first += decodedBlockRows) {
-        const std::int64_t count = std::min(decodedBlockRows, rows - first);
+    const std::int64_t blockRows = std::max(rowGrain, decodedBlockValues / cols);
+    std::vector<float> block(static_cast<std::size_t>(std::min(rows, blockRows) * cols));
+    useBlasThreadsOf(pool);
+    for (std::int64_t first = 0; first < rows; first += blockRows) {
+        const std::int64_t count = std::min(blockRows, rows - first);
         pool.parallelFor(count, rowGrain, [&](std::int64_t begin, std::int64_t end) {
             for (std::int64_t r = begin; r < end; ++r)
                 dequantizeRow(w, first + r, block.data() + r * cols);
@@ -216,12 +249,13 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
         const std::int64_t rows = w.rows();
         assert(w.cols() == cols);
         if (w.type() == ElementType::F32 && n >= blasMinimumRows) {
+            useBlasThreadsOf(pool);
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(rows), int(cols), 1.0f, x,
                 int(cols), w.floats(), int(cols), 0.0f, ys[i], int(rows));
             continue;
         }
         const Int8RowDots dots
-            = precision == ActivationPrecision::Int8 ? int8DotsFor(kernels, w.type()) : nullptr;
+            = precision != ActivationPrecision::Float ? int8DotsFor(kernels, w.type()) : nullptr;
         if (!dots && w.type() != ElementType::F32 && n >= decodedBlasMinimumRows) {
             decodedBlasProduct(w, x, n, ys[i], pool);
             continue;
@@ -232,6 +266,21 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, runDots](std::int64_t row, std::int64_t first, int count, float* out) {
                     runDots(w, row, activations, first, count, out);
+                } });
+        } else if (dots && precision == ActivationPrecision::SplitInt8) {
+            const Int8Activations& activations = rounded.forWeights(w);
+            const Int8Activations& residual = rounded.residualFor(w);
+            const SplitInt8RowDots split = w.type() == ElementType::Affine4 ? kernels.affine4Split : nullptr;
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, &residual, dots, split](
+                    std::int64_t row, std::int64_t first, int count, float* out) {
+                    if (split)
+                        return split(w, row, activations, residual, first, count, out);
+                    float rest[maximumRowDots];
+                    dots(w, row, activations, first, count, out);
+                    dots(w, row, residual, first, count, rest);
+                    for (int t = 0; t < count; ++t)
+                        out[t] += rest[t];
                 } });
         } else if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);
