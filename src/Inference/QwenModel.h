@@ -27,9 +27,9 @@ public:
     // Reads config.json and every .safetensors file of `folder` (nothing else is opened). Throws
     // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown. The
     // products of quantised weights take their activations at `precision` (see ActivationPrecision): split
-    // int8 unless asked otherwise, whose logits stay within a tenth of a percent of exact ones at about the
-    // speed of plain int8, whose error is forty times larger (bench/QwenDecoderBenchmark.cpp prints all
-    // three).
+    // int8 unless asked otherwise, whose logits stay within a tenth of a percent of exact ones for about 15 %
+    // more work per decoded token than plain int8, whose error is some forty times larger
+    // (bench/QwenDecoderBenchmark.cpp prints all three).
     static std::shared_ptr<const QwenModel> load(const std::filesystem::path& folder,
         ThreadPool& pool = ThreadPool::shared(),
         ActivationPrecision precision = ActivationPrecision::SplitInt8);
