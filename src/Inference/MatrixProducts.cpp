@@ -101,10 +101,13 @@ void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, Thr
 // both 4-bit, or neither, for the nibble order of their codes) share one rounding.
 class RoundedActivations {
 public:
-    RoundedActivations(const float* x, std::int64_t n, std::int64_t cols)
+    // Many rows (a prompt) are rounded over the pool; a few are rounded on the calling thread, quicker than a
+    // hand-off.
+    RoundedActivations(const float* x, std::int64_t n, std::int64_t cols, ThreadPool& pool)
         : m_x(x)
         , m_n(n)
         , m_cols(cols)
+        , m_pool(n >= decodedBlasMinimumRows ? &pool : nullptr)
     {
     }
 
@@ -113,8 +116,8 @@ public:
         const bool affine = w.type() == ElementType::Affine4;
         const Form form { affine ? w.groups().groupSize : Int8Activations::blockValues, affine };
         if (m_rounded.empty() || m_forms.back() != form) {
-            m_rounded.push_back(
-                std::make_unique<Int8Activations>(m_x, m_n, m_cols, form.sumValues, form.nibbleOrder));
+            m_rounded.push_back(std::make_unique<Int8Activations>(
+                m_x, m_n, m_cols, form.sumValues, form.nibbleOrder, m_pool));
             m_residuals.push_back(nullptr);
             m_forms.push_back(form);
         }
@@ -127,17 +130,23 @@ public:
         const Int8Activations& rounded = forWeights(w);
         if (!m_residuals.back()) {
             std::vector<float> residual(std::size_t(m_n * m_cols));
-            for (std::int64_t row = 0; row < m_n; ++row) {
-                const std::int8_t* codes = rounded.codes(row);
-                const float* scales = rounded.scales(row);
-                for (std::int64_t k = 0; k < m_cols; ++k) {
-                    const std::size_t at = std::size_t(row * m_cols + k);
-                    residual[at] = m_x[at] - scales[k / Int8Activations::blockValues] * float(codes[k]);
+            const auto subtract = [&](std::int64_t begin, std::int64_t end) {
+                for (std::int64_t row = begin; row < end; ++row) {
+                    const std::int8_t* codes = rounded.codes(row);
+                    const float* scales = rounded.scales(row);
+                    for (std::int64_t k = 0; k < m_cols; ++k) {
+                        const std::size_t at = std::size_t(row * m_cols + k);
+                        residual[at] = m_x[at] - scales[k / Int8Activations::blockValues] * float(codes[k]);
+                    }
                 }
-            }
+            };
+            if (m_pool)
+                m_pool->parallelFor(m_n, 1, subtract);
+            else
+                subtract(0, m_n);
             const Form& form = m_forms.back();
             m_residuals.back() = std::make_unique<Int8Activations>(
-                residual.data(), m_n, m_cols, form.sumValues, form.nibbleOrder);
+                residual.data(), m_n, m_cols, form.sumValues, form.nibbleOrder, m_pool);
         }
         return *m_residuals.back();
     }
@@ -146,6 +155,7 @@ private:
     const float* m_x;
     std::int64_t m_n;
     std::int64_t m_cols;
+    ThreadPool* m_pool;
     std::vector<std::unique_ptr<Int8Activations>> m_rounded;
     std::vector<std::unique_ptr<Int8Activations>> m_residuals;
     struct Form {
@@ -240,7 +250,7 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
 {
     assert(ws.size() == ys.size() && !ws.empty());
     const std::int64_t cols = ws.front()->cols();
-    RoundedActivations rounded(x, n, cols);
+    RoundedActivations rounded(x, n, cols, pool);
     OrderedActivations ordered(x, n, cols);
     std::vector<ProductPart> parts;
     std::int64_t offset = 0;
