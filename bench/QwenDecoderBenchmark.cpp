@@ -2,8 +2,8 @@
 // 64, BF16 scales): greedy decode speed after a short prompt at 2 and 6 threads beside the memory bound of
 // the same run (a streaming read of the weight files' bytes on as many threads: decode reads every weight
 // once per token), a 512-token prefill, the CPU time of all threads per token, and the peak resident memory
-// less the key-value cache against the size of the weight files, each with f32 activations (the default) and
-// with int8 activations, and their logit error against the exact float64 logits of
+// less the key-value cache against the size of the weight files, each with f32, split int8 (the default) and
+// int8 activations, and their logit error against the exact float64 logits of
 // tests/qwen_exact_logits.py. The models and their exact logits are written once into TESSARY_QWEN_BENCH_DIR
 // (default: the system's temporary folder) and kept there. Run it on a fixed set of at least six cores
 // (taskset).
@@ -298,7 +298,7 @@ void qwenBenchPrefill(
         = benchmark::Counter(double(state.iterations() * 512), benchmark::Counter::kIsRate);
 }
 
-// Per shape: the streaming bound, then decode and prefill with f32 activations (the default) and with int8
+// Per shape: the streaming bound, then decode and prefill with f32, split int8 (the default) and int8
 // activations, each at 2 and 6 threads, speed and error side by side.
 void qwenBenchRegister(const std::string& shape, const std::string& name)
 {
