@@ -27,7 +27,7 @@ public:
     // Reads config.json and every .safetensors file of `folder` (nothing else is opened). Throws
     // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown. The
     // products of quantised weights take their activations at `precision` (see ActivationPrecision): split
-    // int8 unless asked otherwise, whose logits stay within a tenth of a percent of exact ones for about 15 %
+    // int8 unless asked otherwise, whose logits stay within a tenth of a percent of exact ones for 15-30 %
     // more work per decoded token than plain int8, whose error is some forty times larger
     // (bench/QwenDecoderBenchmark.cpp prints all three).
     static std::shared_ptr<const QwenModel> load(const std::filesystem::path& folder,
