@@ -1,26 +1,36 @@
 // The Qwen3 decoder on random models of the real shapes (tests/make_tiny_qwen.py --shape, 4-bit, groups of
-// 64, BF16 scales): greedy decode speed after a short prompt, a 512-token prefill, the CPU time of all
-// threads per token (the work itself, which a shared machine's load does not change), and the peak resident
-// memory less the key-value cache against the size of the weight files, each with f32 activations and with
-// int8 activations (the default) and their logit error. The models are written once into
-// TESSARY_QWEN_BENCH_DIR (default: the system's temporary folder) and kept there.
+// 64, BF16 scales): greedy decode speed after a short prompt at 2 and 6 threads beside the memory bound of
+// the same run (a streaming read of the weight files' bytes on as many threads: decode reads every weight
+// once per token), a 512-token prefill, the CPU time of all threads per token, and the peak resident memory
+// less the key-value cache against the size of the weight files, each with f32, split int8 (the default) and
+// int8 activations, and their logit error against the exact float64 logits of
+// tests/qwen_exact_logits.py. The models and their exact logits are written once into TESSARY_QWEN_BENCH_DIR
+// (default: the system's temporary folder) and kept there. Run it on a fixed set of at least six cores
+// (taskset).
 #include "Inference/ActivationPrecision.h"
 #include "Inference/KVCache.h"
+#include "Inference/KernelTable.h"
+#include "Inference/MappedFile.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
 #include "Inference/ThreadPool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <immintrin.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace tessary::inference;
 
@@ -49,25 +59,49 @@ std::vector<std::int32_t> qwenBenchPrompt(std::size_t length)
     return ids;
 }
 
-// One model at a time: switching shapes or activation precisions unmaps the previous one and restarts the
-// peak resident set, so the peak that a model's benchmarks report is its own.
-std::shared_ptr<const QwenModel> qwenBenchLoad(const std::string& shape, ActivationPrecision precision)
+// A pool of `threads` threads, kept for the whole run.
+ThreadPool& qwenBenchPool(unsigned threads)
+{
+    static std::map<unsigned, std::unique_ptr<ThreadPool>> pools;
+    auto& pool = pools[threads];
+    if (!pool)
+        pool = std::make_unique<ThreadPool>(threads);
+    return *pool;
+}
+
+const char* qwenBenchPrecisionName(ActivationPrecision precision)
+{
+    switch (precision) {
+    case ActivationPrecision::Int8:
+        return "int8";
+    case ActivationPrecision::SplitInt8:
+        return "split_int8";
+    default:
+        return "f32";
+    }
+}
+
+// One model at a time: switching shapes, activation precisions or pools unmaps the previous one and restarts
+// the peak resident set, so the peak that a model's benchmarks report is its own.
+std::shared_ptr<const QwenModel> qwenBenchLoad(
+    const std::string& shape, ActivationPrecision precision, unsigned threads)
 {
     static std::string loaded;
     static std::shared_ptr<const QwenModel> model;
-    const std::string key = shape + (precision == ActivationPrecision::Int8 ? "/int8" : "/f32");
+    const std::string key
+        = shape + "/" + qwenBenchPrecisionName(precision) + "/" + std::to_string(threads) + " threads";
     if (model && loaded == key)
         return model;
     if (model) {
         model.reset();
         std::ofstream("/proc/self/clear_refs") << "5";
     }
-    model = QwenModel::load(qwenBenchModel(shape), ThreadPool::shared(), precision);
+    model = QwenModel::load(qwenBenchModel(shape), qwenBenchPool(threads), precision);
     loaded = key;
     return model;
 }
 
-// The logits of the last of 64 prompt tokens; the f32-activation model's, per shape, kept for comparison.
+// The logits of the last of 64 prompt tokens.
 std::vector<float> qwenBenchLogits(const QwenModel& model)
 {
     auto caches = model.newCache();
@@ -77,28 +111,46 @@ std::vector<float> qwenBenchLogits(const QwenModel& model)
     return model.forward(qwenBenchPrompt(64), pointers);
 }
 
-// rms(logits − the f32-activation model's) / rms(the f32-activation model's): f32 activations match the
-// exact products up to f32 rounding (the kernel tests show it against numpy for every weight type), so this
-// is the error that int8 activations add. Registered after the f32 run of the same shape, which records its
-// logits.
-void qwenBenchRecordError(
-    benchmark::State& state, const std::string& shape, const QwenModel& model, ActivationPrecision precision)
+// The exact logits of the same prompt, computed once per shape by the float64 forward pass of
+// tests/qwen_exact_logits.py and kept beside the model.
+const std::vector<double>& qwenBenchExactLogits(const std::string& shape)
 {
-    static std::map<std::string, std::vector<float>> f32Logits;
+    static std::map<std::string, std::vector<double>> exact;
+    auto& logits = exact[shape];
+    if (!logits.empty())
+        return logits;
+    const auto folder = qwenBenchModel(shape);
+    const auto file = folder / "exact-logits-64.f64";
+    if (!std::filesystem::exists(file)) {
+        const auto prompt = qwenBenchPrompt(64);
+        const auto ids = folder / "exact-logits-64.ids";
+        std::ofstream(ids, std::ios::binary)
+            .write(reinterpret_cast<const char*>(prompt.data()), std::streamsize(prompt.size() * 4));
+        const std::string command = std::string("/usr/bin/python3 ") + TESSARY_SOURCE_DIR
+            + "/tests/qwen_exact_logits.py " + folder.string() + " " + ids.string() + " " + file.string();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("could not compute the exact logits: " + command);
+    }
+    std::ifstream in(file, std::ios::binary);
+    logits.resize(std::size_t(std::filesystem::file_size(file) / sizeof(double)));
+    in.read(reinterpret_cast<char*>(logits.data()), std::streamsize(logits.size() * sizeof(double)));
+    return logits;
+}
+
+// rms(logits − exact) / rms(exact) for the last of 64 prompt tokens.
+void qwenBenchRecordError(benchmark::State& state, const std::string& shape, const QwenModel& model)
+{
     const auto logits = qwenBenchLogits(model);
-    if (precision == ActivationPrecision::Float)
-        f32Logits[shape] = logits;
-    const auto reference = f32Logits.find(shape);
-    if (reference == f32Logits.end())
-        return;
+    const auto& exact = qwenBenchExactLogits(shape);
+    if (exact.size() != logits.size())
+        throw std::runtime_error("the exact logits do not fit the model");
     double error = 0;
     double size = 0;
     for (std::size_t i = 0; i < logits.size(); ++i) {
-        const double expected = reference->second[i];
-        error += (logits[i] - expected) * (logits[i] - expected);
-        size += expected * expected;
+        error += (logits[i] - exact[i]) * (logits[i] - exact[i]);
+        size += exact[i] * exact[i];
     }
-    state.counters["logitRmsVsF32"] = std::sqrt(error / size);
+    state.counters["logit_rms_vs_exact"] = std::sqrt(error / size);
 }
 
 double qwenBenchWeightBytes(const std::string& shape)
@@ -134,22 +186,82 @@ double qwenBenchPeakResident()
     return 0;
 }
 
-void qwenBenchDecode(benchmark::State& state, const std::string& shape, ActivationPrecision precision)
+// Decode tokens per second that reading every weight byte once per token at the streaming rate allows, per
+// shape and thread count; recorded by qwenBenchStream, which runs before the decode benchmarks.
+std::map<std::string, double>& qwenBenchBounds()
 {
-    const auto model = qwenBenchLoad(shape, precision);
+    static std::map<std::string, double> bounds;
+    return bounds;
+}
+
+// Reads `lines` cache lines with 32-byte loads into two independent sums: a streaming read with next to no
+// work per byte.
+__attribute__((target("avx2"))) std::uint64_t qwenBenchReadLines(const std::byte* p, std::int64_t lines)
+{
+    __m256i first = _mm256_setzero_si256();
+    __m256i second = _mm256_setzero_si256();
+    for (std::int64_t line = 0; line < lines; ++line) {
+        const auto* at = reinterpret_cast<const __m256i*>(p + line * 64);
+        first = _mm256_add_epi64(first, _mm256_loadu_si256(at));
+        second = _mm256_add_epi64(second, _mm256_loadu_si256(at + 1));
+    }
+    const __m256i sum = _mm256_add_epi64(first, second);
+    return std::uint64_t(_mm256_extract_epi64(sum, 0) + _mm256_extract_epi64(sum, 3));
+}
+
+// Reads the model's weight files (the same mapped pages the model reads) on `threads` threads, 64 bytes per
+// step: the memory bound of a decode step.
+void qwenBenchStream(benchmark::State& state, const std::string& shape, unsigned threads)
+{
+    std::vector<MappedFile> files;
+    for (const auto& entry : std::filesystem::directory_iterator(qwenBenchModel(shape))) {
+        if (entry.path().extension() == ".safetensors")
+            files.emplace_back(entry.path());
+    }
+    if (!cpuHasAvx2()) {
+        state.SkipWithError("the streaming read needs AVX2");
+        return;
+    }
+    ThreadPool& pool = qwenBenchPool(threads);
+    double bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (const MappedFile& file : files) {
+            const auto data = file.bytes();
+            const auto lines = std::int64_t(data.size() / 64);
+            pool.parallelFor(lines, 4096, [&](std::int64_t begin, std::int64_t end) {
+                benchmark::DoNotOptimize(qwenBenchReadLines(data.data() + begin * 64, end - begin));
+            });
+            bytes += double(lines * 64);
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double bound = bytes / qwenBenchWeightBytes(shape) / seconds;
+    state.counters["bytes_per_second"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate);
+    state.counters["bound_tokens_per_second"] = bound;
+    qwenBenchBounds()[shape + "/" + std::to_string(threads)] = bound;
+}
+
+void qwenBenchDecode(
+    benchmark::State& state, const std::string& shape, ActivationPrecision precision, unsigned threads)
+{
+    const auto model = qwenBenchLoad(shape, precision, threads);
     const auto& c = model->config();
     std::int64_t positions = 0;
     double cpuSeconds = 0;
+    double wallSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QwenTokenIterator iterator(model, model->newCache(), qwenBenchPrompt(16), 512, std::nullopt);
         // The first token comes from the prefill's logits; each one after it costs one forward pass.
         benchmark::DoNotOptimize(iterator.next());
         const double before = qwenBenchProcessSeconds();
+        const auto started = std::chrono::steady_clock::now();
         state.ResumeTiming();
         for (int i = 0; i < 32; ++i)
             benchmark::DoNotOptimize(iterator.next());
         cpuSeconds += qwenBenchProcessSeconds() - before;
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         positions = iterator.caches().front().length();
     }
     state.SetItemsProcessed(state.iterations() * 32);
@@ -159,12 +271,16 @@ void qwenBenchDecode(benchmark::State& state, const std::string& shape, Activati
     state.counters["cpu_ms_per_token"] = cpuSeconds * 1e3 / double(state.iterations() * 32);
     state.counters["rss_less_kv_over_weights"]
         = (qwenBenchPeakResident() - kvBytes) / qwenBenchWeightBytes(shape);
-    qwenBenchRecordError(state, shape, *model, precision);
+    const auto bound = qwenBenchBounds().find(shape + "/" + std::to_string(threads));
+    if (bound != qwenBenchBounds().end())
+        state.counters["of_bound"] = double(state.iterations() * 32) / wallSeconds / bound->second;
+    qwenBenchRecordError(state, shape, *model);
 }
 
-void qwenBenchPrefill(benchmark::State& state, const std::string& shape, ActivationPrecision precision)
+void qwenBenchPrefill(
+    benchmark::State& state, const std::string& shape, ActivationPrecision precision, unsigned threads)
 {
-    const auto model = qwenBenchLoad(shape, precision);
+    const auto model = qwenBenchLoad(shape, precision, threads);
     const auto prompt = qwenBenchPrompt(512);
     double cpuSeconds = 0;
     for (auto _ : state) {
@@ -184,32 +300,42 @@ void qwenBenchPrefill(benchmark::State& state, const std::string& shape, Activat
         = benchmark::Counter(double(state.iterations() * 512), benchmark::Counter::kIsRate);
 }
 
-// Each shape with f32 activations and then int8 activations (the default), speed and error side by side.
-BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_1_7b_f32, std::string("1.7b"), ActivationPrecision::Float)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_1_7b_int8, std::string("1.7b"), ActivationPrecision::Int8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_1_7b_f32, std::string("1.7b"), ActivationPrecision::Float)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_1_7b_int8, std::string("1.7b"), ActivationPrecision::Int8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_4b_f32, std::string("4b"), ActivationPrecision::Float)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchDecode, qwen3_4b_int8, std::string("4b"), ActivationPrecision::Int8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_4b_f32, std::string("4b"), ActivationPrecision::Float)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(qwenBenchPrefill, qwen3_4b_int8, std::string("4b"), ActivationPrecision::Int8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// Per shape: the streaming bound, then decode and prefill with f32, split int8 (the default) and int8
+// activations, each at 2 and 6 threads, speed and error side by side.
+void qwenBenchRegister(const std::string& shape, const std::string& name)
+{
+    for (const unsigned threads : { 2u, 6u }) {
+        const std::string suffix = "/" + std::to_string(threads) + "_threads";
+        benchmark::RegisterBenchmark(
+            ("qwenBenchStream/" + name + suffix).c_str(), qwenBenchStream, shape, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (const auto* kind : { "decode", "prefill" }) {
+        for (const auto precision :
+            { ActivationPrecision::Float, ActivationPrecision::SplitInt8, ActivationPrecision::Int8 }) {
+            for (const unsigned threads : { 2u, 6u }) {
+                const std::string label
+                    = std::string(kind == std::string("decode") ? "qwenBenchDecode/" : "qwenBenchPrefill/")
+                    + name + "_" + qwenBenchPrecisionName(precision) + "/" + std::to_string(threads)
+                    + "_threads";
+                benchmark::RegisterBenchmark(label.c_str(),
+                    kind == std::string("decode") ? qwenBenchDecode : qwenBenchPrefill, shape, precision,
+                    threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    qwenBenchRegister("1.7b", "qwen3_1_7b");
+    qwenBenchRegister("4b", "qwen3_4b");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

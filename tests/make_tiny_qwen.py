@@ -6,9 +6,10 @@ Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture, one folder
 
 Each fixture folder holds config.json, generation_config.json, one or more .safetensors files, tokenizer.json
 and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
-numpy forward pass below (activations in f32, rounded to int8 blocks before every 4-bit product, keys and
-values rounded to f16, as the runtime does), and the greedy continuation, whose top-two logit gaps are all wide
-enough to be stable under rounding. Seeds are tried until a model also keeps every int8-rounded activation well
+numpy forward pass below (activations in f32, keys and values rounded to f16, as the runtime does), and the
+greedy continuation, whose top-two logit gaps are all wide enough to be stable under rounding; and the same
+with the activations rounded to int8 blocks before every 4-bit product, as the runtime's int8 precision does
+("int8_logits", "int8_greedy"). Seeds are tried until a model also keeps every int8-rounded activation well
 away from a rounding midpoint, so that the runtime's other f32 summation order cannot round a code apart.
 """
 
@@ -95,6 +96,8 @@ class Weights:
         self.rng, self.fixture, self.keep_values = rng, fixture, keep_values
         self.stored, self.values = {}, {}
         self.int8_products = set()
+        # Whether product() rounds the activations of 4-bit products to int8 blocks.
+        self.rounding = False
         # The closest any rounded activation came to an int8 rounding midpoint, in codes.
         self.closest_midpoint = 0.5
 
@@ -157,9 +160,10 @@ class Weights:
         self.dense(path + ".weight", 1 + self.rng.normal(0, 0.1, size=size), self.fixture["dense_type"])
 
     def product(self, x, path):
-        """x @ w.T for the weights at `path`, on int8-rounded activations where the runtime rounds them."""
+        """x @ w.T for the weights at `path`, on int8-rounded activations where the runtime's int8 precision
+        rounds them, if `rounding` is set."""
         rows = x
-        if path in self.int8_products:
+        if self.rounding and path in self.int8_products:
             rows, closest = int8_blocks(x)
             self.closest_midpoint = min(self.closest_midpoint, closest)
         return (rows @ self.values[path].T).astype(np.float32)
@@ -360,11 +364,17 @@ def write_model(folder, fixture, seed, reference=True):
         # next to an int8 rounding midpoint may round one code apart in the runtime, whose f32 sums run in
         # another order. Such a model is refused before anything is written.
         logits = forward(weights, config, PROMPT)
+        tokens, gap = greedy(weights, config, PROMPT, 6)
+        if len(set(tokens)) < 3:
+            return 0
+        weights.rounding = True
+        int8_logits = forward(weights, config, PROMPT)
         if weights.closest_midpoint <= MIDPOINT_MARGIN:
             return 0
-        tokens, gap = greedy(weights, config, PROMPT, 6)
-        if weights.closest_midpoint <= MIDPOINT_MARGIN or len(set(tokens)) < 3:
+        int8_tokens, int8_gap = greedy(weights, config, PROMPT, 6)
+        if weights.closest_midpoint <= MIDPOINT_MARGIN or len(set(int8_tokens)) < 3:
             return 0
+        gap = min(gap, int8_gap)
     os.makedirs(folder, exist_ok=True)
     names = sorted(weights.stored)
     shards = fixture.get("shards", 1)
@@ -393,7 +403,8 @@ def write_model(folder, fixture, seed, reference=True):
     if not reference:
         return None
     with open(os.path.join(folder, "reference.json"), "w") as f:
-        json.dump({"prompt": PROMPT, "logits": logits.tolist(), "greedy": tokens}, f)
+        json.dump({"prompt": PROMPT, "logits": logits.tolist(), "greedy": tokens,
+                   "int8_logits": int8_logits.tolist(), "int8_greedy": int8_tokens}, f)
     return gap
 
 

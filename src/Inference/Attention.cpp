@@ -34,18 +34,20 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
     const std::int64_t queryStride = s.queryHeads * s.headSize;
     const std::int64_t keyStride = s.keyHeads * s.headSize;
     const float scale = 1.0f / std::sqrt(float(s.headSize));
-    pool.parallelFor(s.queryHeads, 1, [&](std::int64_t begin, std::int64_t end) {
+    // One item per query head and position: a prompt's heads rarely divide evenly among the threads, its
+    // positions do.
+    pool.parallelFor(s.queryHeads * s.queryLength, 1, [&](std::int64_t begin, std::int64_t end) {
         std::vector<float> scores(static_cast<std::size_t>(s.keyLength));
-        for (std::int64_t h = begin; h < end; ++h) {
+        for (std::int64_t item = begin; item < end; ++item) {
+            const std::int64_t h = item / s.queryLength;
+            const std::int64_t t = item % s.queryLength;
             const std::int64_t kh = h / perKeyHead;
-            for (std::int64_t t = 0; t < s.queryLength; ++t) {
-                const float* query = q + t * queryStride + h * s.headSize;
-                const std::int64_t visible = s.keyLength - s.queryLength + t + 1;
-                for (std::int64_t j = 0; j < visible; ++j)
-                    scores[j] = kernels.dot(query, k + j * keyStride + kh * s.headSize, s.headSize) * scale;
-                weightedValues(scores.data(), visible, v + kh * s.headSize, keyStride, s.headSize,
-                    out + t * queryStride + h * s.headSize);
-            }
+            const float* query = q + t * queryStride + h * s.headSize;
+            const std::int64_t visible = s.keyLength - s.queryLength + t + 1;
+            for (std::int64_t j = 0; j < visible; ++j)
+                scores[j] = kernels.dot(query, k + j * keyStride + kh * s.headSize, s.headSize) * scale;
+            weightedValues(scores.data(), visible, v + kh * s.headSize, keyStride, s.headSize,
+                out + t * queryStride + h * s.headSize);
         }
     });
 }

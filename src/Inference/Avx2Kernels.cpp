@@ -2,6 +2,7 @@
 #include "Inference/Int8Activations.h"
 #include "Inference/KernelTable.h"
 #include "Inference/QuantScales.h"
+#include "Inference/RunOrderActivations.h"
 
 #include <cstring>
 #include <immintrin.h>
@@ -400,6 +401,187 @@ template <int N> struct Affine4Dots {
     }
 };
 
+// 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
+// codes are unpacked once and meet the rounded activations and their rounded residual, so the row is read
+// and decoded once for both integer products.
+template <typename Scales, int N> struct Affine4SplitRow {
+    using Row = Affine4Row<Scales, N>;
+
+    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        const Int8Activations& residual, std::int64_t first, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
+        const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        const Int8Rows<N> rows(x, first);
+        const Int8Rows<N> rest(residual, first);
+        Accumulators<N> acc;
+        const std::int64_t runs = x.runsPerRow();
+        GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
+        for (std::int64_t r = 0; r < runs; ++r) {
+            prefetchAhead(packed + r * Row::runBytes);
+            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc);
+        }
+        const std::int64_t lone = 2 * runs;
+        if (lone < x.blocksPerRow()) {
+            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, cursor.next()));
+            Row::addBlock(packed, rows, scale, lone, acc.even);
+            Row::addBlock(packed, rest, scale, lone, acc.odd);
+        }
+        const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
+        for (int j = 0; j < N; ++j)
+            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow)
+                + biasTerm<Scales>(biasRow, rest.sums[j], groups.groupsPerRow);
+    }
+
+    TESSARY_AVX2_INLINE static __m256 runProducts(__m256i low, __m256i high, const std::int8_t* codes)
+    {
+        // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+        const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+            _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
+        return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+    }
+
+    TESSARY_AVX2_INLINE static void addRun(const std::byte* packed, const Int8Rows<N>& rows,
+        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, Accumulators<N>& acc)
+    {
+        const __m256i bytes = loadBlock(packed + r * Row::runBytes);
+        const __m256i mask = _mm256_set1_epi8(0x0f);
+        const __m256i low = _mm256_and_si256(bytes, mask);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+        const std::int64_t codes = r * Int8Activations::runValues;
+        for (int j = 0; j < N; ++j) {
+            const __m256 main = runProducts(low, high, rows.nibbleCodes[j] + codes);
+            const __m256 residual = runProducts(low, high, rest.nibbleCodes[j] + codes);
+            acc.even[j] = _mm256_fmadd_ps(
+                main, _mm256_mul_ps(_mm256_loadu_ps(rows.runScales[j] + r * 8), scale), acc.even[j]);
+            acc.odd[j] = _mm256_fmadd_ps(
+                residual, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc.odd[j]);
+        }
+    }
+};
+
+template <int N> struct Affine4SplitDots {
+    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        const Int8Activations& residual, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4SplitRow<F16Scales, N>::run(w, row, x, residual, first, out);
+        case ElementType::BF16:
+            return Affine4SplitRow<BF16Scales, N>::run(w, row, x, residual, first, out);
+        default:
+            return Affine4SplitRow<F32Scales, N>::run(w, row, x, residual, first, out);
+        }
+    }
+};
+
+// Runs `Kernel<N>` for the activation row count given at run time, for the kernels on split activations.
+template <template <int> typename Kernel>
+TESSARY_AVX2 void forSplitCount(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out)
+{
+    switch (n) {
+    case 1:
+        return Kernel<1>::run(w, row, x, residual, first, out);
+    case 2:
+        return Kernel<2>::run(w, row, x, residual, first, out);
+    case 3:
+        return Kernel<3>::run(w, row, x, residual, first, out);
+    default:
+        return Kernel<4>::run(w, row, x, residual, first, out);
+    }
+}
+
+// 4-bit affine rows against f32 activations in run order (RunOrderActivations): the eight words of a run,
+// shifted right by 4s and masked, are the codes of the activations at places 8s to 8s + 7. A run's products
+// add up in two chains, are scaled by the group scales of its two halves and go into the alternating
+// accumulators; Σ b · (group sums) comes last. Per 64 values that is one load of weights and, per activation
+// row, eight loads and multiply-adds: the rows stream at the memory's pace.
+template <typename Scales, int N> struct Affine4RunRow {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
+        const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        const float* runs[N];
+        for (int j = 0; j < N; ++j)
+            runs[j] = x.runs(first + j);
+        Accumulators<N> acc;
+        const std::int64_t count = w.cols() / RunOrderActivations::runValues;
+        GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
+        std::int64_t r = 0;
+        for (; r + 2 <= count; r += 2) {
+            prefetchAhead(packed + r * runBytes);
+            addRun(packed, runs, Affine4Row<Scales, N>::runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, runs, Affine4Row<Scales, N>::runScale(scaleRow, cursor), r + 1, acc.odd);
+        }
+        if (r < count)
+            addRun(packed, runs, Affine4Row<Scales, N>::runScale(scaleRow, cursor), r, acc.even);
+        const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
+        for (int j = 0; j < N; ++j)
+            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, x.sums(first + j), groups.groupsPerRow);
+    }
+
+    static constexpr std::int64_t runBytes = RunOrderActivations::runValues / 2;
+
+    TESSARY_AVX2_INLINE static void addRun(const std::byte* packed, const float* const (&runs)[N],
+        __m256 scale, std::int64_t r, __m256 (&acc)[N])
+    {
+        const __m256i words = loadBlock(packed + r * runBytes);
+        const __m256i mask = _mm256_set1_epi32(0x0f);
+        const std::int64_t base = r * RunOrderActivations::runValues;
+        __m256 even[N];
+        __m256 odd[N];
+        for (int j = 0; j < N; ++j)
+            even[j] = odd[j] = _mm256_setzero_ps();
+        for (int s = 0; s < 8; s += 2) {
+            const __m256 low = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 4 * s), mask));
+            const __m256 high
+                = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(words, 4 * s + 4), mask));
+            for (int j = 0; j < N; ++j) {
+                even[j] = _mm256_fmadd_ps(low, _mm256_loadu_ps(runs[j] + base + 8 * s), even[j]);
+                odd[j] = _mm256_fmadd_ps(high, _mm256_loadu_ps(runs[j] + base + 8 * s + 8), odd[j]);
+            }
+        }
+        for (int j = 0; j < N; ++j)
+            acc[j] = _mm256_fmadd_ps(_mm256_add_ps(even[j], odd[j]), scale, acc[j]);
+    }
+};
+
+template <int N> struct Affine4RunDots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4RunRow<F16Scales, N>::run(w, row, x, first, out);
+        case ElementType::BF16:
+            return Affine4RunRow<BF16Scales, N>::run(w, row, x, first, out);
+        default:
+            return Affine4RunRow<F32Scales, N>::run(w, row, x, first, out);
+        }
+    }
+};
+
+// Runs `Kernel<N>` for the activation row count given at run time, for the kernels on run-order activations.
+template <template <int> typename Kernel>
+TESSARY_AVX2 void forRunOrderCount(
+    const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out)
+{
+    switch (n) {
+    case 1:
+        return Kernel<1>::run(w, row, x, first, out);
+    case 2:
+        return Kernel<2>::run(w, row, x, first, out);
+    case 3:
+        return Kernel<3>::run(w, row, x, first, out);
+    default:
+        return Kernel<4>::run(w, row, x, first, out);
+    }
+}
+
 // Eight 8-bit codes as floats.
 TESSARY_AVX2 __m256 bytesAsFloats(const std::byte* p)
 {
@@ -546,7 +728,8 @@ const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
-        forCount<Affine4FloatDots>, dot, halvesToFloats };
+        forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots>,
+        forSplitCount<Affine4SplitDots> };
     return table;
 }
 

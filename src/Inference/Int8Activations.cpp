@@ -19,8 +19,8 @@ float roundToNearest(float v)
 
 } // namespace
 
-Int8Activations::Int8Activations(
-    const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues, bool nibbleOrder)
+Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues,
+    bool nibbleOrder, ThreadPool* pool)
     : m_blocksPerRow(cols / blockValues)
     , m_sumsPerRow(cols / sumValues)
     , m_codes(std::size_t(rows * cols))
@@ -28,19 +28,32 @@ Int8Activations::Int8Activations(
     , m_sums(std::size_t(rows * m_sumsPerRow))
 {
     assert(sumValues % blockValues == 0 && cols % sumValues == 0);
-    const std::int64_t blocksPerSum = sumValues / blockValues;
-    for (std::int64_t block = 0; block < rows * m_blocksPerRow; ++block)
-        m_sums[std::size_t(block / blocksPerSum)] += quantizeBlock(x + block * blockValues, block);
-    if (nibbleOrder)
-        keepNibbleOrder(rows);
+    if (nibbleOrder) {
+        m_nibbleCodes.resize(std::size_t(rows * runsPerRow() * runValues));
+        m_runScales.resize(std::size_t(rows * runsPerRow() * 8));
+    }
+    const auto round = [&](std::int64_t begin, std::int64_t end) {
+        roundRows(x, begin, end, sumValues / blockValues);
+        if (nibbleOrder)
+            keepNibbleOrder(begin, end);
+    };
+    // Rows own their blocks and sums, so threads rounding different rows never share a value.
+    if (pool)
+        pool->parallelFor(rows, 1, round);
+    else
+        round(0, rows);
 }
 
-void Int8Activations::keepNibbleOrder(std::int64_t rows)
+void Int8Activations::roundRows(
+    const float* x, std::int64_t begin, std::int64_t end, std::int64_t blocksPerSum)
 {
-    const std::int64_t runs = rows * runsPerRow();
-    m_nibbleCodes.resize(std::size_t(runs * runValues));
-    m_runScales.resize(std::size_t(runs * 8));
-    for (std::int64_t row = 0; row < rows; ++row) {
+    for (std::int64_t block = begin * m_blocksPerRow; block < end * m_blocksPerRow; ++block)
+        m_sums[std::size_t(block / blocksPerSum)] += quantizeBlock(x + block * blockValues, block);
+}
+
+void Int8Activations::keepNibbleOrder(std::int64_t begin, std::int64_t end)
+{
+    for (std::int64_t row = begin; row < end; ++row) {
         for (std::int64_t run = 0; run < runsPerRow(); ++run) {
             const std::int64_t block = row * m_blocksPerRow + 2 * run;
             const std::int8_t* from = m_codes.data() + block * blockValues;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Inference/ThreadPool.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +25,9 @@ public:
     // packed two to a byte: the 32 codes of even index, then the 32 of odd index, so that the low and the
     // high nibbles of the run's 32 bytes meet their activations without a shuffle; the run's two block
     // scales go along spread over eight floats, four each.
+    // With a `pool`, the rows are rounded over its threads.
     Int8Activations(const float* x, std::int64_t rows, std::int64_t cols,
-        std::int64_t sumValues = blockValues, bool nibbleOrder = false);
+        std::int64_t sumValues = blockValues, bool nibbleOrder = false, ThreadPool* pool = nullptr);
 
     std::int64_t blocksPerRow() const { return m_blocksPerRow; }
     const std::int8_t* codes(std::int64_t row) const
@@ -48,7 +51,8 @@ public:
 private:
     // Rounds one block and returns the sum of its rounded values.
     float quantizeBlock(const float* values, std::int64_t block);
-    void keepNibbleOrder(std::int64_t rows);
+    void roundRows(const float* x, std::int64_t begin, std::int64_t end, std::int64_t blocksPerSum);
+    void keepNibbleOrder(std::int64_t begin, std::int64_t end);
 
     std::int64_t m_blocksPerRow;
     std::int64_t m_sumsPerRow;

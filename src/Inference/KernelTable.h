@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Inference/Int8Activations.h"
+#include "Inference/RunOrderActivations.h"
 #include "Inference/Tensor.h"
 
 #include <cstdint>
@@ -20,6 +21,18 @@ using RowDots
 using Int8RowDots = void (*)(
     const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out);
 
+// The same for 4-bit affine weights against the f32 activation rows `first` to `first + n - 1` of `x`, each
+// run of 64 codes multiplied with its activations as they stand and scaled by its group's scale, the biases
+// times the group sums added at the end.
+using RunOrderRowDots = void (*)(
+    const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out);
+
+// The same as Int8RowDots for 4-bit affine weights against activations rounded in two parts: `x` and the
+// rounding of what it left over, `residual` (ActivationPrecision::SplitInt8); the result is the sum of both
+// products.
+using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out);
+
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
     const char* name;
@@ -35,6 +48,8 @@ struct KernelTable {
     float (*dot)(const float* a, const float* b, std::int64_t n);
     // n f16 values as f32 (exact).
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
+    RunOrderRowDots affine4Runs;
+    SplitInt8RowDots affine4Split;
 };
 
 inline constexpr int maximumRowDots = 4;

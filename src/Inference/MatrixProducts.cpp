@@ -2,6 +2,7 @@
 
 #include "Inference/HalfFloat.h"
 #include "Inference/QuantScales.h"
+#include "Inference/RunOrderActivations.h"
 
 #include <algorithm>
 #include <cassert>
@@ -19,8 +20,9 @@ constexpr std::int64_t rowGrain = 16;
 constexpr std::int64_t blasMinimumRows = 4;
 // From this many activation rows, quantised weights are decoded into slices for OpenBLAS.
 constexpr std::int64_t decodedBlasMinimumRows = 16;
-// Weight rows decoded at a time for OpenBLAS.
-constexpr std::int64_t decodedBlockRows = 256;
+// Weight values decoded at a time for OpenBLAS (16 MB of f32): each product then has thousands of output
+// columns to split over OpenBLAS's threads, and the slice still fits the last-level cache of most machines.
+constexpr std::int64_t decodedBlockValues = std::int64_t(1) << 22;
 
 RowDots dotsFor(const KernelTable& kernels, ElementType type)
 {
@@ -99,10 +101,13 @@ void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, Thr
 // both 4-bit, or neither, for the nibble order of their codes) share one rounding.
 class RoundedActivations {
 public:
-    RoundedActivations(const float* x, std::int64_t n, std::int64_t cols)
+    // Many rows (a prompt) are rounded over the pool; a few are rounded on the calling thread, quicker than a
+    // hand-off.
+    RoundedActivations(const float* x, std::int64_t n, std::int64_t cols, ThreadPool& pool)
         : m_x(x)
         , m_n(n)
         , m_cols(cols)
+        , m_pool(n >= decodedBlasMinimumRows ? &pool : nullptr)
     {
     }
 
@@ -111,18 +116,48 @@ public:
         const bool affine = w.type() == ElementType::Affine4;
         const Form form { affine ? w.groups().groupSize : Int8Activations::blockValues, affine };
         if (m_rounded.empty() || m_forms.back() != form) {
-            m_rounded.push_back(
-                std::make_unique<Int8Activations>(m_x, m_n, m_cols, form.sumValues, form.nibbleOrder));
+            m_rounded.push_back(std::make_unique<Int8Activations>(
+                m_x, m_n, m_cols, form.sumValues, form.nibbleOrder, m_pool));
+            m_residuals.push_back(nullptr);
             m_forms.push_back(form);
         }
         return *m_rounded.back();
+    }
+
+    // What the rounding of forWeights(w) left over, x − x̂, rounded to int8 blocks in the same form.
+    const Int8Activations& residualFor(const Tensor& w)
+    {
+        const Int8Activations& rounded = forWeights(w);
+        if (!m_residuals.back()) {
+            std::vector<float> residual(std::size_t(m_n * m_cols));
+            const auto subtract = [&](std::int64_t begin, std::int64_t end) {
+                for (std::int64_t row = begin; row < end; ++row) {
+                    const std::int8_t* codes = rounded.codes(row);
+                    const float* scales = rounded.scales(row);
+                    for (std::int64_t k = 0; k < m_cols; ++k) {
+                        const std::size_t at = std::size_t(row * m_cols + k);
+                        residual[at] = m_x[at] - scales[k / Int8Activations::blockValues] * float(codes[k]);
+                    }
+                }
+            };
+            if (m_pool)
+                m_pool->parallelFor(m_n, 1, subtract);
+            else
+                subtract(0, m_n);
+            const Form& form = m_forms.back();
+            m_residuals.back() = std::make_unique<Int8Activations>(
+                residual.data(), m_n, m_cols, form.sumValues, form.nibbleOrder, m_pool);
+        }
+        return *m_residuals.back();
     }
 
 private:
     const float* m_x;
     std::int64_t m_n;
     std::int64_t m_cols;
+    ThreadPool* m_pool;
     std::vector<std::unique_ptr<Int8Activations>> m_rounded;
+    std::vector<std::unique_ptr<Int8Activations>> m_residuals;
     struct Form {
         std::int64_t sumValues;
         bool nibbleOrder;
@@ -132,6 +167,47 @@ private:
     std::vector<Form> m_forms;
 };
 
+// The activations in run order for each group size of the 4-bit matrices that read them so; consecutive
+// matrices of one group size share one copy.
+class OrderedActivations {
+public:
+    OrderedActivations(const float* x, std::int64_t n, std::int64_t cols)
+        : m_x(x)
+        , m_n(n)
+        , m_cols(cols)
+    {
+    }
+
+    const RunOrderActivations& forWeights(const Tensor& w)
+    {
+        const std::int64_t groupSize = w.groups().groupSize;
+        if (m_ordered.empty() || m_ordered.back()->groupSize() != groupSize)
+            m_ordered.push_back(std::make_unique<RunOrderActivations>(m_x, m_n, m_cols, groupSize));
+        return *m_ordered.back();
+    }
+
+private:
+    const float* m_x;
+    std::int64_t m_n;
+    std::int64_t m_cols;
+    std::vector<std::unique_ptr<RunOrderActivations>> m_ordered;
+};
+
+// Whether a product of `n` activation rows with w goes through the run-order kernel: 4-bit weights against
+// f32 activations, too few rows for decoded slices to pay off, and rows of whole runs.
+bool readsInRunOrder(const Tensor& w, std::int64_t n, ActivationPrecision precision)
+{
+    return precision == ActivationPrecision::Float && w.type() == ElementType::Affine4
+        && n < decodedBlasMinimumRows && w.cols() % RunOrderActivations::runValues == 0;
+}
+
+// OpenBLAS on as many threads as `pool`: the process may hold pools of several sizes.
+void useBlasThreadsOf(const ThreadPool& pool)
+{
+    if (openblas_get_num_threads() != int(pool.size()))
+        openblas_set_num_threads(int(pool.size()));
+}
+
 // y (n × rows) = x · wᵀ for a quantised w, a block of weight rows at a time: the pool decodes the block into
 // a buffer, then OpenBLAS multiplies it on its own threads. Decoding costs one pass over the weights, small
 // against the 2 · n operations per weight of the product.
@@ -139,9 +215,11 @@ void decodedBlasProduct(const Tensor& w, const float* x, std::int64_t n, float* 
 {
     const std::int64_t rows = w.rows();
     const std::int64_t cols = w.cols();
-    std::vector<float> block(static_cast<std::size_t>(std::min(rows, decodedBlockRows) * cols));
-    for (std::int64_t first = 0; first < rows; first += decodedBlockRows) {
-        const std::int64_t count = std::min(decodedBlockRows, rows - first);
+    const std::int64_t blockRows = std::max(rowGrain, decodedBlockValues / cols);
+    std::vector<float> block(static_cast<std::size_t>(std::min(rows, blockRows) * cols));
+    useBlasThreadsOf(pool);
+    for (std::int64_t first = 0; first < rows; first += blockRows) {
+        const std::int64_t count = std::min(blockRows, rows - first);
         pool.parallelFor(count, rowGrain, [&](std::int64_t begin, std::int64_t end) {
             for (std::int64_t r = begin; r < end; ++r)
                 dequantizeRow(w, first + r, block.data() + r * cols);
@@ -172,7 +250,8 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
 {
     assert(ws.size() == ys.size() && !ws.empty());
     const std::int64_t cols = ws.front()->cols();
-    RoundedActivations rounded(x, n, cols);
+    RoundedActivations rounded(x, n, cols, pool);
+    OrderedActivations ordered(x, n, cols);
     std::vector<ProductPart> parts;
     std::int64_t offset = 0;
     for (std::size_t i = 0; i < ws.size(); ++i) {
@@ -180,17 +259,40 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
         const std::int64_t rows = w.rows();
         assert(w.cols() == cols);
         if (w.type() == ElementType::F32 && n >= blasMinimumRows) {
+            useBlasThreadsOf(pool);
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(rows), int(cols), 1.0f, x,
                 int(cols), w.floats(), int(cols), 0.0f, ys[i], int(rows));
             continue;
         }
         const Int8RowDots dots
-            = precision == ActivationPrecision::Int8 ? int8DotsFor(kernels, w.type()) : nullptr;
+            = precision != ActivationPrecision::Float ? int8DotsFor(kernels, w.type()) : nullptr;
         if (!dots && w.type() != ElementType::F32 && n >= decodedBlasMinimumRows) {
             decodedBlasProduct(w, x, n, ys[i], pool);
             continue;
         }
-        if (dots) {
+        if (readsInRunOrder(w, n, precision)) {
+            const RunOrderActivations& activations = ordered.forWeights(w);
+            const RunOrderRowDots runDots = kernels.affine4Runs;
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, runDots](std::int64_t row, std::int64_t first, int count, float* out) {
+                    runDots(w, row, activations, first, count, out);
+                } });
+        } else if (dots && precision == ActivationPrecision::SplitInt8) {
+            const Int8Activations& activations = rounded.forWeights(w);
+            const Int8Activations& residual = rounded.residualFor(w);
+            const SplitInt8RowDots split = w.type() == ElementType::Affine4 ? kernels.affine4Split : nullptr;
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, &residual, dots, split](
+                    std::int64_t row, std::int64_t first, int count, float* out) {
+                    if (split)
+                        return split(w, row, activations, residual, first, count, out);
+                    float rest[maximumRowDots];
+                    dots(w, row, activations, first, count, out);
+                    dots(w, row, residual, first, count, rest);
+                    for (int t = 0; t < count; ++t)
+                        out[t] += rest[t];
+                } });
+        } else if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {

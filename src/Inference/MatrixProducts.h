@@ -19,7 +19,10 @@ void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool,
 // registers for every four activation rows, or, from 16 rows on, into slices that OpenBLAS multiplies; f32
 // weights with several rows go to OpenBLAS. With `ActivationPrecision::Int8`, the activation rows of Q8_0
 // and 4-bit affine weights are first rounded to int8 blocks (Int8Activations): each activation moves by at
-// most half its block's scale d = max|x| / 127, so each result by at most Σk |w[r][k]| · d(k) / 2.
+// most half its block's scale d = max|x| / 127, so each result by at most Σk |w[r][k]| · d(k) / 2; with
+// `ActivationPrecision::SplitInt8`, the residual x − x̂ is rounded too and both products added, 254 times
+// closer. f32 activations of 4-bit weights in rows of whole 64-value runs go through RunOrderActivations for
+// up to 15 rows.
 void matMul(const Tensor& w, const float* x, std::int64_t n, float* y, ThreadPool& pool,
     const KernelTable& kernels = dispatchedKernels(),
     ActivationPrecision precision = ActivationPrecision::Float);

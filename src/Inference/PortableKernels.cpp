@@ -2,6 +2,7 @@
 #include "Inference/Int8Activations.h"
 #include "Inference/KernelTable.h"
 #include "Inference/QuantScales.h"
+#include "Inference/RunOrderActivations.h"
 
 #include <cstring>
 
@@ -140,6 +141,23 @@ void affineDots(const Tensor& w, std::int64_t row, const float* x, std::int64_t 
     }
 }
 
+// The portable form reads the rows as given: the run order only serves the vector kernels' loads.
+void affine4RunDots(
+    const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out)
+{
+    affineDots<4>(w, row, x.row(first), x.cols(), n, out);
+}
+
+void affine4SplitDots(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out)
+{
+    float rest[maximumRowDots];
+    affine4Dots(w, row, x, first, n, out);
+    affine4Dots(w, row, residual, first, n, rest);
+    for (int j = 0; j < n; ++j)
+        out[j] += rest[j];
+}
+
 float dot(const float* a, const float* b, std::int64_t n)
 {
     float sum = 0.0f;
@@ -159,7 +177,7 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats };
+        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots };
     return table;
 }
 

@@ -26,11 +26,13 @@ class QwenModel {
 public:
     // Reads config.json and every .safetensors file of `folder` (nothing else is opened). Throws
     // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown. The
-    // products of quantised weights take their activations at `precision` (see ActivationPrecision): int8
-    // unless asked otherwise, since the 4-bit products run far faster so (bench/QwenDecoderBenchmark.cpp
-    // prints both).
+    // products of quantised weights take their activations at `precision` (see ActivationPrecision): split
+    // int8 unless asked otherwise, whose logits stay within a tenth of a percent of exact ones for 15-30 %
+    // more work per decoded token than plain int8, whose error is some forty times larger
+    // (bench/QwenDecoderBenchmark.cpp prints all three).
     static std::shared_ptr<const QwenModel> load(const std::filesystem::path& folder,
-        ThreadPool& pool = ThreadPool::shared(), ActivationPrecision precision = ActivationPrecision::Int8);
+        ThreadPool& pool = ThreadPool::shared(),
+        ActivationPrecision precision = ActivationPrecision::SplitInt8);
 
     const QwenConfig& config() const { return m_config; }
     // One empty cache per layer.

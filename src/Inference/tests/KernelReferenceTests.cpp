@@ -55,6 +55,7 @@ const MatrixCase matrixCases[] = {
     { "affine4_g32_bf16", ElementType::Affine4, 352, 32, ElementType::BF16 },
     { "affine4_g32_f32", ElementType::Affine4, 352, 32, ElementType::F32 },
     { "affine4_g128_f16", ElementType::Affine4, 384, 128, ElementType::F16 },
+    { "affine4_g32_f16", ElementType::Affine4, 320, 32, ElementType::F16 },
     { "affine8", ElementType::Affine8, 256, 64, ElementType::BF16 },
 };
 
@@ -76,23 +77,33 @@ Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, Refere
         packed, scales, biases, matrix.type == ElementType::Affine4 ? 4 : 8, matrix.groupSize);
 }
 
-constexpr ActivationPrecision precisions[] = { ActivationPrecision::Float, ActivationPrecision::Int8 };
+constexpr ActivationPrecision precisions[]
+    = { ActivationPrecision::Float, ActivationPrecision::Int8, ActivationPrecision::SplitInt8 };
 
 const char* precisionName(ActivationPrecision precision)
 {
-    return precision == ActivationPrecision::Int8 ? "int8 activations" : "f32 activations";
+    switch (precision) {
+    case ActivationPrecision::Int8:
+        return "int8 activations";
+    case ActivationPrecision::SplitInt8:
+        return "split int8 activations";
+    default:
+        return "f32 activations";
+    }
 }
 
 // The tolerance of result i: a tiny fraction of Σ|w||x|, the size of the terms summed, for the rounding of
 // f32 sums; for Q8_0 and 4-bit weights whose products round the activations to int8 blocks, also the bound
 // the reference computed for that: each activation moves by at most half its block's scale d = max|x| / 127,
-// so a result by at most Σ|w| · d / 2.
+// so a result by at most Σ|w| · d / 2. Split in two roundings, an activation moves by at most half the
+// residual's scale, max|x − x̂| / 127 ≤ d / 254: 254 times less.
 float tolerance(
     const std::map<std::string, ReferenceArray>& arrays, std::size_t i, ActivationPrecision precision)
 {
     const auto bound = arrays.find("bound");
-    const bool rounded = precision == ActivationPrecision::Int8 && bound != arrays.end();
-    const float rounding = rounded ? bound->second.floats[i] : 0.0f;
+    const bool rounded = precision != ActivationPrecision::Float && bound != arrays.end();
+    const float share = precision == ActivationPrecision::SplitInt8 ? 1.0f / 254.0f : 1.0f;
+    const float rounding = rounded ? bound->second.floats[i] * share : 0.0f;
     return rounding + 1e-5f * arrays.at("magnitude").floats[i] + 1e-6f;
 }
 
@@ -171,7 +182,8 @@ TEST_P(KernelReference, ProductsOfSeveralMatricesInOneLoopEqualTheSeparateProduc
     const char* const names[] = { "affine4", "f32", "q8_0", "affine8", "f16", "bf16" };
     for (const auto& [precision, n] :
         { std::pair { ActivationPrecision::Int8, 1 }, { ActivationPrecision::Int8, 2 },
-            { ActivationPrecision::Int8, 7 }, { ActivationPrecision::Float, 1 },
+            { ActivationPrecision::Int8, 7 }, { ActivationPrecision::SplitInt8, 1 },
+            { ActivationPrecision::SplitInt8, 7 }, { ActivationPrecision::Float, 1 },
             { ActivationPrecision::Float, 7 }, { ActivationPrecision::Float, 17 } }) {
         SCOPED_TRACE(std::string(precisionName(precision)) + ", n = " + std::to_string(n));
         std::vector<std::map<std::string, ReferenceArray>> arrays;
@@ -351,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelReference,
 
 // Both kernel tables compute the same integer dot products of the same int8 activations: they may differ only
 // by the rounding of f32 sums, far less than the activation rounding bound.
-TEST(KernelDispatch, Avx2AndPortableInt8ProductsAgreeUpToF32Rounding)
+TEST(KernelDispatch, Avx2AndPortableIntegerProductsAgreeUpToF32Rounding)
 {
     if (!cpuHasAvx2())
         GTEST_SKIP() << "this CPU has no AVX2, FMA and F16C";
@@ -361,12 +373,14 @@ TEST(KernelDispatch, Avx2AndPortableInt8ProductsAgreeUpToF32Rounding)
         for (const char* n : { "1", "2", "7" }) {
             const auto arrays = ReferenceCases::instance().load(
                 "matmul_" + std::string(matrix.name) + "_" + std::to_string(matrix.cols) + "_" + n);
-            SCOPED_TRACE(std::string(matrix.name) + " by " + n);
-            const auto portable = product(matrix, arrays, portableKernels(), ActivationPrecision::Int8);
-            const auto avx2 = product(matrix, arrays, avx2Kernels(), ActivationPrecision::Int8);
-            const auto& magnitude = arrays.at("magnitude").floats;
-            for (std::size_t i = 0; i < avx2.size(); ++i)
-                ASSERT_NEAR(avx2[i], portable[i], 1e-5f * magnitude[i]) << "at index " << i;
+            for (const auto precision : { ActivationPrecision::Int8, ActivationPrecision::SplitInt8 }) {
+                SCOPED_TRACE(std::string(matrix.name) + " by " + n + ", " + precisionName(precision));
+                const auto portable = product(matrix, arrays, portableKernels(), precision);
+                const auto avx2 = product(matrix, arrays, avx2Kernels(), precision);
+                const auto& magnitude = arrays.at("magnitude").floats;
+                for (std::size_t i = 0; i < avx2.size(); ++i)
+                    ASSERT_NEAR(avx2[i], portable[i], 1e-5f * magnitude[i]) << "at index " << i;
+            }
         }
     }
 }

@@ -1,8 +1,10 @@
 // The Qwen3 decoder against numpy's forward pass of the same tiny random models (tests/make_tiny_qwen.py):
 // logits, greedy continuations, the key-value cache and the checks on a tier folder's files.
+#include "Inference/ActivationPrecision.h"
 #include "Inference/ModelFileError.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
+#include "Inference/ThreadPool.h"
 #include "Inference/tests/TinyQwenFixtures.h"
 
 #include <gtest/gtest.h>
@@ -56,44 +58,67 @@ std::vector<std::int32_t> qwenTestGreedy(const QwenModel& model, std::vector<KVC
 
 class QwenModelReference : public ::testing::TestWithParam<const char*> { };
 
-// numpy rounds the activations of every 4-bit product to int8 blocks as ours does, and the script keeps only
+// Each activation precision against its numpy reference. f32 activations and split int8 ones (off by at most
+// 1/254 of a block's int8 step) meet numpy's f32 forward pass; int8 activations meet numpy's forward pass
+// that rounds the activations of every 4-bit product to int8 blocks as ours does, and the script keeps only
 // models whose activations all lie well away from a rounding midpoint, where f32 summation order could round
-// one code the other way: so only f32 rounding separates the two, and logits agree within 2e-5 of the
-// largest. A code rounded the other way, a mis-rounded key or a wrong rotation lies far outside the bound.
+// one code the other way. So logits agree within 2e-5 of the largest but for the split rounding's small step.
+// A code rounded the other way, a mis-rounded key or a wrong rotation lies far outside the bound.
 constexpr float qwenLogitTolerance = 1e-3f;
+
+struct QwenPrecisionCase {
+    const char* name;
+    ActivationPrecision precision;
+    bool rounded;
+};
+
+constexpr QwenPrecisionCase qwenPrecisionCases[] = {
+    { "f32 activations", ActivationPrecision::Float, false },
+    { "split int8 activations", ActivationPrecision::SplitInt8, false },
+    { "int8 activations", ActivationPrecision::Int8, true },
+};
 
 TEST_P(QwenModelReference, LogitsOfEveryPositionMatchNumpy)
 {
     const auto& fixtures = TinyQwenFixtures::instance();
     const auto reference = fixtures.reference(GetParam());
-    const auto model = QwenModel::load(fixtures.folder(GetParam()));
-    auto caches = model->newCache();
-    const auto rows = std::int64_t(reference.prompt.size());
-    const auto logits = model->forward(reference.prompt, qwenTestPointers(caches), rows);
-    const auto vocab = model->config().vocabSize;
-    ASSERT_EQ(logits.size(), std::size_t(rows * vocab));
-    for (std::int64_t t = 0; t < rows; ++t) {
-        const auto& expected = reference.logits[std::size_t(t)];
-        float largest = 0;
-        for (float value : expected)
-            largest = std::max(largest, std::fabs(value));
-        for (std::int64_t i = 0; i < vocab; ++i)
-            ASSERT_NEAR(
-                logits[std::size_t(t * vocab + i)], expected[std::size_t(i)], qwenLogitTolerance * largest)
-                << "position " << t << " token " << i;
+    for (const auto& precision : qwenPrecisionCases) {
+        SCOPED_TRACE(precision.name);
+        const auto model
+            = QwenModel::load(fixtures.folder(GetParam()), ThreadPool::shared(), precision.precision);
+        auto caches = model->newCache();
+        const auto rows = std::int64_t(reference.prompt.size());
+        const auto logits = model->forward(reference.prompt, qwenTestPointers(caches), rows);
+        const auto vocab = model->config().vocabSize;
+        ASSERT_EQ(logits.size(), std::size_t(rows * vocab));
+        for (std::int64_t t = 0; t < rows; ++t) {
+            const auto& expected
+                = (precision.rounded ? reference.int8Logits : reference.logits)[std::size_t(t)];
+            float largest = 0;
+            for (float value : expected)
+                largest = std::max(largest, std::fabs(value));
+            for (std::int64_t i = 0; i < vocab; ++i)
+                ASSERT_NEAR(logits[std::size_t(t * vocab + i)], expected[std::size_t(i)],
+                    qwenLogitTolerance * largest)
+                    << "position " << t << " token " << i;
+        }
+        for (const auto& cache : caches)
+            EXPECT_EQ(cache.length(), rows);
     }
-    for (const auto& cache : caches)
-        EXPECT_EQ(cache.length(), rows);
 }
 
 TEST_P(QwenModelReference, CachedGreedyDecodingGivesNumpysTokens)
 {
     const auto& fixtures = TinyQwenFixtures::instance();
     const auto reference = fixtures.reference(GetParam());
-    const auto model = QwenModel::load(fixtures.folder(GetParam()));
-    auto caches = model->newCache();
-    EXPECT_EQ(qwenTestGreedy(*model, caches, reference.prompt, 512, int(reference.greedy.size())),
-        reference.greedy);
+    for (const auto& precision : qwenPrecisionCases) {
+        SCOPED_TRACE(precision.name);
+        const auto model
+            = QwenModel::load(fixtures.folder(GetParam()), ThreadPool::shared(), precision.precision);
+        auto caches = model->newCache();
+        const auto& expected = precision.rounded ? reference.int8Greedy : reference.greedy;
+        EXPECT_EQ(qwenTestGreedy(*model, caches, reference.prompt, 512, int(expected.size())), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

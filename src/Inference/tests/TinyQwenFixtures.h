@@ -18,7 +18,8 @@
 namespace tessary::inference::testing {
 
 // The tiny random Qwen3 models written by tests/make_tiny_qwen.py, once per test program, each with its numpy
-// reference: the logits of every position of a prompt and the greedy continuation.
+// reference: the logits of every position of a prompt and the greedy continuation, with f32 activations and
+// with int8-rounded ones.
 class TinyQwenFixtures {
 public:
     struct Reference {
@@ -26,6 +27,9 @@ public:
         // prompt.size() rows of vocabulary logits.
         std::vector<std::vector<float>> logits;
         std::vector<std::int32_t> greedy;
+        // The same with the activations of 4-bit products rounded to int8 blocks (ActivationPrecision::Int8).
+        std::vector<std::vector<float>> int8Logits;
+        std::vector<std::int32_t> int8Greedy;
     };
 
     static const TinyQwenFixtures& instance()
@@ -43,7 +47,9 @@ public:
         const auto document = nlohmann::json::parse(in);
         return { document.at("prompt").get<std::vector<std::int32_t>>(),
             document.at("logits").get<std::vector<std::vector<float>>>(),
-            document.at("greedy").get<std::vector<std::int32_t>>() };
+            document.at("greedy").get<std::vector<std::int32_t>>(),
+            document.at("int8_logits").get<std::vector<std::vector<float>>>(),
+            document.at("int8_greedy").get<std::vector<std::int32_t>>() };
     }
 
     // A writable copy of a fixture, for tests that break it.

@@ -124,8 +124,9 @@ def matrix_cases(folder):
             write_case(folder, f"matmul_affine{bits}_256_{n}", weight=packed, scales=scales, biases=biases,
                        x=x, expected=x.astype(np.float64) @ decoded.T,
                        magnitude=np.abs(x.astype(np.float64)) @ np.abs(decoded).T, **bound)
-    # 4-bit groups of other sizes and scale types; 11 groups of 32 leave three after the kernels' runs of eight.
-    for group, scale_dtype, cols in ((32, "bf16", 352), (32, "f32", 352), (128, "f16", 384)):
+    # 4-bit groups of other sizes and scale types; 11 groups of 32 leave three after the kernels' runs of eight,
+    # and five runs of 64 values end on a run of their own.
+    for group, scale_dtype, cols in ((32, "bf16", 352), (32, "f32", 352), (128, "f16", 384), (32, "f16", 320)):
         w = f32(40, cols)
         packed, scales, biases, decoded = encode_affine(w, 4, group, scale_dtype)
         for n in (1, 2, 7, 17):

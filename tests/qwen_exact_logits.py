@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Exact logits of a Qwen3 tier folder (MLX export layout), in float64 throughout.
+
+Usage: qwen_exact_logits.py FOLDER IDS_FILE OUT_FILE
+
+IDS_FILE holds the prompt as little-endian int32 token ids; OUT_FILE receives the logits of the prompt's last
+position as little-endian float64. Weights are decoded from the stored bytes (4- and 8-bit affine groups,
+F32, F16 or BF16) into float64, one matrix at a time; every activation, key and value stays float64, so the
+result is the model's own up to float64 rounding: the yardstick for the runtime's precisions.
+"""
+
+import json
+import os
+import sys
+
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "2")
+
+import numpy as np  # noqa: E402
+
+
+class Shards:
+    def __init__(self, folder):
+        self.tensors = {}
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith(".safetensors"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                length = int.from_bytes(f.read(8), "little")
+                header = json.loads(f.read(length))
+            data = np.memmap(path, dtype=np.uint8, mode="r", offset=8 + length)
+            for key, info in header.items():
+                if key != "__metadata__":
+                    begin, end = info["data_offsets"]
+                    self.tensors[key] = (info["dtype"], info["shape"], data[begin:end])
+
+    def has(self, name):
+        return name in self.tensors
+
+    def dense(self, name, rows=None):
+        dtype, shape, raw = self.tensors[name]
+        if dtype == "F32":
+            values = raw.view("<f4")
+        elif dtype == "F16":
+            values = raw.view("<f2")
+        elif dtype == "BF16":
+            values = (raw.view("<u2").astype(np.uint32) << 16).view(np.float32)
+        else:
+            raise SystemExit(f"{name}: unexpected dtype {dtype}")
+        values = values.reshape(shape)
+        return (values if rows is None else values[rows]).astype(np.float64)
+
+
+class Model:
+    def __init__(self, folder):
+        with open(os.path.join(folder, "config.json")) as f:
+            self.config = json.load(f)
+        self.shards = Shards(folder)
+
+    def matrix(self, path, rows=None):
+        """The f64 weights of module `path`, all rows or the given slice of rows."""
+        if not self.shards.has(path + ".scales"):
+            return self.shards.dense(path + ".weight", rows)
+        quant = self.config["quantization"].get(path, self.config["quantization"])
+        bits, group = quant["bits"], quant["group_size"]
+        words = self.shards.tensors[path + ".weight"][2].view("<u4")
+        words = words.reshape(self.shards.tensors[path + ".weight"][1])
+        words = words if rows is None else words[rows]
+        per_word = 32 // bits
+        codes = np.empty((words.shape[0], words.shape[1] * per_word), dtype=np.float64)
+        for k in range(per_word):
+            codes[:, k::per_word] = (words >> np.uint32(k * bits)) & np.uint32((1 << bits) - 1)
+        scales = np.repeat(self.shards.dense(path + ".scales", rows), group, axis=1)
+        biases = np.repeat(self.shards.dense(path + ".biases", rows), group, axis=1)
+        return scales * codes + biases
+
+    def product(self, x, path):
+        return x @ self.matrix(path).T
+
+
+def rms_norm(x, weight, eps):
+    return x / np.sqrt(np.mean(x * x, axis=-1, keepdims=True) + eps) * weight
+
+
+def rope(x, theta):
+    tokens, _, d = x.shape
+    half = d // 2
+    freq = theta ** (-2.0 * np.arange(half, dtype=np.float64) / d)
+    angle = np.arange(tokens, dtype=np.float64)[:, None] * freq[None, :]
+    cos, sin = np.cos(angle)[:, None, :], np.sin(angle)[:, None, :]
+    a, b = x[..., :half], x[..., half:]
+    return np.concatenate([a * cos - b * sin, a * sin + b * cos], axis=-1)
+
+
+def last_logits(model, ids):
+    c, s = model.config, model.shards
+    heads, kv, hd, eps = c["num_attention_heads"], c["num_key_value_heads"], c["head_dim"], c["rms_norm_eps"]
+    t = len(ids)
+    x = np.stack([model.matrix("model.embed_tokens", slice(i, i + 1))[0] for i in ids])
+    mask = np.triu(np.full((t, t), -np.inf), 1)
+    for i in range(c["num_hidden_layers"]):
+        p = f"model.layers.{i}"
+        h = rms_norm(x, s.dense(p + ".input_layernorm.weight"), eps)
+        q = model.product(h, p + ".self_attn.q_proj").reshape(t, heads, hd)
+        k = model.product(h, p + ".self_attn.k_proj").reshape(t, kv, hd)
+        v = model.product(h, p + ".self_attn.v_proj").reshape(t, kv, hd)
+        q = rope(rms_norm(q, s.dense(p + ".self_attn.q_norm.weight"), eps), c["rope_theta"])
+        k = rope(rms_norm(k, s.dense(p + ".self_attn.k_norm.weight"), eps), c["rope_theta"])
+        out = np.zeros((t, heads, hd))
+        for head in range(heads):
+            g = head // (heads // kv)
+            scores = (q[:, head, :] @ k[:, g, :].T) * hd**-0.5 + mask
+            scores = np.exp(scores - scores.max(axis=-1, keepdims=True))
+            out[:, head, :] = (scores / scores.sum(axis=-1, keepdims=True)) @ v[:, g, :]
+        x = x + model.product(out.reshape(t, heads * hd), p + ".self_attn.o_proj")
+        h = rms_norm(x, s.dense(p + ".post_attention_layernorm.weight"), eps)
+        gate = model.product(h, p + ".mlp.gate_proj")
+        up = model.product(h, p + ".mlp.up_proj")
+        x = x + model.product(gate / (1 + np.exp(-gate)) * up, p + ".mlp.down_proj")
+    last = rms_norm(x[-1:], s.dense("model.norm.weight"), eps)
+    head = "model.embed_tokens" if c["tie_word_embeddings"] else "lm_head"
+    vocab, step = c["vocab_size"], 8192
+    return np.concatenate([last @ model.matrix(head, slice(r, min(vocab, r + step))).T for r in range(0, vocab, step)],
+                          axis=-1)[0]
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    ids = np.fromfile(sys.argv[2], dtype="<i4").tolist()
+    last_logits(Model(sys.argv[1]), ids).astype("<f8").tofile(sys.argv[3])
+
+
+if __name__ == "__main__":
+    main()
