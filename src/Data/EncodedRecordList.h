@@ -69,11 +69,21 @@ private:
         // A slot left without a record by an encoding that threw is filled again.
         auto& piece = pieces_[record->id];
         if (!piece.record || (piece.record != record && !(*piece.record == *record))) {
-            piece.text = nestedOnce(nlohmann::json(*record).dump(2));
+            piece.text = textOf(*record);
         }
         piece.record = record;
         piece.generation = generation_;
         return piece.text;
+    }
+
+    // A record type that writes its own text skips the JSON tree, which costs several times the writing.
+    static std::string textOf(const Record& record)
+    {
+        if constexpr (requires { nestedText(record); }) {
+            return nestedText(record);
+        } else {
+            return nestedOnce(nlohmann::json(record).dump(2));
+        }
     }
 
     // A document's text as it stands one level deep in an array: every line after the first indented by two

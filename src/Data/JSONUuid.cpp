@@ -1,5 +1,7 @@
 #include "Data/JSONUuid.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 
 namespace tessary::JSONUuid {
@@ -22,9 +24,12 @@ bool isHyphenated(std::string_view text)
 
 } // namespace
 
+// Straight from the fields: a history of many entries formats as many identifiers at every full save.
 std::string format(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    const auto* tail = id.data4;
+    return fmt::format("{:08X}-{:04X}-{:04X}-{:02X}{:02X}-{:02X}{:02X}{:02X}{:02X}{:02X}{:02X}", id.data1,
+        id.data2, id.data3, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5], tail[6], tail[7]);
 }
 
 std::optional<QUuid> parse(std::string_view text)
