@@ -53,9 +53,10 @@ public:
     {
         out_ += '{';
     }
-    ~NestedObject() { out_ += "\n  }"; }
     NestedObject(const NestedObject&) = delete;
     NestedObject& operator=(const NestedObject&) = delete;
+
+    void close() { out_ += "\n  }"; }
 
     std::string& key(std::string_view name)
     {
@@ -73,31 +74,27 @@ private:
 
 } // namespace
 
-std::string nestedText(const SessionRecord& record)
+void appendNestedText(std::string& text, const SessionRecord& record)
 {
-    std::string text;
-    text.reserve(256 + record.raw.size() + record.polished.size());
-    {
-        NestedObject object(text);
-        JSONText::appendString(object.key("date"), JSONDate::format(record.date));
-        JSONText::appendNumber(object.key("durationSec"), record.durationSec);
-        JSONText::appendString(object.key("id"), JSONUuid::format(record.id));
-        JSONText::appendBoolean(object.key("isRawBorn"), record.isRawBorn);
-        if (record.polishPath) {
-            JSONText::appendString(object.key("polishPath"), *record.polishPath);
-        }
-        JSONText::appendString(object.key("polished"), record.polished);
-        JSONText::appendString(object.key("raw"), record.raw);
-        if (record.source) {
-            JSONText::appendString(object.key("source"), *record.source);
-        }
-        JSONText::appendBoolean(object.key("starred"), record.starred);
-        if (record.storageID) {
-            JSONText::appendString(object.key("storageID"), *record.storageID);
-        }
-        JSONText::appendInteger(object.key("wordCount"), record.wordCount);
+    NestedObject object(text);
+    JSONText::appendString(object.key("date"), JSONDate::format(record.date));
+    JSONText::appendNumber(object.key("durationSec"), record.durationSec);
+    JSONText::appendString(object.key("id"), JSONUuid::format(record.id));
+    JSONText::appendBoolean(object.key("isRawBorn"), record.isRawBorn);
+    if (record.polishPath) {
+        JSONText::appendString(object.key("polishPath"), *record.polishPath);
     }
-    return text;
+    JSONText::appendString(object.key("polished"), record.polished);
+    JSONText::appendString(object.key("raw"), record.raw);
+    if (record.source) {
+        JSONText::appendString(object.key("source"), *record.source);
+    }
+    JSONText::appendBoolean(object.key("starred"), record.starred);
+    if (record.storageID) {
+        JSONText::appendString(object.key("storageID"), *record.storageID);
+    }
+    JSONText::appendInteger(object.key("wordCount"), record.wordCount);
+    object.close();
 }
 
 void from_json(const nlohmann::json& json, SessionRecord& record)
