@@ -182,6 +182,10 @@ void AddOneTakeAndSave(benchmark::State& state)
     SaveFailureNotice notice([&](const std::string&) { state.SkipWithError("save failed"); });
     SessionStore sessions({ fixture.store, clock, notice, fixture.dataFolder });
     auto take = history(1).front();
+    // The first save of a run encodes every record; the saves after it are what is measured.
+    sessions.add(take);
+    sessions.deleteEntry(take.id);
+    sessions.flushPendingSave();
     Steady::duration saving {};
     for (auto _ : state) {
         auto start = Steady::now();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <system_error>
 
 namespace tessary::JSONText {
 
