@@ -47,6 +47,7 @@ public:
         std::string text;
         text.reserve(std::max(sizeHint, previous_.size()) + sizeHint / 8 + 4096);
         pieces_.reserve(records.size());
+        slotsUsed_ = 0;
         text += "[\n";
         try {
             for (std::size_t index = 0; index < records.size(); ++index) {
@@ -59,7 +60,10 @@ public:
             throw;
         }
         text += "\n]";
-        std::erase_if(pieces_, [this](const auto& entry) { return entry.second.generation != generation_; });
+        if (slotsUsed_ != pieces_.size()) {
+            std::erase_if(
+                pieces_, [this](const auto& entry) { return entry.second.generation != generation_; });
+        }
         previous_ = std::move(text);
         return previous_;
     }
@@ -86,6 +90,9 @@ private:
     void appendPiece(std::string& text, const std::shared_ptr<const Record>& record)
     {
         auto& piece = pieces_[record->id];
+        if (piece.generation != generation_) {
+            ++slotsUsed_;
+        }
         auto offset = text.size();
         bool known = piece.record && (piece.record == record || *piece.record == *record);
         if (known && piece.generation != generation_) {
@@ -121,6 +128,8 @@ private:
     std::unordered_map<QUuid, Piece, IDHash> pieces_;
     std::string previous_;
     std::uint64_t generation_ = 0;
+    // The slots the current call has used: when that is all of them, none is left to drop.
+    std::size_t slotsUsed_ = 0;
 };
 
 } // namespace tessary
