@@ -104,8 +104,9 @@ TEST(EncodedRecordList, EncodesOnlyRecordsThatChangedOrAreNew)
     records.pop_back();
     encoded.encode(sharedEach(records));
     records.push_back(removed);
-    encoded.encode(sharedEach(records));
+    auto readded = encoded.encode(sharedEach(records));
     EXPECT_EQ(countedEncodings, 1);
+    EXPECT_EQ(readded, nlohmann::json(records).dump(2));
 }
 
 TEST(EncodedRecordList, TwoRecordsUnderOneIdentifierAreEachEncodedByContent)

@@ -22,11 +22,34 @@ Fields fieldsOf(Time time)
     return { year_month_day(day), hh_mm_ss<milliseconds>(milli - day) };
 }
 
+// Writes `value` as `count` digits ending just before `end`.
+char* putDigits(char* end, long value, int count)
+{
+    for (int digit = 0; digit < count; ++digit) {
+        *--end = char('0' + value % 10);
+        value /= 10;
+    }
+    return end;
+}
+
+// By hand rather than through a formatter: a full save of a long history formats one date per entry.
 std::string formatSeconds(const Fields& fields)
 {
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", int(fields.date.year()),
-        unsigned(fields.date.month()), unsigned(fields.date.day()), fields.clock.hours().count(),
-        fields.clock.minutes().count(), fields.clock.seconds().count());
+    int year = int(fields.date.year());
+    if (year < 0 || year > 9999) {
+        return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year, unsigned(fields.date.month()),
+            unsigned(fields.date.day()), fields.clock.hours().count(), fields.clock.minutes().count(),
+            fields.clock.seconds().count());
+    }
+    std::string text = "0000-00-00T00:00:00";
+    char* start = text.data();
+    putDigits(start + 4, year, 4);
+    putDigits(start + 7, long(unsigned(fields.date.month())), 2);
+    putDigits(start + 10, long(unsigned(fields.date.day())), 2);
+    putDigits(start + 13, long(fields.clock.hours().count()), 2);
+    putDigits(start + 16, long(fields.clock.minutes().count()), 2);
+    putDigits(start + 19, long(fields.clock.seconds().count()), 2);
+    return text;
 }
 
 // The number written by `count` digits at `position`, or none when they are not all digits.

@@ -200,10 +200,10 @@ void JSONFileStore::setBeforeRenameHook(AtomicFile::BeforeRenameHook hook)
     beforeRename_ = std::move(hook);
 }
 
-std::string JSONFileStore::storedData(const std::string& plain, const fs::path& file)
+std::string JSONFileStore::storedData(std::string_view plain, const fs::path& file)
 {
     if (!protects(file)) {
-        return plain;
+        return std::string(plain);
     }
     auto key = keychain_.localDataEncryptionKey();
     if (!key) {
@@ -330,7 +330,7 @@ void JSONFileStore::backUp(const fs::path& file) const
 JSONFileStore::WriteResult JSONFileStore::writeDocument(const fs::path& file, const Encoder& encode)
 {
     try {
-        std::string plain;
+        std::string_view plain;
         try {
             std::error_code missing;
             auto currentSize = fs::file_size(file, missing);

@@ -61,13 +61,17 @@ public:
 
     template <typename T> WriteResult writeAtomically(const T& value, const std::filesystem::path& file)
     {
-        return writeDocument(
-            file, [&](std::size_t sizeHint) { return prettyPrinted(nlohmann::json(value), sizeHint); });
+        std::string text;
+        return writeDocument(file, [&](std::size_t sizeHint) -> std::string_view {
+            text = prettyPrinted(nlohmann::json(value), sizeHint);
+            return text;
+        });
     }
 
     // Makes the document's JSON text; takes the size of the file being replaced, which the new text is
-    // likely to match.
-    using Encoder = std::function<std::string(std::size_t sizeHint)>;
+    // likely to match. The text it shows must stay valid until the write returns: a document of megabytes
+    // is not copied on its way to the cipher.
+    using Encoder = std::function<std::string_view(std::size_t sizeHint)>;
     // As writeAtomically, for a caller that encodes the document itself; an encoder that throws fails the
     // write as an encoding failure.
     WriteResult writeEncodedAtomically(const Encoder& encode, const std::filesystem::path& file)
@@ -102,7 +106,7 @@ private:
     bool loadDocument(const std::filesystem::path& file, const Decoder& decode);
     WriteResult writeDocument(const std::filesystem::path& file, const Encoder& encode);
 
-    std::string storedData(const std::string& plain, const std::filesystem::path& file);
+    std::string storedData(std::string_view plain, const std::filesystem::path& file);
     std::string clearData(const std::string& stored, const std::filesystem::path& file);
     void refuseToReplaceUnreadable(const std::filesystem::path& file);
     bool hasBackupOfPresentVersion(const std::filesystem::path& file) const;

@@ -1,6 +1,9 @@
 #include "Data/JSONUuid.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 namespace tessary::JSONUuid {
 
@@ -22,9 +25,30 @@ bool isHyphenated(std::string_view text)
 
 } // namespace
 
+// Straight from the fields: a full save of a long history formats one identifier per entry.
 std::string format(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    static constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string text(36, '-');
+    std::size_t at = 0;
+    auto put = [&](std::uint64_t value, int digits) {
+        for (int digit = digits - 1; digit >= 0; --digit) {
+            text[at++] = hex[(value >> (4 * digit)) & 0xF];
+        }
+    };
+    const auto* tail = id.data4;
+    put(id.data1, 8);
+    ++at;
+    put(id.data2, 4);
+    ++at;
+    put(id.data3, 4);
+    ++at;
+    put(std::uint64_t(tail[0]) << 8 | tail[1], 4);
+    ++at;
+    for (int index = 2; index < 8; ++index) {
+        put(tail[index], 2);
+    }
+    return text;
 }
 
 std::optional<QUuid> parse(std::string_view text)

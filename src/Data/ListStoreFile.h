@@ -96,7 +96,8 @@ private:
         void write(const Shared& records)
         {
             auto written = files.writeEncodedAtomically(
-                [&](std::size_t sizeHint) { return encoded.encode(records, sizeHint); }, file);
+                [&](std::size_t sizeHint) -> std::string_view { return encoded.encode(records, sizeHint); },
+                file);
             if (!written) {
                 saveFailures.report(*written.error);
             }

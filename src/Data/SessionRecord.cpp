@@ -2,6 +2,7 @@
 
 #include "Data/JSONDate.h"
 #include "Data/JSONFields.h"
+#include "Data/JSONText.h"
 #include "Data/JSONUuid.h"
 
 namespace tessary {
@@ -40,6 +41,60 @@ void to_json(nlohmann::json& json, const SessionRecord& record)
             json[key] = **value;
         }
     }
+}
+
+namespace {
+
+// Members in the sorted order of the keys, each on its own line four spaces in.
+class NestedObject {
+public:
+    explicit NestedObject(std::string& out)
+        : out_(out)
+    {
+        out_ += '{';
+    }
+    NestedObject(const NestedObject&) = delete;
+    NestedObject& operator=(const NestedObject&) = delete;
+
+    void close() { out_ += "\n  }"; }
+
+    std::string& key(std::string_view name)
+    {
+        out_ += first_ ? "\n    \"" : ",\n    \"";
+        first_ = false;
+        out_ += name;
+        out_ += "\": ";
+        return out_;
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+} // namespace
+
+void appendNestedText(std::string& text, const SessionRecord& record)
+{
+    NestedObject object(text);
+    JSONText::appendString(object.key("date"), JSONDate::format(record.date));
+    JSONText::appendNumber(object.key("durationSec"), record.durationSec);
+    JSONText::appendString(object.key("id"), JSONUuid::format(record.id));
+    JSONText::appendBoolean(object.key("isRawBorn"), record.isRawBorn);
+    if (record.polishPath) {
+        JSONText::appendString(object.key("polishPath"), *record.polishPath);
+    }
+    JSONText::appendString(object.key("polished"), record.polished);
+    JSONText::appendString(object.key("raw"), record.raw);
+    if (record.source) {
+        JSONText::appendString(object.key("source"), *record.source);
+    }
+    JSONText::appendBoolean(object.key("starred"), record.starred);
+    if (record.storageID) {
+        JSONText::appendString(object.key("storageID"), *record.storageID);
+    }
+    JSONText::appendInteger(object.key("wordCount"), record.wordCount);
+    object.close();
 }
 
 void from_json(const nlohmann::json& json, SessionRecord& record)

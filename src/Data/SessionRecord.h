@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessary {
 
@@ -36,6 +37,9 @@ struct SessionRecord {
 };
 
 void to_json(nlohmann::json& json, const SessionRecord& record);
+// Appends the record as nlohmann::json(record).dump(2) writes it with every line after the first indented two
+// more spaces, as it stands in a pretty-printed array; built without a JSON tree.
+void appendNestedText(std::string& out, const SessionRecord& record);
 void from_json(const nlohmann::json& json, SessionRecord& record);
 
 } // namespace tessary
