@@ -52,8 +52,8 @@ struct EncoderLayerAttentionInputs {
 };
 
 // Queries and keys per block of the blocked attention: its buffers hold a few blocks, whatever the length.
-constexpr std::int64_t encoderLayerQueryBlock = 64;
-constexpr std::int64_t encoderLayerKeyBlock = 256;
+constexpr std::int64_t encoderLayerQueryBlock = 128;
+constexpr std::int64_t encoderLayerKeyBlock = 512;
 
 // The running softmax of one block of queries over the key blocks seen so far: per query the largest score,
 // the sum of the exponentials below it and their weighted values.
