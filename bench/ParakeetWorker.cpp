@@ -1,6 +1,9 @@
 // The speech worker's recognisers on the same audio: a Parakeet TDT 0.6B-shaped Q8_0 model with random
 // weights against pocketsphinx on the system's English model, for 10 s and 60 s takes, and Parakeet alone on
 // the longest take the recorder allows, 600 s, whose "peakMB" is the process's peak resident memory; and
+// Parakeet's cost by the take's length (10 s, 60 s, 300 s) per audio second, "wallPerAudioS" and
+// "cpuPerAudioS", on as many threads as the process may run on ("poolThreads": pin it with taskset; bench/
+// parakeet-lengths runs two builds side by side at 2 and 6 threads); and
 // Parakeet's activation precisions side by side, speed and logit error. The
 // "xRealTime" counter is audio seconds per second of recognition, "cpuS" the CPU seconds of all threads per
 // take (what a take costs when the machine is shared). Parakeet's load also reports the time to ready (load
@@ -11,6 +14,7 @@
 #include "Inference/GGUFFile.h"
 #include "Inference/MatrixProducts.h"
 #include "Inference/ParakeetModel.h"
+#include "Inference/ThreadPool.h"
 #include "Platform/Speech/SpeechModelDescriptor.h"
 #include "Worker/ParakeetRecogniser.h"
 #include "Worker/PocketsphinxRecogniser.h"
@@ -150,6 +154,26 @@ void parakeetTranscription(benchmark::State& state)
     state.counters["fileMB"] = double(std::filesystem::file_size(BenchModel::instance().path())) / (1 << 20);
 }
 
+// One take of each length per iteration, wall and CPU seconds per audio second: a take's cost should grow
+// with its length, not faster.
+void parakeetLength(benchmark::State& state)
+{
+    if (!parakeet()) {
+        parakeet() = std::make_unique<ParakeetRecogniser>(BenchModel::instance().path());
+        benchmark::DoNotOptimize(parakeet()->recognise(std::vector<float>(benchProbeSamples, 0.0f)));
+    }
+    const auto samples = benchAudio(state.range(0));
+    const double cpuBefore = processCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parakeet()->recognise(samples));
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+    const double audio = double(state.range(0)) * double(state.iterations());
+    state.counters["wallPerAudioS"] = wall.count() / audio;
+    state.counters["cpuPerAudioS"] = (processCpuSeconds() - cpuBefore) / audio;
+    state.counters["poolThreads"] = double(tessary::inference::ThreadPool::shared().size());
+}
+
 // The products of the decoding in float64 on the weights as the file holds them: the prediction network's
 // start state and the joint's logits for one encoder step.
 class DecodeReference {
@@ -272,6 +296,13 @@ BENCHMARK(parakeetTranscription)
     ->Arg(10)
     ->Arg(60)
     ->Arg(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(parakeetLength)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -14,6 +14,7 @@ namespace {
 constexpr std::int64_t encoderFramesPerStep = 8;
 constexpr std::int64_t encoderChunkSteps = 128;
 constexpr std::int64_t encoderChunkContextSteps = 4;
+constexpr std::int64_t encoderPositionRowGrain = 64;
 
 } // namespace
 
@@ -26,18 +27,23 @@ ParakeetEncoder::ParakeetEncoder(const GGUFFile& file, const ParakeetHyperparame
         m_layers.emplace_back(file, parameters, i);
 }
 
-std::vector<float> ParakeetEncoder::positions(std::int64_t length) const
+std::vector<float> ParakeetEncoder::positions(std::int64_t length, ThreadPool& pool) const
 {
     const std::int64_t d = m_parameters.modelWidth;
+    std::vector<double> frequencies(static_cast<std::size_t>(d / 2));
+    for (std::int64_t i = 0; i < d; i += 2)
+        frequencies[std::size_t(i / 2)] = std::exp(-double(i) * std::log(10000.0) / double(d));
     std::vector<float> table(static_cast<std::size_t>((2 * length - 1) * d));
-    for (std::int64_t row = 0; row < 2 * length - 1; ++row) {
-        const double distance = double(length - 1 - row);
-        for (std::int64_t i = 0; i < d; i += 2) {
-            const double angle = distance * std::exp(-double(i) * std::log(10000.0) / double(d));
-            table[std::size_t(row * d + i)] = float(std::sin(angle));
-            table[std::size_t(row * d + i + 1)] = float(std::cos(angle));
+    pool.parallelFor(2 * length - 1, encoderPositionRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t row = begin; row < end; ++row) {
+            const double distance = double(length - 1 - row);
+            for (std::int64_t i = 0; i < d; i += 2) {
+                const double angle = distance * frequencies[std::size_t(i / 2)];
+                table[std::size_t(row * d + i)] = float(std::sin(angle));
+                table[std::size_t(row * d + i + 1)] = float(std::cos(angle));
+            }
         }
-    }
+    });
     return table;
 }
 
@@ -73,7 +79,7 @@ std::vector<float> ParakeetEncoder::encode(const float* features, std::int64_t f
         for (float& value : x)
             value *= scale;
     }
-    const std::vector<float> table = positions(length);
+    const std::vector<float> table = positions(length, pool);
     for (const ParakeetEncoderLayer& layer : m_layers)
         layer.apply(x.data(), length, table.data(), pool);
     return x;

@@ -23,7 +23,7 @@ public:
 
 private:
     std::vector<float> subsample(const float* features, std::int64_t frames, ThreadPool& pool) const;
-    std::vector<float> positions(std::int64_t length) const;
+    std::vector<float> positions(std::int64_t length, ThreadPool& pool) const;
 
     ParakeetHyperparameters m_parameters;
     ParakeetSubsampling m_subsampling;

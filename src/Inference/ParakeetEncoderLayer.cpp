@@ -17,10 +17,14 @@ constexpr float encoderLayerBatchNormEpsilon = 1e-5f;
 
 constexpr std::int64_t encoderLayerRowGrain = 8;
 
-void encoderLayerAddScaled(float* x, const float* y, float scale, std::int64_t n)
+// x += scale · y over rows × width values, rows split over the pool.
+void encoderLayerAddScaled(
+    float* x, const float* y, float scale, std::int64_t rows, std::int64_t width, ThreadPool& pool)
 {
-    for (std::int64_t i = 0; i < n; ++i)
-        x[i] += scale * y[i];
+    pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
+        for (std::int64_t i = begin * width; i < end * width; ++i)
+            x[i] += scale * y[i];
+    });
 }
 
 // SiLU over rows × width values, rows split over the pool.
@@ -52,8 +56,8 @@ struct EncoderLayerAttentionInputs {
 };
 
 // Queries and keys per block of the blocked attention: its buffers hold a few blocks, whatever the length.
-constexpr std::int64_t encoderLayerQueryBlock = 64;
-constexpr std::int64_t encoderLayerKeyBlock = 256;
+constexpr std::int64_t encoderLayerQueryBlock = 128;
+constexpr std::int64_t encoderLayerKeyBlock = 512;
 
 // The running softmax of one block of queries over the key blocks seen so far: per query the largest score,
 // the sum of the exponentials below it and their weighted values.
@@ -111,21 +115,20 @@ void encoderLayerAttendBlock(const EncoderLayerAttentionInputs& in, float* mixed
         const std::int64_t keys = std::min(encoderLayerKeyBlock, length - keyFirst);
         const std::int64_t distances = queries + keys - 1;
         // Rows of the positions for query i and key j: length − 1 − i + j; the block's first row is that of
-        // its last query and first key.
+        // its last query and first key. Each query's position scores, shifted to its keys, are the start the
+        // content scores are added to.
         const std::int64_t firstRow = length - 1 - (first + queries - 1) + keyFirst;
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(keys), int(size), 1.0f,
-            withContent.data(), int(size), in.k + keyFirst * width + head, ld, 0.0f, scores.data(),
-            int(keys));
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(distances), int(size), 1.0f,
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(distances), int(size), scale,
             withPosition.data(), int(size), in.positions + firstRow * width + head, ld, 0.0f,
             byDistance.data(), int(distances));
-        for (std::int64_t i = 0; i < queries; ++i) {
-            float* row = scores.data() + i * keys;
-            const float* shifted = byDistance.data() + i * distances + (queries - 1 - i);
-            for (std::int64_t j = 0; j < keys; ++j)
-                row[j] = (row[j] + shifted[j]) * scale;
-            running.weigh(i, row, keys, size);
-        }
+        for (std::int64_t i = 0; i < queries; ++i)
+            std::copy_n(
+                byDistance.data() + i * distances + (queries - 1 - i), keys, scores.data() + i * keys);
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(keys), int(size), scale,
+            withContent.data(), int(size), in.k + keyFirst * width + head, ld, 1.0f, scores.data(),
+            int(keys));
+        for (std::int64_t i = 0; i < queries; ++i)
+            running.weigh(i, scores.data() + i * keys, keys, size);
         cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(queries), int(size), int(keys), 1.0f,
             scores.data(), int(keys), in.v + keyFirst * width + head, ld, 1.0f, running.mixed.data(),
             int(size));
@@ -230,7 +233,7 @@ void ParakeetEncoderLayer::feedForward(
     block.first.apply(normed.data(), length, hidden.data(), pool);
     encoderLayerSilu(hidden.data(), length, block.first.outputs(), pool);
     block.second.apply(hidden.data(), length, normed.data(), pool);
-    encoderLayerAddScaled(x, normed.data(), 0.5f, length * m_width);
+    encoderLayerAddScaled(x, normed.data(), 0.5f, length, m_width, pool);
 }
 
 void ParakeetEncoderLayer::attention(
@@ -248,7 +251,7 @@ void ParakeetEncoderLayer::attention(
         { q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias }, mixed.data(),
         length, m_width, m_heads, pool);
     m_output.apply(mixed.data(), length, normed.data(), pool);
-    encoderLayerAddScaled(x, normed.data(), 1.0f, std::int64_t(size));
+    encoderLayerAddScaled(x, normed.data(), 1.0f, length, m_width, pool);
 }
 
 void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool& pool) const
@@ -282,7 +285,7 @@ void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool
     });
     encoderLayerSilu(normed.data(), length, d, pool);
     m_project.apply(normed.data(), length, gated.data(), pool);
-    encoderLayerAddScaled(x, gated.data(), 1.0f, length * d);
+    encoderLayerAddScaled(x, gated.data(), 1.0f, length, d, pool);
 }
 
 } // namespace tessary::inference

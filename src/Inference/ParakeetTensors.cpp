@@ -3,6 +3,7 @@
 #include "Inference/ModelFileError.h"
 #include "Inference/Normalization.h"
 
+#include <algorithm>
 #include <cblas.h>
 
 namespace tessary::inference {
@@ -13,7 +14,10 @@ constexpr float parakeetNormEpsilon = 1e-5f;
 // From this many activation rows on, a weight is multiplied by OpenBLAS slice by slice (a quantised one
 // decoded to f32 first), which outruns decoding it again for every four rows.
 constexpr std::int64_t parakeetBlasRows = 16;
+// Weight rows per tile of such a product (twice as many once the activations fill a block) and activation
+// rows per block.
 constexpr std::int64_t parakeetSliceRows = 64;
+constexpr std::int64_t parakeetTileActivations = 256;
 
 std::string parakeetShapeText(const std::vector<std::int64_t>& shape)
 {
@@ -70,33 +74,55 @@ ParakeetLinear ParakeetLinear::read(const GGUFFile& file, const std::string& pre
 void ParakeetLinear::apply(const float* x, std::int64_t n, float* y, ThreadPool& pool) const
 {
     if (n >= parakeetBlasRows) {
-        const std::int64_t rows = weight->rows();
-        const std::int64_t cols = weight->cols();
-        const bool decoded = weight->type() == ElementType::F32;
-        // Each task multiplies a slice of weight rows by OpenBLAS on its own thread; a quantised slice is
-        // first decoded into a buffer that stays in the core's cache, so the weights are read once and never
-        // written out whole.
-        pool.parallelFor(rows, parakeetSliceRows, [&](std::int64_t begin, std::int64_t end) {
-            thread_local std::vector<float> slice;
-            const float* values = decoded ? weight->floats() + begin * cols : nullptr;
-            if (!decoded) {
-                slice.resize(static_cast<std::size_t>((end - begin) * cols));
-                for (std::int64_t r = begin; r < end; ++r)
-                    dequantizeRow(*weight, r, slice.data() + (r - begin) * cols);
-                values = slice.data();
-            }
-            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(n), int(end - begin), int(cols), 1.0f, x,
-                int(cols), values, int(cols), 0.0f, y + begin, int(rows));
-        });
-    } else {
-        matMul(*weight, x, n, y, pool, dispatchedKernels(), precision);
+        applyTiled(x, n, y, pool);
+        return;
     }
+    matMul(*weight, x, n, y, pool, dispatchedKernels(), precision);
     if (!bias)
         return;
     const std::int64_t width = outputs();
     for (std::int64_t r = 0; r < n; ++r)
         for (std::int64_t i = 0; i < width; ++i)
             y[r * width + i] += bias[i];
+}
+
+void ParakeetLinear::applyTiled(const float* x, std::int64_t n, float* y, ThreadPool& pool) const
+{
+    const std::int64_t rows = weight->rows();
+    const std::int64_t cols = weight->cols();
+    const bool decoded = weight->type() == ElementType::F32;
+    // Each tile is one OpenBLAS product on its own thread, which copies both of its blocks into its own
+    // layout: tiles of many activation rows by many weight rows spend less of their time copying, and
+    // blocks of activations keep a long take's rows in cache. Tiles run weight slice by weight slice, and
+    // a quantised slice is decoded into a buffer that stays in the core's cache once for the run of tiles
+    // that share it on that thread.
+    const std::int64_t sliceRows = n < parakeetTileActivations ? parakeetSliceRows : 2 * parakeetSliceRows;
+    const std::int64_t blocks = (n + parakeetTileActivations - 1) / parakeetTileActivations;
+    const std::int64_t slices = (rows + sliceRows - 1) / sliceRows;
+    pool.parallelFor(slices * blocks, 1, [&](std::int64_t begin, std::int64_t end) {
+        thread_local std::vector<float> slice;
+        std::int64_t decodedSlice = -1;
+        for (std::int64_t tile = begin; tile < end; ++tile) {
+            const std::int64_t first = (tile / blocks) * sliceRows;
+            const std::int64_t count = std::min(sliceRows, rows - first);
+            if (!decoded && decodedSlice != tile / blocks) {
+                slice.resize(static_cast<std::size_t>(count * cols));
+                for (std::int64_t r = 0; r < count; ++r)
+                    dequantizeRow(*weight, first + r, slice.data() + r * cols);
+                decodedSlice = tile / blocks;
+            }
+            const float* values = decoded ? weight->floats() + first * cols : slice.data();
+            const std::int64_t row = (tile % blocks) * parakeetTileActivations;
+            const std::int64_t height = std::min(parakeetTileActivations, n - row);
+            float* out = y + row * rows + first;
+            // The bias is the product's starting value, so OpenBLAS adds to it instead of clearing the tile.
+            if (bias)
+                for (std::int64_t r = 0; r < height; ++r)
+                    std::copy_n(bias + first, count, out + r * rows);
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(height), int(count), int(cols), 1.0f,
+                x + row * cols, int(cols), values, int(cols), bias ? 1.0f : 0.0f, out, int(rows));
+        }
+    });
 }
 
 ParakeetNorm ParakeetNorm::read(const GGUFFile& file, const std::string& prefix, std::int64_t width)

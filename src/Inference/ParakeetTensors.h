@@ -36,6 +36,10 @@ struct ParakeetLinear {
     std::int64_t outputs() const { return weight->rows(); }
     // y (n × outputs) from x (n × inputs).
     void apply(const float* x, std::int64_t n, float* y, ThreadPool& pool) const;
+
+private:
+    // apply for enough rows that OpenBLAS's products outrun decoding the weights for every few rows.
+    void applyTiled(const float* x, std::int64_t n, float* y, ThreadPool& pool) const;
 };
 
 // A LayerNorm's scale and shift.
