@@ -160,8 +160,7 @@ void GlobalShortcutsKeyEventSource::closeSession()
         QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
     connection_.disconnect(portalOwner_, latin1(portalPath), latin1(portalInterface),
         QStringLiteral("Deactivated"), this, SLOT(onDeactivated(QDBusMessage)));
-    connection_.asyncCall(QDBusMessage::createMethodCall(portalOwner_, sessionHandle_,
-        QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+    PortalRequest::closeSession(connection_, portalOwner_, sessionHandle_);
     sessionHandle_.clear();
     pendingRelease_.reset();
 }

@@ -21,6 +21,13 @@ QString PortalRequest::newToken()
     return QStringLiteral("tessary%1").arg(++next);
 }
 
+void PortalRequest::closeSession(
+    QDBusConnection connection, const QString& portalOwner, const QString& sessionHandle)
+{
+    connection.asyncCall(QDBusMessage::createMethodCall(portalOwner, sessionHandle,
+        QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+}
+
 QString PortalRequest::handlePath(const QString& uniqueName, const char* kind, const QString& token)
 {
     auto sender = uniqueName.mid(1);

@@ -34,6 +34,9 @@ public:
     // `arguments` followed by the options (a handle_token is added to them).
     static void call(QDBusConnection connection, const QString& portalOwner, const QString& interface,
         const QString& method, QVariantList arguments, QVariantMap options, Completion completion);
+    // Asks the portal owned by `portalOwner` to close the session at `sessionHandle`, without waiting.
+    static void closeSession(
+        QDBusConnection connection, const QString& portalOwner, const QString& sessionHandle);
 
 private Q_SLOTS:
     void onResponse(const QDBusMessage& message);

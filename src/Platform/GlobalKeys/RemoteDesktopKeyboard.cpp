@@ -143,8 +143,7 @@ void RemoteDesktopKeyboard::closeSession()
         return;
     connection_.disconnect(portalOwner_, sessionHandle_, QStringLiteral("org.freedesktop.portal.Session"),
         QStringLiteral("Closed"), this, SLOT(onSessionClosed(QDBusMessage)));
-    connection_.asyncCall(QDBusMessage::createMethodCall(portalOwner_, sessionHandle_,
-        QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+    PortalRequest::closeSession(connection_, portalOwner_, sessionHandle_);
     sessionHandle_.clear();
 }
 
