@@ -13,13 +13,6 @@ using platform::MenuModel;
 
 constexpr std::size_t recentTitleLength = 48;
 
-void append(MenuModel& menu, MenuModel rows)
-{
-    for (auto& row : rows) {
-        menu.push_back(std::move(row));
-    }
-}
-
 MenuEntry withShortcut(MenuEntry entry, std::string shortcut)
 {
     entry.shortcut = std::move(shortcut);
