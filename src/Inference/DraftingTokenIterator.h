@@ -2,6 +2,7 @@
 
 #include "Inference/KVCache.h"
 #include "Inference/PromptLookupDrafter.h"
+#include "Inference/PromptPrefill.h"
 #include "Inference/QwenModel.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 namespace tessary::inference {
@@ -44,16 +44,7 @@ public:
         , m_longestDraft(longestDraft)
         , m_drafter(input)
     {
-        if (input.empty())
-            throw std::invalid_argument("a token iterator needs at least one input token");
-        if (prefillStep < 1)
-            throw std::invalid_argument("the prefill step must be at least one token");
-        const auto step = std::size_t(prefillStep);
-        for (std::size_t start = 0; start < input.size(); start += step) {
-            const auto chunk = input.subspan(start, std::min(step, input.size() - start));
-            const bool last = start + chunk.size() == input.size();
-            m_logits = m_model->forward(chunk, cachePointers(), last ? 1 : 0);
-        }
+        m_logits = prefillPrompt(*m_model, input, prefillStep, cachePointers());
     }
 
     // The next token, or none once `maxTokens` tokens were given.

@@ -1,7 +1,8 @@
 #include "Inference/QwenTokenIterator.h"
 
+#include "Inference/PromptPrefill.h"
+
 #include <algorithm>
-#include <stdexcept>
 
 namespace tessary::inference {
 
@@ -11,17 +12,7 @@ QwenTokenIterator::QwenTokenIterator(std::shared_ptr<const QwenModel> model, std
     , m_caches(std::move(caches))
     , m_maxTokens(maxTokens)
 {
-    if (input.empty())
-        throw std::invalid_argument("a token iterator needs at least one input token");
-    if (prefillStep < 1)
-        throw std::invalid_argument("the prefill step must be at least one token");
-    const auto pointers = cachePointers();
-    const auto step = std::size_t(prefillStep);
-    for (std::size_t start = 0; start < input.size(); start += step) {
-        const auto chunk = input.subspan(start, std::min(step, input.size() - start));
-        const bool last = start + chunk.size() == input.size();
-        m_logits = m_model->forward(chunk, pointers, last ? 1 : 0);
-    }
+    m_logits = prefillPrompt(*m_model, input, prefillStep, cachePointers());
 }
 
 std::optional<std::int32_t> QwenTokenIterator::next()
