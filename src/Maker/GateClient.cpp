@@ -65,8 +65,8 @@ std::optional<std::string> deviceHash(const GateClient::Installation& installati
 
 } // namespace
 
-GateClient::GateError::GateError(Kind kind, long status)
-    : std::runtime_error(gateErrorSentence(kind, status))
+GateClient::GateError::GateError(Kind kind, long status, std::optional<std::string> reason)
+    : std::runtime_error(reason ? std::move(*reason) : gateErrorSentence(kind, status))
     , kind_(kind)
     , status_(status)
 {
@@ -87,16 +87,24 @@ GateClient::GateClient(std::string baseURL, Installation installation)
     }
 }
 
+GateClient::GateClient(const ModelServiceAddress& address, Installation installation)
+    : GateClient(address.address, std::move(installation))
+{
+    if (address.address.empty()) {
+        refusal_ = address.refusal;
+    }
+}
+
 GateClient GateClient::live(std::function<std::optional<std::string>()> deviceID)
 {
     return GateClient(
-        ModelServiceAddress::live().address, Installation { std::nullopt, std::move(deviceID), nullptr });
+        ModelServiceAddress::live(), Installation { std::nullopt, std::move(deviceID), nullptr });
 }
 
 std::string GateClient::url(const std::string& path) const
 {
     if (baseURL_.empty()) {
-        throw GateError(GateError::Kind::notConfigured);
+        throw GateError(GateError::Kind::notConfigured, 0, refusal_);
     }
     return baseURL_ + path;
 }

@@ -2,6 +2,7 @@
 
 #include "Delivery/HttpGet.h"
 #include "Foundation/Async.h"
+#include "Maker/ModelServiceAddress.h"
 #include "Maker/RemoteManifest.h"
 
 #include <functional>
@@ -26,7 +27,8 @@ public:
             notConfigured, // this build has no service address
         };
 
-        GateError(Kind kind, long status = 0);
+        // The message is the kind's sentence, or `reason` when given.
+        GateError(Kind kind, long status = 0, std::optional<std::string> reason = std::nullopt);
         Kind kind() const { return kind_; }
         long status() const { return status_; }
 
@@ -53,6 +55,9 @@ public:
     // operation fail with notConfigured. The installation's version defaults to this build's, its
     // operating system to the running one's.
     explicit GateClient(std::string baseURL, Installation installation = {});
+    // The service at the chosen address; when a run-time address was refused and no other is left, every
+    // operation fails with notConfigured carrying the refusal sentence.
+    explicit GateClient(const ModelServiceAddress& address, Installation installation = {});
     // The service at this build's address or the run-time one that overrides it, with the installation's
     // device identifier.
     static GateClient live(std::function<std::optional<std::string>()> deviceID = {});
@@ -81,6 +86,7 @@ private:
 
     std::string baseURL_;
     Installation installation_;
+    std::optional<std::string> refusal_;
 };
 
 } // namespace tessary

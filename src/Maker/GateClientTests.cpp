@@ -1,7 +1,10 @@
 #include "Maker/GateClient.h"
+#include "Maker/ModelServiceAddress.h"
 #include "support/MainLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace tessary {
 namespace {
@@ -51,6 +54,30 @@ TEST(GateClientTests, WithoutAnAddressNothingIsRequested)
         GateClient::GateError);
     EXPECT_FALSE(testing::runOnMain(
         [&]() -> Async<bool> { co_return co_await gate.sendFeedback("feedback", "hello", std::nullopt); }));
+}
+
+TEST(GateClientTests, ARefusedAddressIsNamedWhereTheRequestFails)
+{
+    const std::string refused = "http://example.org/";
+    struct Case {
+        std::string build;
+        bool fails;
+    };
+    for (const auto& [build, fails] : { Case { "", true }, Case { "https://service.example/", false } }) {
+        const auto address = ModelServiceAddress::choose(build, std::nullopt, refused);
+        GateClient gate(address);
+        if (!fails) {
+            EXPECT_EQ(gate.modelRequest("qwen4b").url, "https://service.example/v1/model/qwen4b");
+            continue;
+        }
+        try {
+            gate.modelRequest("qwen4b");
+            ADD_FAILURE() << "a request to a refused address";
+        } catch (const GateClient::GateError& error) {
+            EXPECT_EQ(error.kind(), GateClient::GateError::Kind::notConfigured);
+            EXPECT_EQ(std::string(error.what()), *ModelServiceAddress::check(refused));
+        }
+    }
 }
 
 TEST(GateClientTests, AReportLeavesOutAnEmptyVersion)
