@@ -19,7 +19,7 @@ namespace tessary::inference::testing {
 
 // The tiny random Qwen3 models written by tests/make_tiny_qwen.py, once per test program, each with its numpy
 // reference: the logits of every position of a prompt and the greedy continuation, with f32 activations and
-// with int8-rounded ones.
+// with int8-rounded ones; or, for the "exact" ones, the float64 continuation.
 class TinyQwenFixtures {
 public:
     struct Reference {
@@ -30,6 +30,16 @@ public:
         // The same with the activations of 4-bit products rounded to int8 blocks (ActivationPrecision::Int8).
         std::vector<std::vector<float>> int8Logits;
         std::vector<std::int32_t> int8Greedy;
+    };
+
+    // The float64 continuation of an "exact" fixture (tests/qwen_exact_logits.py --greedy): per token the gap
+    // between its logit and the runner-up's and the rms of that step's logits; and the prompt's last logits.
+    struct ExactGreedy {
+        std::vector<std::int32_t> prompt;
+        std::vector<std::int32_t> tokens;
+        std::vector<double> gaps;
+        std::vector<double> rms;
+        std::vector<double> logits;
     };
 
     static const TinyQwenFixtures& instance()
@@ -50,6 +60,17 @@ public:
             document.at("greedy").get<std::vector<std::int32_t>>(),
             document.at("int8_logits").get<std::vector<std::vector<float>>>(),
             document.at("int8_greedy").get<std::vector<std::int32_t>>() };
+    }
+
+    // "exact4", "exact8" or "exact_bf16".
+    ExactGreedy exactGreedy(const std::string& name) const
+    {
+        std::ifstream in(folder(name) / "exact_greedy.json");
+        const auto document = nlohmann::json::parse(in);
+        return { document.at("prompt").get<std::vector<std::int32_t>>(),
+            document.at("tokens").get<std::vector<std::int32_t>>(),
+            document.at("gaps").get<std::vector<double>>(), document.at("rms").get<std::vector<double>>(),
+            document.at("logits").get<std::vector<double>>() };
     }
 
     // A writable copy of a fixture, for tests that break it.
