@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes tiny random-weight Qwen3 models in the MLX export layout and their numpy reference outputs.
 
-Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture, one folder each
-       make_tiny_qwen.py --shape 1.7b|4b FOLDER    a full-size random model for the benchmarks
+Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture but the exact ones, one folder each
+       make_tiny_qwen.py --exact OUTPUT_FOLDER    the exact fixtures
+       make_tiny_qwen.py --shape SHAPE FOLDER     a full-size random model for the benchmarks
 
 Each fixture folder holds config.json, generation_config.json, one or more .safetensors files, tokenizer.json
 and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
@@ -11,9 +12,9 @@ greedy continuation, whose top-two logit gaps are all wide enough to be stable u
 with the activations rounded to int8 blocks before every 4-bit product, as the runtime's int8 precision does
 ("int8_logits", "int8_greedy"). Seeds are tried until a model also keeps every int8-rounded activation well
 away from a rounding midpoint, so that the runtime's other f32 summation order cannot round a code apart.
-The "exact" fixtures also hold exact_greedy.json: 30 greedy tokens of tests/qwen_exact_logits.py's float64
-forward pass over the written files, whose top-two gaps all stay far above the runtime's rounding, each
-step's gap and logit rms, and the prompt's last logits.
+The exact fixtures (4-bit, 8-bit and BF16) hold exact_greedy.json instead of reference.json: 30 greedy tokens
+of tests/qwen_exact_logits.py's float64 forward pass over the written files, whose top-two gaps all stay far
+above the runtime's rounding, each step's gap and logit rms, and the prompt's last logits.
 
 --shape takes 1.7b or 4b for 4-bit weights in groups of 64 with BF16 scales, and 1.7b-8bit or 1.7b-bf16 for
 the same model with 8-bit weights or all of it in BF16.
@@ -458,8 +459,10 @@ def write_exact_greedy(folder):
     return True
 
 
-def write_fixtures(root):
+def write_fixtures(root, exact):
     for name, fixture in FIXTURES.items():
+        if bool(fixture.get("exact")) != exact:
+            continue
         folder = os.path.join(root, name)
         for seed in range(1, 400):
             if fixture.get("exact"):
@@ -491,8 +494,10 @@ def main():
         fixture = dict(config=base_config(**SHAPES[shape], max_position_embeddings=40960),
                        quant=STORAGES[storage], scale_type="BF16", embed_std=0.02)
         write_model(sys.argv[3], fixture, 7, reference=False)
+    elif len(sys.argv) == 3 and sys.argv[1] == "--exact":
+        write_fixtures(sys.argv[2], True)
     elif len(sys.argv) == 2:
-        write_fixtures(sys.argv[1])
+        write_fixtures(sys.argv[1], False)
     else:
         raise SystemExit(__doc__)
 

@@ -155,9 +155,10 @@ TEST_P(QwenModelExact, PromptLogitsAndThirtyGreedyTokensMatchTheFloat64Pass)
     const auto exact = fixtures.exactGreedy(GetParam());
     ASSERT_EQ(exact.tokens.size(), 30u);
     const std::pair<const char*, std::shared_ptr<const QwenModel>> models[] = {
-        { "default precision", QwenModel::load(fixtures.folder(GetParam())) },
+        { "default precision", QwenModel::load(fixtures.exactFolder(GetParam())) },
         { "f32 activations",
-            QwenModel::load(fixtures.folder(GetParam()), ThreadPool::shared(), ActivationPrecision::Float) },
+            QwenModel::load(
+                fixtures.exactFolder(GetParam()), ThreadPool::shared(), ActivationPrecision::Float) },
     };
     for (const auto& [name, model] : models) {
         SCOPED_TRACE(name);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -62,10 +63,17 @@ public:
             document.at("int8_greedy").get<std::vector<std::int32_t>>() };
     }
 
-    // "exact4", "exact8" or "exact_bf16".
+    // "exact4", "exact8" or "exact_bf16", written on first use: only the tests that compare with the float64
+    // pass wait for its search for models with clear decisions.
+    std::filesystem::path exactFolder(const std::string& name) const
+    {
+        std::call_once(m_exactWritten, [this] { write("--exact " + m_root.string()); });
+        return folder(name);
+    }
+
     ExactGreedy exactGreedy(const std::string& name) const
     {
-        std::ifstream in(folder(name) / "exact_greedy.json");
+        std::ifstream in(exactFolder(name) / "exact_greedy.json");
         const auto document = nlohmann::json::parse(in);
         return { document.at("prompt").get<std::vector<std::int32_t>>(),
             document.at("tokens").get<std::vector<std::int32_t>>(),
@@ -89,13 +97,19 @@ private:
     TinyQwenFixtures()
         : m_root(std::filesystem::temp_directory_path() / ("tessary-tiny-qwen-" + std::to_string(::getpid())))
     {
+        write(m_root.string());
+    }
+
+    static void write(const std::string& arguments)
+    {
         const std::string command = std::string(TESSARY_PYTHON3) + " " + TESSARY_SOURCE_DIR
-            + "/tests/make_tiny_qwen.py " + m_root.string();
+            + "/tests/make_tiny_qwen.py " + arguments;
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("make_tiny_qwen.py failed: " + command);
     }
 
     std::filesystem::path m_root;
+    mutable std::once_flag m_exactWritten;
 };
 
 } // namespace tessary::inference::testing
