@@ -43,16 +43,14 @@ class Shards:
 
     def dense(self, name, rows=None):
         dtype, shape, raw = self.tensors[name]
-        if dtype == "F32":
-            values = raw.view("<f4")
-        elif dtype == "F16":
-            values = raw.view("<f2")
-        elif dtype == "BF16":
-            values = (raw.view("<u2").astype(np.uint32) << 16).view(np.float32)
-        else:
+        stored = {"F32": "<f4", "F16": "<f2", "BF16": "<u2"}.get(dtype)
+        if stored is None:
             raise SystemExit(f"{name}: unexpected dtype {dtype}")
-        values = values.reshape(shape)
-        return (values if rows is None else values[rows]).astype(np.float64)
+        values = raw.view(stored).reshape(shape)
+        values = values if rows is None else values[rows]
+        if dtype == "BF16":
+            values = (values.astype(np.uint32) << 16).view(np.float32)
+        return values.astype(np.float64)
 
 
 class Model:
@@ -70,16 +68,31 @@ class Model:
         words = self.shards.tensors[path + ".weight"][2].view("<u4")
         words = words.reshape(self.shards.tensors[path + ".weight"][1])
         words = words if rows is None else words[rows]
-        per_word = 32 // bits
-        codes = np.empty((words.shape[0], words.shape[1] * per_word), dtype=np.float64)
-        for k in range(per_word):
-            codes[:, k::per_word] = (words >> np.uint32(k * bits)) & np.uint32((1 << bits) - 1)
-        scales = np.repeat(self.shards.dense(path + ".scales", rows), group, axis=1)
-        biases = np.repeat(self.shards.dense(path + ".biases", rows), group, axis=1)
-        return scales * codes + biases
+        count, cols = words.shape[0], words.shape[1] * (32 // bits)
+        # Code k of a word sits at bits k · bits up: for 8 bits the word's bytes in order, for 4 bits each
+        # byte's low nibble, then its high one.
+        packed = np.ascontiguousarray(words).view("<u1")
+        if bits == 8:
+            codes = packed
+        elif bits == 4:
+            codes = np.empty((count, cols), dtype=np.uint8)
+            codes[:, 0::2], codes[:, 1::2] = packed & 15, packed >> 4
+        else:
+            codes = np.empty((count, cols), dtype=np.uint32)
+            for k in range(32 // bits):
+                codes[:, k :: 32 // bits] = (words >> np.uint32(k * bits)) & np.uint32((1 << bits) - 1)
+        values = codes.reshape(count, cols // group, group).astype(np.float64)
+        values *= self.shards.dense(path + ".scales", rows)[:, :, None]
+        values += self.shards.dense(path + ".biases", rows)[:, :, None]
+        return values.reshape(count, cols)
 
     def product(self, x, path):
-        return x @ self.matrix(path).T
+        """x · wᵀ, the weights decoded a slice of rows at a time: a full-size model's matrix in f64 would not
+        fit in memory."""
+        rows, cols = self.shards.tensors[path + ".weight"][1][0], x.shape[-1]
+        step = max(1, (1 << 18) // cols)
+        return np.concatenate([x @ self.matrix(path, slice(r, min(rows, r + step))).T for r in range(0, rows, step)],
+                              axis=-1)
 
 
 def rms_norm(x, weight, eps):
