@@ -8,8 +8,7 @@
 // (default: the system's temporary folder) and kept there. Run it on a fixed set of at least six cores
 // (taskset).
 // The 1.7B shape comes also with 8-bit weights and all in BF16 (--shape 1.7b-8bit, 1.7b-bf16). Each decode
-// also counts how many of 30 greedy tokens equal those of the exact pass, and how near a tie its closest
-// step came.
+// also counts how many of 30 greedy decisions equal those of the exact pass, and how near a tie they came.
 #include "Inference/ActivationPrecision.h"
 #include "Inference/KVCache.h"
 #include "Inference/KernelTable.h"
@@ -184,10 +183,12 @@ const nlohmann::json& qwenBenchExactGreedy(const std::string& shape)
     return greedy;
 }
 
-// Our 30 greedy tokens after the 64-token prompt against the exact ones: "greedy_equal_of_30", the tokens
-// equal before the first that differs; "exact_gap_min_over_rms", the smallest top-two gap of the exact steps
-// over that step's logit rms, against which the rms error above says how near a tie was; and, if a token
-// differs, "exact_gap_over_rms_at_difference", the exact step's gap there.
+// Our greedy decisions along the exact continuation of the 64-token prompt, each step fed the exact token:
+// "greedy_equal_of_30", the decisions equal before the first that differs (the tokens our own greedy
+// continuation shares with the exact one); "decisions_equal_of_30", all equal decisions; and, over the
+// logit rms of the exact step, "exact_gap_min_over_rms", the smallest top-two gap of the exact steps, and,
+// if a decision differs, "widest_differing_gap_over_rms", the widest exact gap among those that differ: a
+// flip at a gap well above the rms error above is a fault, one below it a near-tie.
 void qwenBenchRecordGreedy(benchmark::State& state, const std::string& shape, const QwenModel& model)
 {
     const auto& exact = qwenBenchExactGreedy(shape);
@@ -199,21 +200,28 @@ void qwenBenchRecordGreedy(benchmark::State& state, const std::string& shape, co
     for (auto& cache : caches)
         pointers.push_back(&cache);
     auto logits = model.forward(qwenBenchPrompt(64), pointers);
+    std::size_t leading = 0;
     std::size_t equal = 0;
-    while (equal < tokens.size()) {
-        const auto token = std::int32_t(std::max_element(logits.begin(), logits.end()) - logits.begin());
-        if (token != tokens[equal])
-            break;
-        if (++equal < tokens.size())
-            logits = model.forward(std::span(&token, 1), pointers);
-    }
     double closest = gaps.front() / rms.front();
-    for (std::size_t i = 0; i < gaps.size(); ++i)
-        closest = std::min(closest, gaps[i] / rms[i]);
-    state.counters["greedy_equal_of_30"] = double(equal);
+    double widestDiffering = -1;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto token = std::int32_t(std::max_element(logits.begin(), logits.end()) - logits.begin());
+        const double gap = gaps[i] / rms[i];
+        closest = std::min(closest, gap);
+        if (token == tokens[i]) {
+            ++equal;
+            leading += equal == i + 1;
+        } else {
+            widestDiffering = std::max(widestDiffering, gap);
+        }
+        if (i + 1 < tokens.size())
+            logits = model.forward(std::span(&tokens[i], 1), pointers);
+    }
+    state.counters["greedy_equal_of_30"] = double(leading);
+    state.counters["decisions_equal_of_30"] = double(equal);
     state.counters["exact_gap_min_over_rms"] = closest;
-    if (equal < tokens.size())
-        state.counters["exact_gap_over_rms_at_difference"] = gaps[equal] / rms[equal];
+    if (widestDiffering >= 0)
+        state.counters["widest_differing_gap_over_rms"] = widestDiffering;
 }
 
 double qwenBenchWeightBytes(const std::string& shape)
