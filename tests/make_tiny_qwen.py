@@ -473,7 +473,7 @@ def write_fixtures(root, exact):
             elif write_model(folder, fixture, seed) > 0.02:
                 break
         else:
-            raise SystemExit(f"no seed gives {name} wide top-two gaps and no activation near a rounding midpoint")
+            raise SystemExit(f"no seed gives {name} the clear decisions its tests need")
 
 
 SHAPES = {
