@@ -246,13 +246,18 @@ double relativeRmsError(const std::vector<float>& a, const std::vector<double>& 
     return std::sqrt(error / size);
 }
 
-// Each activation precision of the products of quantised weights: the speed of a 10 s take, whose decoding
-// multiplies one row at a time, and the rms error of the first step's joint logits against the float64
-// reference of the same products ("logitRmsError", relative to the logits' rms).
+// Each activation precision of the products of quantised weights (f32, the default; int8; split int8): the
+// speed of a 10 s take, whose decoding multiplies one row at a time, and the rms error of the first step's
+// joint logits against the float64 reference of the same products ("logitRmsError", relative to the logits'
+// rms), and of the encoder's output for a 1 s take against f32 activations' ("encoderRmsVsF32_1s").
 void parakeetActivationPrecision(benchmark::State& state)
 {
     using tessary::inference::ActivationPrecision;
-    const auto precision = state.range(0) ? ActivationPrecision::Int8 : ActivationPrecision::Float;
+    constexpr ActivationPrecision precisions[]
+        = { ActivationPrecision::Float, ActivationPrecision::Int8, ActivationPrecision::SplitInt8 };
+    constexpr const char* labels[]
+        = { "f32 activations (default)", "int8 activations", "split int8 activations" };
+    const auto precision = precisions[state.range(0)];
     const auto model = tessary::inference::ParakeetModel::open(
         BenchModel::instance().path(), tessary::inference::ThreadPool::shared(), precision);
     const auto samples = benchAudio(10);
@@ -272,7 +277,15 @@ void parakeetActivationPrecision(benchmark::State& state)
     model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
     state.counters["logitRmsError"]
         = relativeRmsError(logits, DecodeReference(BenchModel::instance().path()).logits(encoded.data()));
-    state.SetLabel(state.range(0) ? "int8 activations" : "f32 activations (default)");
+    // The encoder of a take under 1.28 s multiplies few rows, which a precision other than f32 rounds as it
+    // does the decoding's: its output for a 1 s take against that of f32 activations.
+    const auto shortTake = benchAudio(1);
+    const auto f32Model = tessary::inference::ParakeetModel::open(
+        BenchModel::instance().path(), tessary::inference::ThreadPool::shared(), ActivationPrecision::Float);
+    const auto f32Encoded = f32Model->encode(f32Model->features(shortTake));
+    state.counters["encoderRmsVsF32_1s"] = relativeRmsError(
+        model->encode(model->features(shortTake)), std::vector<double>(f32Encoded.begin(), f32Encoded.end()));
+    state.SetLabel(labels[state.range(0)]);
 }
 
 void pocketsphinxTranscription(benchmark::State& state)
@@ -309,6 +322,7 @@ BENCHMARK(parakeetLength)
 BENCHMARK(parakeetActivationPrecision)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

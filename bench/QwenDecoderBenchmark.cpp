@@ -7,6 +7,8 @@
 // tests/qwen_exact_logits.py. The models and their exact logits are written once into TESSARY_QWEN_BENCH_DIR
 // (default: the system's temporary folder) and kept there. Run it on a fixed set of at least six cores
 // (taskset).
+// The 1.7B shape comes also with 8-bit weights and all in BF16 (--shape 1.7b-8bit, 1.7b-bf16). Each decode
+// also counts how many of 30 greedy decisions equal those of the exact pass, and how near a tie they came.
 #include "Inference/ActivationPrecision.h"
 #include "Inference/KVCache.h"
 #include "Inference/KernelTable.h"
@@ -16,7 +18,9 @@
 #include "Inference/ThreadPool.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -153,6 +158,72 @@ void qwenBenchRecordError(benchmark::State& state, const std::string& shape, con
     state.counters["logit_rms_vs_exact"] = std::sqrt(error / size);
 }
 
+// The exact greedy continuation of the 64-token prompt (tests/qwen_exact_logits.py --greedy), computed once
+// per shape and kept beside the model: its tokens, and each step's top-two gap and logit rms.
+const nlohmann::json& qwenBenchExactGreedy(const std::string& shape)
+{
+    static std::map<std::string, nlohmann::json> exact;
+    auto& greedy = exact[shape];
+    if (!greedy.is_null())
+        return greedy;
+    const auto folder = qwenBenchModel(shape);
+    const auto file = folder / "exact-greedy-64.json";
+    if (!std::filesystem::exists(file)) {
+        const auto prompt = qwenBenchPrompt(64);
+        const auto ids = folder / "exact-greedy-64.ids";
+        std::ofstream(ids, std::ios::binary)
+            .write(reinterpret_cast<const char*>(prompt.data()), std::streamsize(prompt.size() * 4));
+        const std::string command = std::string("/usr/bin/python3 ") + TESSARY_SOURCE_DIR
+            + "/tests/qwen_exact_logits.py --greedy 30 " + folder.string() + " " + ids.string() + " "
+            + file.string();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("could not compute the exact greedy tokens: " + command);
+    }
+    greedy = nlohmann::json::parse(std::ifstream(file));
+    return greedy;
+}
+
+// Our greedy decisions along the exact continuation of the 64-token prompt, each step fed the exact token:
+// "greedy_equal_of_30", the decisions equal before the first that differs (the tokens our own greedy
+// continuation shares with the exact one); "decisions_equal_of_30", all equal decisions; and, over the
+// logit rms of the exact step, "exact_gap_min_over_rms", the smallest top-two gap of the exact steps, and,
+// if a decision differs, "widest_differing_gap_over_rms", the widest exact gap among those that differ: a
+// flip at a gap well above the rms error above is a fault, one below it a near-tie.
+void qwenBenchRecordGreedy(benchmark::State& state, const std::string& shape, const QwenModel& model)
+{
+    const auto& exact = qwenBenchExactGreedy(shape);
+    const auto tokens = exact.at("tokens").get<std::vector<std::int32_t>>();
+    const auto gaps = exact.at("gaps").get<std::vector<double>>();
+    const auto rms = exact.at("rms").get<std::vector<double>>();
+    auto caches = model.newCache();
+    std::vector<KVCache*> pointers;
+    for (auto& cache : caches)
+        pointers.push_back(&cache);
+    auto logits = model.forward(qwenBenchPrompt(64), pointers);
+    std::size_t leading = 0;
+    std::size_t equal = 0;
+    double closest = gaps.front() / rms.front();
+    double widestDiffering = -1;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto token = std::int32_t(std::max_element(logits.begin(), logits.end()) - logits.begin());
+        const double gap = gaps[i] / rms[i];
+        closest = std::min(closest, gap);
+        if (token == tokens[i]) {
+            ++equal;
+            leading += equal == i + 1;
+        } else {
+            widestDiffering = std::max(widestDiffering, gap);
+        }
+        if (i + 1 < tokens.size())
+            logits = model.forward(std::span(&tokens[i], 1), pointers);
+    }
+    state.counters["greedy_equal_of_30"] = double(leading);
+    state.counters["decisions_equal_of_30"] = double(equal);
+    state.counters["exact_gap_min_over_rms"] = closest;
+    if (widestDiffering >= 0)
+        state.counters["widest_differing_gap_over_rms"] = widestDiffering;
+}
+
 double qwenBenchWeightBytes(const std::string& shape)
 {
     double bytes = 0;
@@ -275,6 +346,7 @@ void qwenBenchDecode(
     if (bound != qwenBenchBounds().end())
         state.counters["of_bound"] = double(state.iterations() * 32) / wallSeconds / bound->second;
     qwenBenchRecordError(state, shape, *model);
+    qwenBenchRecordGreedy(state, shape, *model);
 }
 
 void qwenBenchPrefill(
@@ -334,6 +406,8 @@ void qwenBenchRegister(const std::string& shape, const std::string& name)
 int main(int argc, char** argv)
 {
     qwenBenchRegister("1.7b", "qwen3_1_7b");
+    qwenBenchRegister("1.7b-8bit", "qwen3_1_7b_8bit");
+    qwenBenchRegister("1.7b-bf16", "qwen3_1_7b_bf16");
     qwenBenchRegister("4b", "qwen3_4b");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes tiny random-weight Qwen3 models in the MLX export layout and their numpy reference outputs.
 
-Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture, one folder each
-       make_tiny_qwen.py --shape 1.7b|4b FOLDER    a full-size random model for the benchmarks
+Usage: make_tiny_qwen.py OUTPUT_FOLDER            every test fixture but the exact ones, one folder each
+       make_tiny_qwen.py --exact OUTPUT_FOLDER    the exact fixtures
+       make_tiny_qwen.py --shape SHAPE FOLDER     a full-size random model for the benchmarks
 
 Each fixture folder holds config.json, generation_config.json, one or more .safetensors files, tokenizer.json
 and tokenizer_config.json, plus reference.json: a prompt, the logits of every prompt position computed by the
@@ -11,6 +12,12 @@ greedy continuation, whose top-two logit gaps are all wide enough to be stable u
 with the activations rounded to int8 blocks before every 4-bit product, as the runtime's int8 precision does
 ("int8_logits", "int8_greedy"). Seeds are tried until a model also keeps every int8-rounded activation well
 away from a rounding midpoint, so that the runtime's other f32 summation order cannot round a code apart.
+The exact fixtures (4-bit, 8-bit and BF16) hold exact_greedy.json instead of reference.json: 30 greedy tokens
+of tests/qwen_exact_logits.py's float64 forward pass over the written files, whose top-two gaps all stay far
+above the runtime's rounding, each step's gap and logit rms, and the prompt's last logits.
+
+--shape takes 1.7b or 4b for 4-bit weights in groups of 64 with BF16 scales, and 1.7b-8bit or 1.7b-bf16 for
+the same model with 8-bit weights or all of it in BF16.
 """
 
 import json
@@ -111,6 +118,14 @@ class Weights:
 
     def linear(self, path, rows, cols, std):
         fixture = self.quant_for(path)
+        if fixture is None and not self.keep_values:
+            # A full-size model: f32 draws a slice of rows at a time keep the memory near the file's size.
+            step = max(1, (1 << 24) // cols)
+            bits = [bf16_bits(self.rng.standard_normal((min(step, rows - r), cols), dtype=np.float32) * std)
+                    for r in range(0, rows, step)]
+            data = b"".join(b.astype("<u2").tobytes() for b in bits)
+            self.stored[path + ".weight"] = Stored("BF16", [rows, cols], data)
+            return
         if fixture is None:
             w = self.rng.normal(0, std, size=(rows, cols)).astype(np.float32)
             self.dense(path + ".weight", w, self.fixture["dense_type"])
@@ -150,11 +165,13 @@ class Weights:
         if dtype == "F16":
             half = np.asarray(values, dtype=np.float16)
             self.stored[name] = Stored("F16", half.shape, half.astype("<f2").tobytes())
-            self.values[name[: -len(".weight")]] = half.astype(np.float32)
+            stored = half.astype(np.float32)
         else:
             bits = bf16_bits(values)
             self.stored[name] = Stored("BF16", bits.shape, bits.astype("<u2").tobytes())
-            self.values[name[: -len(".weight")]] = bf16_values(bits)
+            stored = bf16_values(bits)
+        if self.keep_values:
+            self.values[name[: -len(".weight")]] = stored
 
     def norm(self, path, size):
         self.dense(path + ".weight", 1 + self.rng.normal(0, 0.1, size=size), self.fixture["dense_type"])
@@ -330,6 +347,10 @@ def base_config(**changes):
     return config
 
 
+# The exact fixtures: the language model's layer structure (grouped queries, q/k norms, gated MLP) at small
+# widths.
+EXACT_SHAPE = dict(hidden_size=128, intermediate_size=384, num_hidden_layers=3, head_dim=32)
+
 FIXTURES = {
     "tied4": dict(config=base_config(), quant={"group_size": 64, "bits": 4}, scale_type="BF16"),
     "untied_f16": dict(config=base_config(tie_word_embeddings=False), quant={"group_size": 32, "bits": 4},
@@ -341,6 +362,11 @@ FIXTURES = {
     "sharded": dict(config=base_config(num_hidden_layers=3), quant={"group_size": 64, "bits": 4},
                     scale_type="BF16", shards=2),
     "narrow": dict(config=base_config(head_dim=32), quant={"group_size": 64, "bits": 4}, scale_type="BF16"),
+    "exact4": dict(config=base_config(**EXACT_SHAPE), quant={"group_size": 64, "bits": 4}, scale_type="BF16",
+                   exact=True),
+    "exact8": dict(config=base_config(**EXACT_SHAPE), quant={"group_size": 64, "bits": 8}, scale_type="BF16",
+                   exact=True),
+    "exact_bf16": dict(config=base_config(**EXACT_SHAPE, tie_word_embeddings=False), exact=True),
 }
 
 PROMPT = [104, 101, 108, 108, 111, 32, 119, 111, 114, 108, 100, 33]
@@ -412,14 +438,42 @@ def write_model(folder, fixture, seed, reference=True):
 MIDPOINT_MARGIN = 1e-4
 
 
-def write_fixtures(root):
+# Greedy tokens of the exact fixtures, and the smallest top-two gap, over the logits' rms, that each of them
+# keeps: some thirty times the runtime's rms logit error on these models, so that no rounding of the
+# runtime's can flip a token.
+EXACT_TOKENS = 30
+EXACT_GAP = 0.02
+
+
+def write_exact_greedy(folder):
+    """Writes exact_greedy.json if the float64 continuation of PROMPT keeps wide gaps and does not just repeat
+    a few tokens; returns whether it did."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import qwen_exact_logits
+
+    result = qwen_exact_logits.greedy(qwen_exact_logits.Model(folder), PROMPT, EXACT_TOKENS)
+    if min(g / r for g, r in zip(result["gaps"], result["rms"])) <= EXACT_GAP or len(set(result["tokens"])) < 8:
+        return False
+    with open(os.path.join(folder, "exact_greedy.json"), "w") as f:
+        json.dump(dict(result, prompt=PROMPT), f)
+    return True
+
+
+def write_fixtures(root, exact):
     for name, fixture in FIXTURES.items():
-        for seed in range(1, 200):
-            gap = write_model(os.path.join(root, name), fixture, seed)
-            if gap > 0.02:
+        if bool(fixture.get("exact")) != exact:
+            continue
+        folder = os.path.join(root, name)
+        for seed in range(1, 400):
+            if fixture.get("exact"):
+                # Judged by the float64 pass alone: the runtime's own rounding has no reference here.
+                write_model(folder, fixture, seed, reference=False)
+                if write_exact_greedy(folder):
+                    break
+            elif write_model(folder, fixture, seed) > 0.02:
                 break
         else:
-            raise SystemExit(f"no seed gives {name} wide top-two gaps and no activation near a rounding midpoint")
+            raise SystemExit(f"no seed gives {name} the clear decisions its tests need")
 
 
 SHAPES = {
@@ -430,13 +484,20 @@ SHAPES = {
 }
 
 
+# How --shape stores the weights: 4-bit or 8-bit affine groups, or BF16.
+STORAGES = {"": {"group_size": 64, "bits": 4}, "8bit": {"group_size": 64, "bits": 8}, "bf16": None}
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--shape":
-        fixture = dict(config=base_config(**SHAPES[sys.argv[2]], max_position_embeddings=40960),
-                    quant={"group_size": 64, "bits": 4}, scale_type="BF16", embed_std=0.02)
+        shape, _, storage = sys.argv[2].partition("-")
+        fixture = dict(config=base_config(**SHAPES[shape], max_position_embeddings=40960),
+                       quant=STORAGES[storage], scale_type="BF16", embed_std=0.02)
         write_model(sys.argv[3], fixture, 7, reference=False)
+    elif len(sys.argv) == 3 and sys.argv[1] == "--exact":
+        write_fixtures(sys.argv[2], True)
     elif len(sys.argv) == 2:
-        write_fixtures(sys.argv[1])
+        write_fixtures(sys.argv[1], False)
     else:
         raise SystemExit(__doc__)
 

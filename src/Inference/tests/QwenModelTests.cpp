@@ -1,5 +1,6 @@
 // The Qwen3 decoder against numpy's forward pass of the same tiny random models (tests/make_tiny_qwen.py):
-// logits, greedy continuations, the key-value cache and the checks on a tier folder's files.
+// logits, greedy continuations, the key-value cache and the checks on a tier folder's files; and against the
+// float64 pass of tests/qwen_exact_logits.py: logits and 30 greedy tokens of 4-bit, 8-bit and BF16 models.
 #include "Inference/ActivationPrecision.h"
 #include "Inference/ModelFileError.h"
 #include "Inference/QwenModel.h"
@@ -15,9 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace tessary::inference {
 namespace {
@@ -123,6 +126,52 @@ TEST_P(QwenModelReference, CachedGreedyDecodingGivesNumpysTokens)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, QwenModelReference, ::testing::Values("tied4", "untied_f16", "mixed8", "sharded", "narrow"));
+
+// rms(a − exact) / rms(exact).
+double qwenTestRelativeRms(const std::vector<float>& a, const std::vector<double>& exact)
+{
+    double error = 0;
+    double size = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        error += (double(a[i]) - exact[i]) * (double(a[i]) - exact[i]);
+        size += exact[i] * exact[i];
+    }
+    return std::sqrt(error / size);
+}
+
+class QwenModelExact : public ::testing::TestWithParam<const char*> { };
+
+// 4-bit, 8-bit and BF16 models of the language model's layer structure against the float64 forward pass of
+// tests/qwen_exact_logits.py over the same files, at the default activation precision and with f32
+// activations: the prompt's last logits within 0.5 % rms of the exact ones (the f16 key-value cache and f32
+// sums leave under 0.07 %), and the 30 greedy tokens after it the exact ones. The fixture script keeps only
+// models whose exact top-two gaps all exceed 2 % of the logits' rms, so a token that differs is a fault of
+// ours (a position, a cache row, a norm), not a near-tie.
+constexpr double qwenExactRmsBound = 0.005;
+
+TEST_P(QwenModelExact, PromptLogitsAndThirtyGreedyTokensMatchTheFloat64Pass)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto exact = fixtures.exactGreedy(GetParam());
+    ASSERT_EQ(exact.tokens.size(), 30u);
+    const std::pair<const char*, std::shared_ptr<const QwenModel>> models[] = {
+        { "default precision", QwenModel::load(fixtures.exactFolder(GetParam())) },
+        { "f32 activations",
+            QwenModel::load(
+                fixtures.exactFolder(GetParam()), ThreadPool::shared(), ActivationPrecision::Float) },
+    };
+    for (const auto& [name, model] : models) {
+        SCOPED_TRACE(name);
+        auto caches = model->newCache();
+        const auto logits = model->forward(exact.prompt, qwenTestPointers(caches));
+        ASSERT_EQ(logits.size(), exact.logits.size());
+        EXPECT_LT(qwenTestRelativeRms(logits, exact.logits), qwenExactRmsBound);
+        auto fresh = model->newCache();
+        EXPECT_EQ(qwenTestGreedy(*model, fresh, exact.prompt, 512, int(exact.tokens.size())), exact.tokens);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, QwenModelExact, ::testing::Values("exact4", "exact8", "exact_bf16"));
 
 std::vector<std::int32_t> qwenTestLongPrompt(std::size_t length)
 {
