@@ -113,32 +113,36 @@ private:
         bool leavesNoRecordOut = true;
     };
 
+    // The changes are applied in place: copying a long history to keep it safe from a refused journal
+    // would cost more at every launch than reading the snapshot again on the rare refusal.
     std::optional<Records> readStored()
     {
         auto records = files_.template load<Records>(file_);
         if (!records || !files_.protects(file_)) {
             return records;
         }
-        std::optional<std::string> nonce;
+        std::vector<std::string> changes;
         try {
-            nonce = HistoryJournal::snapshotNonce(file_);
+            auto nonce = HistoryJournal::snapshotNonce(file_);
             auto key = files_.keychain().localDataEncryptionKey();
             if (!nonce || !key) {
                 return records;
             }
-            auto applied = *records;
-            for (const auto& change : journal_.read(*key, *nonce)) {
-                apply(applied, change);
+            changes = journal_.read(*key, *nonce);
+            for (const auto& change : changes) {
+                apply(*records, change);
             }
-            return applied;
         } catch (const std::exception& error) {
             // The JSON parser's own text would quote the user's dictation.
             const auto* json = dynamic_cast<const nlohmann::json::exception*>(&error);
             persistenceLog().notice("wordmere {}: journal refused, the snapshot alone is read: {}",
                 file_.filename().string(), json ? "JSON error " + std::to_string(json->id) : error.what());
             backUpJournal();
-            return records;
+            if (!changes.empty()) {
+                records = files_.template load<Records>(file_);
+            }
         }
+        return records;
     }
 
     bool snapshotIsBase() const
