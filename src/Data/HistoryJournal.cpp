@@ -6,6 +6,7 @@
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/Crypto/CryptoError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,9 +193,8 @@ std::vector<std::string> HistoryJournal::read(const platform::SymmetricKey& key,
     if (journal.size() < headerSize || !journal.starts_with(magic)) {
         throw refused("no journal header");
     }
-    // The newest slot that opens; a torn slot write leaves the other.
-    std::optional<std::string> commit;
-    std::optional<std::string> stale;
+    std::vector<Commit> commits;
+    bool stale = false;
     for (std::size_t index = 0; index < 2; ++index) {
         std::string plain;
         try {
@@ -205,49 +205,67 @@ std::vector<std::string> HistoryJournal::read(const platform::SymmetricKey& key,
         if (plain.size() != slotPlainSize) {
             throw refused("a commit slot of the wrong size");
         }
-        auto& kept = plain.starts_with(nonce) ? commit : stale;
-        if (!kept || integerAt(plain, nonceSize, 8) > integerAt(*kept, nonceSize, 8)) {
-            kept = std::move(plain);
+        if (!plain.starts_with(nonce)) {
+            stale = true;
+            continue;
         }
+        commits.push_back({ integerAt(plain, nonceSize, 8), integerAt(plain, nonceSize + 8, 8) });
     }
-    if (commit && stale) {
-        throw refused("commit slots of two snapshots");
-    }
-    if (!commit) {
-        if (stale) {
-            return {};
+    if (stale) {
+        if (!commits.empty()) {
+            throw refused("commit slots of two snapshots");
         }
+        return {};
+    }
+    if (commits.empty()) {
         throw refused("no commit slot opens");
     }
-    auto sequence = integerAt(*commit, nonceSize, 8);
-    auto length = integerAt(*commit, nonceSize + 8, 8);
-    if (length < headerSize || length > journal.size()) {
+    std::sort(commits.begin(), commits.end(),
+        [](const Commit& left, const Commit& right) { return left.sequence > right.sequence; });
+    try {
+        return committedChanges(key, journal, commits.front());
+    } catch (const JSONFileStoreError&) {
+        // The newest commit and its block share one sync: a crash may leave the commit without the whole
+        // block. The commit before it was synced with the save before, so it must hold.
+        bool previous = commits.size() == 2 && commits[1].sequence + 1 == commits[0].sequence
+            && commits[1].length < commits[0].length;
+        if (!previous) {
+            throw;
+        }
+        return committedChanges(key, journal, commits[1]);
+    }
+}
+
+std::vector<std::string> HistoryJournal::committedChanges(
+    const platform::SymmetricKey& key, std::string_view journal, const Commit& commit)
+{
+    if (commit.length < headerSize || commit.length > journal.size()) {
         throw refused("shorter than its commit");
     }
     std::vector<std::string> changes;
     std::size_t offset = headerSize;
-    while (offset < length) {
-        if (length - offset < lengthSize) {
+    while (offset < commit.length) {
+        if (commit.length - offset < lengthSize) {
             throw refused("a cut block");
         }
         auto size = integerAt(journal, offset, int(lengthSize));
         offset += lengthSize;
-        if (size > length - offset) {
+        if (size > commit.length - offset) {
             throw refused("a cut block");
         }
         auto plain = opened(key, journal.substr(offset, size), "a block");
         offset += size;
-        if (plain.size() < nonceSize + 8 || !plain.starts_with(nonce)
+        if (plain.size() < nonceSize + 8 || !plain.starts_with(nonce_)
             || integerAt(plain, nonceSize, 8) != changes.size() + 1) {
             throw refused("a block out of its place");
         }
         changes.push_back(plain.substr(nonceSize + 8));
     }
-    if (changes.size() != sequence) {
+    if (changes.size() != commit.sequence) {
         throw refused("blocks missing from its commit");
     }
-    sequence_ = sequence;
-    committed_ = length;
+    sequence_ = commit.sequence;
+    committed_ = commit.length;
     return changes;
 }
 
@@ -289,7 +307,6 @@ void HistoryJournal::extend(
     auto length = committed_ + nextBlock.size();
     auto sequence = sequence_ + 1;
     writeAt(fd.get(), nextBlock, committed_);
-    sync(fd.get());
     if (hook) {
         hook(path_);
     }

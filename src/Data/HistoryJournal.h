@@ -24,11 +24,13 @@ namespace tessary {
 //                                                            sequence (u64), change }
 //
 // Integers are little-endian; every box is AES-256-GCM under the data key. Block n carries sequence n. A
-// change is appended, synced, and then committed by writing the slot of its sequence's parity and syncing
-// again, so a crash leaves either the old or the new commit: bytes past the committed length (a torn last
-// block) are dropped, and a torn slot leaves the other. A journal that does not match its commit (a block
-// changed, moved, replayed or cut off) is refused whole; one bound to another snapshot (left by a crash
-// between a snapshot's rename and the journal's removal) is stale and ignored.
+// change is appended and committed by writing the slot of its sequence's parity, and both are synced at
+// once; the save is done when the sync returns. The other slot holds the commit before, synced by the save
+// before. A crash therefore leaves the new commit whole or the old one: bytes past the commit (a block torn
+// by a crash) are dropped, and a new commit whose slot is torn, or whose last block did not reach the disk,
+// gives way to the commit before it. Anything else that does not match the commit read (a block changed,
+// moved, replayed or cut off before the last one) refuses the journal whole; a journal bound to another
+// snapshot (left by a crash between a snapshot's rename and the journal's removal) is stale and ignored.
 class HistoryJournal {
 public:
     static constexpr std::string_view magic = "TSJRNL1\n";
@@ -36,7 +38,7 @@ public:
     static constexpr std::size_t slotSize = 56;
     static constexpr std::size_t headerSize = 8 + 2 * slotSize;
 
-    // Runs in every append between the synced change and its commit; tests inject faults and count appends.
+    // Runs in every append between writing the change and its commit; tests inject faults and count appends.
     using BeforeCommitHook = std::function<void(const std::filesystem::path& journal)>;
 
     explicit HistoryJournal(std::filesystem::path snapshot);
@@ -61,6 +63,14 @@ public:
     std::uint64_t committedBytes() const { return committed_; }
 
 private:
+    struct Commit {
+        std::uint64_t sequence = 0;
+        std::uint64_t length = 0;
+    };
+
+    // The changes up to the commit; throws JSONFileStoreError when the journal does not match it.
+    std::vector<std::string> committedChanges(
+        const platform::SymmetricKey& key, std::string_view journal, const Commit& commit);
     std::string slot(const platform::SymmetricKey& key, std::uint64_t sequence, std::uint64_t length) const;
     std::string block(
         const platform::SymmetricKey& key, std::uint64_t sequence, std::string_view change) const;

@@ -98,7 +98,7 @@ public:
 
     // Runs in every atomic write between the synced temporary file and the rename; tests inject faults.
     void setBeforeRenameHook(AtomicFile::BeforeRenameHook hook);
-    // Runs in every append to a journal of a file of this store, between the synced change and its commit.
+    // Runs in every append to a journal of a file of this store, between writing the change and its commit.
     void setBeforeJournalCommitHook(HistoryJournal::BeforeCommitHook hook);
     const HistoryJournal::BeforeCommitHook& beforeJournalCommitHook() const { return beforeJournalCommit_; }
 

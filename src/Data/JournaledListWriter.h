@@ -72,6 +72,9 @@ public:
         if (files_.fileHasEntries(file_)) {
             return true;
         }
+        // Reading the journal again takes up its state as the disk now has it: the next save starts over.
+        base_.reset();
+        last_.clear();
         auto stored = readStored();
         return stored && !stored->empty();
     }

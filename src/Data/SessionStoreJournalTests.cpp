@@ -259,8 +259,8 @@ TEST_F(SessionStoreJournalTest, AHistoryWrittenBeforeTheJournalReadsAndCarriesOn
 }
 
 // A journal that does not match its commit is refused whole: the snapshot alone is read, the journal is kept
-// as a backup, and the next save writes the snapshot anew. Bytes past the commit (a block torn by a crash)
-// and a torn commit slot are what a crash leaves; they drop the uncommitted change and nothing else.
+// as a backup, and the next save writes the snapshot anew. What a crash in the middle of a save leaves drops
+// that save's change and nothing else.
 TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
 {
     struct Row {
@@ -270,6 +270,7 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
         bool refused;
     };
     const std::vector<std::string> all { "take three", "take two", "take one", "snapshot" };
+    const std::vector<std::string> allButLast { "take two", "take one", "snapshot" };
     const std::vector<std::string> snapshotOnly { "snapshot" };
     auto blockBytes
         = [](const std::string& bytes, const std::vector<std::size_t>& blocks, std::size_t index) {
@@ -281,9 +282,9 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
             snapshotOnly, true },
         { "a byte of a length flipped", [](auto& bytes, const auto& blocks) { bytes[blocks[1]] ^= 1; },
             snapshotOnly, true },
-        { "the last block cut short", [](auto& bytes, const auto& blocks) { bytes.resize(blocks[3] - 5); },
-            snapshotOnly, true },
-        { "the last block cut off", [](auto& bytes, const auto& blocks) { bytes.resize(blocks[2]); },
+        { "a block before the last cut short",
+            [](auto& bytes, const auto& blocks) { bytes.resize(blocks[2] - 5); }, snapshotOnly, true },
+        { "two blocks cut off", [](auto& bytes, const auto& blocks) { bytes.resize(blocks[1]); },
             snapshotOnly, true },
         { "blocks swapped",
             [&](auto& bytes, const auto& blocks) {
@@ -294,8 +295,8 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
             snapshotOnly, true },
         { "a block replayed in the next one's place",
             [&](auto& bytes, const auto& blocks) {
-                auto second = blockBytes(bytes, blocks, 1);
-                bytes.replace(blocks[2], second.size(), second);
+                auto first = blockBytes(bytes, blocks, 0);
+                bytes.replace(blocks[1], first.size(), first);
             },
             snapshotOnly, true },
         { "both commit slots damaged",
@@ -306,14 +307,20 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
             snapshotOnly, true },
         { "the header changed", [](auto& bytes, const auto&) { bytes[0] = 'X'; }, snapshotOnly, true },
         { "cut inside the header", [](auto& bytes, const auto&) { bytes.resize(20); }, snapshotOnly, true },
+        // What a crash in the last save leaves: its commit without its block whole, or its block without its
+        // commit. The change before it stands.
         { "bytes past the commit", [](auto& bytes, const auto&) { bytes += std::string(300, '\x7f'); }, all,
             false },
+        { "the last block cut short", [](auto& bytes, const auto& blocks) { bytes.resize(blocks[3] - 5); },
+            allButLast, false },
+        { "the last block damaged", [](auto& bytes, const auto& blocks) { bytes[blocks[2] + 30] ^= 1; },
+            allButLast, false },
         // The third block was committed to the slot of odd sequences.
         { "the newest commit slot torn",
             [](auto& bytes, const auto&) {
                 bytes[HistoryJournal::magic.size() + HistoryJournal::slotSize + 9] ^= 1;
             },
-            { "take two", "take one", "snapshot" }, false },
+            allButLast, false },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
