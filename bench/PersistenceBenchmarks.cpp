@@ -201,6 +201,10 @@ void AddOneTakeAndSave(benchmark::State& state)
         start = Steady::now();
         addTake();
         saving += Steady::now() - start;
+        // The main-thread work the save left behind runs while the clock it waits on still exists.
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
     auto durable = durableWriteMilliseconds(fixture.dataFolder, std::size_t(historyBytes));
     auto save = milliseconds(saving) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
