@@ -269,7 +269,7 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
         std::vector<std::string> read;
         bool refused;
     };
-    const std::vector<std::string> all { "take three", "take two", "take one", "snapshot" };
+    const std::vector<std::string> all { "take six", "take two", "take one", "snapshot" };
     const std::vector<std::string> allButLast { "take two", "take one", "snapshot" };
     const std::vector<std::string> snapshotOnly { "snapshot" };
     auto blockBytes
@@ -331,7 +331,7 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
         store->flushPendingSave();
         // Blocks of one size: each adds one take of the same length.
         for (const auto& [text, second] :
-            { std::pair { "take one", 10 }, { "take two", 20 }, { "take three", 30 } }) {
+            { std::pair { "take one", 10 }, { "take two", 20 }, { "take six", 30 } }) {
             store->add(take(text, second));
             store->flushPendingSave();
         }
@@ -341,6 +341,9 @@ TEST_F(SessionStoreJournalTest, TamperedOrCutJournalsAreRefused)
         std::vector<std::size_t> blocks;
         for (std::size_t index = 0; index <= 3; ++index) {
             blocks.push_back(HistoryJournal::headerSize + index * blockSize);
+        }
+        for (std::size_t index = 0; index < 3; ++index) {
+            ASSERT_EQ(testing::u32At(bytes, blocks[index]) + 4, blockSize);
         }
         row.change(bytes, blocks);
         fs::remove(journal());
