@@ -6,7 +6,7 @@
 // - the history store's save after one more take is added, waited for, beside a durable write (write and
 //   fsync) of a file of the history file's size in the same folder, timed in the same run; the counter
 //   "saveOverDurableWrite" is the one over the other (goal: at most 0.4 at 10,000, and the save at 100,000
-//   no more than 1.5 times the save at 10,000);
+//   no more than 1.5 times the save at 10,000), and "journalStartMs" the save that starts the journal;
 // - the part of that save the main thread does: the snapshot and its hand-over to the store's write queue.
 #include "Data/EncodedRecordList.h"
 #include "Data/JSONFileStore.h"
@@ -173,7 +173,10 @@ void ReadHistory(benchmark::State& state)
     }
 }
 
-// One take added to the history and the save that follows it, run at once as at quit and waited for.
+// One take added to the history and the save that follows it, run at once as at quit and waited for. The
+// first save of a run writes the history whole, and the first save after it starts the journal; the saves
+// after those, take after take, are what is measured, with the journal folded into the history whenever it
+// grows past its share.
 void AddOneTakeAndSave(benchmark::State& state)
 {
     Fixture fixture(int(state.range(0)));
@@ -182,28 +185,32 @@ void AddOneTakeAndSave(benchmark::State& state)
     SaveFailureNotice notice([&](const std::string&) { state.SkipWithError("save failed"); });
     SessionStore sessions({ fixture.store, clock, notice, fixture.dataFolder });
     auto take = history(1).front();
-    // The first save of a run encodes every record; the saves after it are what is measured.
-    sessions.add(take);
-    sessions.deleteEntry(take.id);
-    sessions.flushPendingSave();
-    Steady::duration saving {};
-    for (auto _ : state) {
-        auto start = Steady::now();
+    auto addTake = [&] {
         take.id = QUuid::createUuid();
         take.date = std::chrono::system_clock::now();
         sessions.add(take);
         sessions.flushPendingSave();
+    };
+    addTake();
+    auto historyBytes = fs::file_size(fixture.file);
+    auto start = Steady::now();
+    addTake();
+    auto journalStart = milliseconds(Steady::now() - start);
+    Steady::duration saving {};
+    for (auto _ : state) {
+        start = Steady::now();
+        addTake();
         saving += Steady::now() - start;
+        // The main-thread work the save left behind runs while the clock it waits on still exists.
         state.PauseTiming();
-        sessions.deleteEntry(take.id);
-        sessions.flushPendingSave();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    auto durable = durableWriteMilliseconds(fixture.dataFolder, std::size_t(fs::file_size(fixture.file)));
+    auto durable = durableWriteMilliseconds(fixture.dataFolder, std::size_t(historyBytes));
     auto save = milliseconds(saving) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["historyBytes"] = double(fs::file_size(fixture.file));
+    state.counters["historyBytes"] = double(historyBytes);
     state.counters["saveMs"] = save;
+    state.counters["journalStartMs"] = journalStart;
     state.counters["durableWriteMs"] = durable;
     state.counters["saveOverDurableWrite"] = durable > 0 ? save / durable : 0;
 }

@@ -200,6 +200,11 @@ void JSONFileStore::setBeforeRenameHook(AtomicFile::BeforeRenameHook hook)
     beforeRename_ = std::move(hook);
 }
 
+void JSONFileStore::setBeforeJournalCommitHook(HistoryJournal::BeforeCommitHook hook)
+{
+    beforeJournalCommit_ = std::move(hook);
+}
+
 std::string JSONFileStore::storedData(std::string_view plain, const fs::path& file)
 {
     if (!protects(file)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/HistoryJournal.h"
 #include "Data/JSONDate.h"
 #include "Data/JSONFileStoreError.h"
 #include "Data/WriteHold.h"
@@ -97,6 +98,9 @@ public:
 
     // Runs in every atomic write between the synced temporary file and the rename; tests inject faults.
     void setBeforeRenameHook(AtomicFile::BeforeRenameHook hook);
+    // Runs in every append to a journal of a file of this store, between writing the change and its commit.
+    void setBeforeJournalCommitHook(HistoryJournal::BeforeCommitHook hook);
+    const HistoryJournal::BeforeCommitHook& beforeJournalCommitHook() const { return beforeJournalCommit_; }
 
 private:
     using Decoder = std::function<void(const std::string& json)>;
@@ -135,6 +139,7 @@ private:
     WriteHold writeHold_;
     std::vector<std::string> protectedPrefixes_;
     AtomicFile::BeforeRenameHook beforeRename_;
+    HistoryJournal::BeforeCommitHook beforeJournalCommit_;
     mutable std::mutex mutex_;
     std::set<std::filesystem::path> awaitingKey_;
     std::set<std::filesystem::path> refusedUnopenable_;

@@ -2,6 +2,7 @@
 
 #include "Data/DebouncedSaver.h"
 #include "Data/EncodedRecordList.h"
+#include "Data/ListFileWriter.h"
 #include "Data/PersistenceLog.h"
 #include "Data/StoreEnvironment.h"
 #include "Data/StoreWriteQueue.h"
@@ -31,11 +32,12 @@ namespace tessary {
 //
 // Every rule is judged on the main thread when the save falls due, with the records shared as the store
 // handed them; the encoding, sealing and atomic write run on the store's own write queue, which keeps each
-// record's encoded text so that a save after one change encodes only that record.
+// record's encoded text so that a save after one change encodes only that record. The writer reads and
+// writes the file: whole by default.
 //
 // While the file store's write hold is on, a save that falls due is kept instead of written; lifting the
 // hold writes the latest one kept.
-template <typename Record> class ListStoreFile {
+template <typename Record, typename Writer = ListFileWriter<Record>> class ListStoreFile {
 public:
     using Records = std::vector<Record>;
     using Shared = SharedRecords<Record>;
@@ -55,7 +57,7 @@ public:
     }
 
     const std::filesystem::path& path() const { return file_; }
-    std::optional<Records> load() { return environment_.files.template load<Records>(file_); }
+    std::optional<Records> load() { return writer_->load(); }
 
     // The save of `records` runs 0.4 seconds after the last call; `allowEmpty` lets it write an empty list
     // over a populated file.
@@ -84,31 +86,6 @@ public:
     bool isSavePending() const { return saver_.isPending(); }
 
 private:
-    // What the background writes of the file use; only they touch the encoded records.
-    struct Writer {
-        Writer(JSONFileStore& files, SaveFailureNotice& saveFailures, std::filesystem::path file)
-            : files(files)
-            , saveFailures(saveFailures)
-            , file(std::move(file))
-        {
-        }
-
-        void write(const Shared& records)
-        {
-            auto written = files.writeEncodedAtomically(
-                [&](std::size_t sizeHint) -> std::string_view { return encoded.encode(records, sizeHint); },
-                file);
-            if (!written) {
-                saveFailures.report(*written.error);
-            }
-        }
-
-        JSONFileStore& files;
-        SaveFailureNotice& saveFailures;
-        std::filesystem::path file;
-        EncodedRecordList<Record> encoded;
-    };
-
     struct KeptSave {
         Shared records;
         bool allowEmpty = false;
@@ -140,14 +117,16 @@ private:
                 file_.filename().string());
             return;
         }
-        writes_.submit([writer = writer_, records = std::move(records)] { writer->write(records); });
+        writes_.submit([writer = writer_, records = std::move(records)]() mutable {
+            writer->write(std::move(records));
+        });
     }
 
     // Judged on the file as the earlier saves leave it.
     bool fileHasEntriesOnceWritten()
     {
         writes_.waitUntilIdle();
-        return environment_.files.fileHasEntries(file_);
+        return writer_->hasEntries();
     }
 
     StoreEnvironment environment_;

@@ -96,13 +96,16 @@ protected:
     ScopedLogCapture logs;
 
 private:
-    // The temporary file of an atomic write is named ".<file name>.XXXXXX".
+    // The temporary file of an atomic write is named ".<file name>.XXXXXX"; an append to the journal of a
+    // file counts as a write of that file.
     void countWrites()
     {
         storeFiles.files().setBeforeRenameHook([this](const std::filesystem::path& temporary) {
             auto name = temporary.filename().string();
             ++writeCounts[name.substr(1, name.size() - 8)];
         });
+        storeFiles.files().setBeforeJournalCommitHook(
+            [this](const std::filesystem::path& journal) { ++writeCounts[journal.stem().string()]; });
     }
 
     std::map<std::string, int> writeCounts;

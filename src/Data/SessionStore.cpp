@@ -1,5 +1,6 @@
 #include "Data/SessionStore.h"
 
+#include "Data/HistoryJournal.h"
 #include "Data/JSONFields.h"
 #include "Data/NewestFirst.h"
 #include "Data/PersistenceLog.h"
@@ -251,13 +252,14 @@ bool SessionStore::eraseEverything()
     publish({});
     setKeystrokesSaved(0);
     auto& files = environment_.files;
-    for (const auto& file : { history_.path(), counterFile_ }) {
+    auto journal = HistoryJournal::pathFor(history_.path());
+    for (const auto& file : { history_.path(), journal, counterFile_ }) {
         removeForErase(file);
     }
     files.removeCorruptSiblings(history_.path());
     files.removeCorruptSiblings(counterFile_);
     bool survived = false;
-    for (const auto& file : { history_.path(), counterFile_ }) {
+    for (const auto& file : { history_.path(), journal, counterFile_ }) {
         std::error_code error;
         survived = survived || fs::exists(file, error) || error || !files.corruptSiblings(file).empty();
     }

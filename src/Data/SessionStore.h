@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/DictationEntry.h"
+#include "Data/JournaledListWriter.h"
 #include "Data/ListStoreFile.h"
 #include "Data/SessionRecord.h"
 #include "Data/StoreEnvironment.h"
@@ -19,8 +20,8 @@
 namespace tessary {
 
 // The dictation history, newest first, and the count of keystrokes dictation saved the user. The history is
-// saved to history/sessions.json 0.4 seconds after its last change; the count to history/keystrokes.json at
-// once on every increase. Lives on the main thread.
+// saved to history/sessions.json and the journal of its changes beside it 0.4 seconds after its last change;
+// the count to history/keystrokes.json at once on every increase. Lives on the main thread.
 class SessionStore : public QObject {
     Q_OBJECT
 
@@ -89,7 +90,7 @@ private:
 
     StoreEnvironment environment_;
     std::filesystem::path counterFile_;
-    ListStoreFile<SessionRecord> history_;
+    ListStoreFile<SessionRecord, JournaledListWriter<SessionRecord>> history_;
     std::vector<DictationEntry> entries_;
     // Beside each entry, its stored form as the last snapshot took it, shared with the saves in flight so
     // that a save copies no unchanged entry; empty until taken, and emptied whenever the entry's stored

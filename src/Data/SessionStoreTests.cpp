@@ -1,3 +1,4 @@
+#include "Data/JournaledListWriter.h"
 #include "Data/ListStoreTestFixture.h"
 #include "Data/SessionRecord.h"
 #include "Data/SessionStore.h"
@@ -23,6 +24,13 @@ protected:
 
     std::filesystem::path sessions() const { return dataFile("history/sessions.json"); }
     std::filesystem::path counter() const { return dataFile("history/keystrokes.json"); }
+
+    // The history as the next run reads it: the snapshot with its journal applied.
+    nlohmann::json storedHistory()
+    {
+        auto stored = JournaledListWriter<SessionRecord>(storeFiles.files(), notice, sessions()).load();
+        return stored ? nlohmann::json(*stored) : nlohmann::json();
+    }
 
     static DictationEntry take(std::string polished, std::int64_t second)
     {
@@ -192,7 +200,7 @@ TEST_F(SessionStoreTest, EverySaveHoldsTheEntriesAsTheyNowStand)
         for (const auto& entry : store->entries()) {
             expected.push_back(SessionRecord::of(entry));
         }
-        EXPECT_EQ(document(sessions()), nlohmann::json(expected)) << name;
+        EXPECT_EQ(storedHistory(), nlohmann::json(expected)) << name;
     }
 }
 
