@@ -2,6 +2,7 @@
 // logits, greedy continuations, the key-value cache and the checks on a tier folder's files.
 #include "Inference/ActivationPrecision.h"
 #include "Inference/ModelFileError.h"
+#include "Inference/PromptPrefill.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
 #include "Inference/ThreadPool.h"
@@ -143,6 +144,51 @@ TEST(QwenModelCache, PrefillInStepsGivesTheTokensOfTheWholePrompt)
         auto stepped = model->newCache();
         EXPECT_EQ(qwenTestGreedy(*model, stepped, prompt, step, 6), expected) << "step " << step;
     }
+}
+
+// Every cached key and value of `caches`, layer after layer.
+std::vector<float> qwenTestCacheContents(const std::vector<KVCache>& caches)
+{
+    std::vector<float> contents;
+    for (const auto& cache : caches) {
+        std::vector<float> keys(std::size_t(cache.length() * cache.rowSize()));
+        std::vector<float> values(keys.size());
+        cache.read(keys.data(), values.data());
+        contents.insert(contents.end(), keys.begin(), keys.end());
+        contents.insert(contents.end(), values.begin(), values.end());
+    }
+    return contents;
+}
+
+// A prompt goes through its products at the prompt precision but for its last position, whose logits choose
+// the first token: that one is run at the precision of decoding. The int8 rounding moves this fixture's
+// cached keys, so a prompt run at the wrong precision leaves other caches or other logits.
+TEST(QwenModelPrecision, APromptRunsAtThePromptPrecisionAndItsLastPositionAtTheDecodingOne)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto folder = fixtures.folder("tied4");
+    const auto prompt = fixtures.reference("tied4").prompt;
+    const auto int8 = QwenModel::load(folder, ThreadPool::shared(), ActivationPrecision::Int8);
+    const auto exact = QwenModel::load(
+        folder, ThreadPool::shared(), ActivationPrecision::Float, ActivationPrecision::Float);
+    const auto mixed = QwenModel::load(
+        folder, ThreadPool::shared(), ActivationPrecision::Float, ActivationPrecision::Int8);
+
+    auto rounded = int8->newCache();
+    int8->forward(std::span(prompt).first(prompt.size() - 1), qwenTestPointers(rounded), 0);
+    auto unrounded = exact->newCache();
+    exact->forward(std::span(prompt).first(prompt.size() - 1), qwenTestPointers(unrounded), 0);
+    ASSERT_NE(qwenTestCacheContents(rounded), qwenTestCacheContents(unrounded));
+    auto prefilled = mixed->newCache();
+    mixed->prefill(std::span(prompt).first(prompt.size() - 1), qwenTestPointers(prefilled));
+    EXPECT_EQ(qwenTestCacheContents(prefilled), qwenTestCacheContents(rounded));
+
+    const auto expected = exact->forward(std::span(prompt).last(1), qwenTestPointers(rounded));
+    const auto roundedLast = int8->forward(std::span(prompt).last(1), qwenTestPointers(unrounded));
+    ASSERT_NE(expected, roundedLast);
+    auto stepped = mixed->newCache();
+    EXPECT_EQ(prefillPrompt(*mixed, prompt, 4, qwenTestPointers(stepped)), expected);
+    EXPECT_EQ(qwenTestCacheContents(stepped), qwenTestCacheContents(rounded));
 }
 
 TEST(QwenModelCache, AStoredPrefixPlusTheRestMatchesTheWholePrompt)
