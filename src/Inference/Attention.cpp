@@ -35,12 +35,13 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
     const std::int64_t keyStride = s.keyHeads * s.headSize;
     const float scale = 1.0f / std::sqrt(float(s.headSize));
     // One item per query head and position: a prompt's heads rarely divide evenly among the threads, its
-    // positions do.
+    // positions do. Later positions see more keys, so the items go from the last position to the first: the
+    // chunks claimed last are the cheapest, and no thread is left with a long one while the others wait.
     pool.parallelFor(s.queryHeads * s.queryLength, 1, [&](std::int64_t begin, std::int64_t end) {
         std::vector<float> scores(static_cast<std::size_t>(s.keyLength));
         for (std::int64_t item = begin; item < end; ++item) {
-            const std::int64_t h = item / s.queryLength;
-            const std::int64_t t = item % s.queryLength;
+            const std::int64_t h = item % s.queryHeads;
+            const std::int64_t t = s.queryLength - 1 - item / s.queryHeads;
             const std::int64_t kh = h / perKeyHead;
             const float* query = q + t * queryStride + h * s.headSize;
             const std::int64_t visible = s.keyLength - s.queryLength + t + 1;
