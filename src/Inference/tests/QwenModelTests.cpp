@@ -122,6 +122,26 @@ TEST_P(QwenModelReference, CachedGreedyDecodingGivesNumpysTokens)
     }
 }
 
+// The default precisions, int8 for the prompt and split int8 for its last position, keep the logits that
+// choose the first token within the tolerance of bf16 arithmetic: 3.5 % rms of numpy's f32 logits.
+TEST_P(QwenModelReference, TheDefaultPrefillKeepsTheFirstLogitsWithinBf16Tolerance)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto reference = fixtures.reference(GetParam());
+    const auto model = QwenModel::load(fixtures.folder(GetParam()));
+    auto caches = model->newCache();
+    const auto logits = prefillPrompt(*model, reference.prompt, 512, qwenTestPointers(caches));
+    const auto& expected = reference.logits.back();
+    ASSERT_EQ(logits.size(), expected.size());
+    double error = 0;
+    double size = 0;
+    for (std::size_t i = 0; i < logits.size(); ++i) {
+        error += (double(logits[i]) - expected[i]) * (double(logits[i]) - expected[i]);
+        size += double(expected[i]) * expected[i];
+    }
+    EXPECT_LT(std::sqrt(error / size), 0.035);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, QwenModelReference, ::testing::Values("tied4", "untied_f16", "mixed8", "sharded", "narrow"));
 
