@@ -159,6 +159,9 @@ template <int N> struct Int8Rows {
         for (int j = 0; j < N; ++j) {
             codes[j] = x.codes(first + j);
             scales[j] = x.scales(first + j);
+            sums[j] = x.sums(first + j);
+            nibbleCodes[j] = x.nibbleOrderCodes(first + j);
+            runScales[j] = x.runScales(first + j);
         }
     }
     TESSARY_AVX2 __m256i block(int j, std::int64_t b) const
@@ -167,10 +170,13 @@ template <int N> struct Int8Rows {
     }
     const std::int8_t* codes[N];
     const float* scales[N];
+    const float* sums[N];
+    const std::int8_t* nibbleCodes[N];
+    const float* runScales[N];
 };
 
-// Two sets of accumulators, so consecutive steps (even and odd blocks of Q8_0, even and odd runs of 4-bit
-// rows) do not wait on each other's adds.
+// Two sets of accumulators, so consecutive steps (even and odd blocks of Q8_0; block pairs and lone blocks of
+// 4-bit groups) do not wait on each other's adds.
 template <int N> struct Accumulators {
     TESSARY_AVX2 Accumulators()
     {
@@ -301,187 +307,190 @@ struct GroupCursor {
     std::int64_t group = 0;
 };
 
-// The group scales of the next run's two blocks, four lanes each; mostly one group holds both.
-template <typename Scales> TESSARY_AVX2_INLINE __m256 runScale(const std::byte* scaleRow, GroupCursor& groups)
-{
-    const std::int64_t firstGroup = groups.next();
-    const std::int64_t secondGroup = groups.next();
-    const float firstScale = Scales::at(scaleRow, firstGroup);
-    if (firstGroup == secondGroup)
-        return _mm256_set1_ps(firstScale);
-    return _mm256_setr_m128(_mm_set1_ps(firstScale), _mm_set1_ps(Scales::at(scaleRow, secondGroup)));
-}
-
 // 4-bit affine rows: w = s · q + b per group, so Σ w · x̂ = Σ_groups (s · Σ_blocks d · Σ q · c + b · Σ x̂),
-// with c the activation codes and d their block scale; the codes are unsigned already, and the bias terms
-// come from the group sums of Int8Activations. Four rows go at once against int8 activations (and their
-// rounded residual, `Parts` = 2), for Affine4Int8Dots, by runs of 64 values against the activations in nibble
-// order; a row of an odd number of blocks ends with a lone one. Each run's 32 bytes of every weight row are
-// unpacked once for all activation rows, and each run of activation codes is loaded once for the four weight
-// rows. The 16-bit pair sums of the four rows are folded by two horizontal adds into one vector: 32-bit lane
-// i holds weight row i's sum over the run's first block, lane 4 + i its sum over the second (each 16-bit sum
-// stays below 4 · 2 · 15 · 127 < 2^15), so one conversion and one multiply-add per activation row scale the
-// four rows' products by their blocks' scales.
-template <typename Scales, int N, int Parts> struct Affine4Quad {
-    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, int rowCount,
-        const Int8Activations* const (&parts)[Parts], std::int64_t first, float* out)
+// with c the activation codes and d their block scale. The codes are unsigned already; the bias terms come
+// from the group sums of Int8Activations. Rows go by runs of 64 values, one 32-byte load each, against the
+// activations in nibble order; a row of an odd number of blocks ends with a lone one.
+template <typename Scales, int N> struct Affine4Row {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
     {
         const AffineGroups& groups = w.groups();
-        const std::byte* packed[4];
-        const std::byte* scaleRows[4];
-        const std::byte* biasRows[4];
-        for (int i = 0; i < 4; ++i) {
-            // Rows past `rowCount` repeat the last one: their lanes are computed and never written.
-            const std::int64_t r = row + std::min(i, rowCount - 1);
-            packed[i] = w.row(r);
-            scaleRows[i] = groups.scales + r * groups.groupsPerRow * Scales::bytes;
-            biasRows[i] = groups.biases + r * groups.groupsPerRow * Scales::bytes;
-        }
-        const Int8Activations& x = *parts[0];
-        const std::int8_t* codes[Parts][N];
-        const float* blockScales[Parts][N];
-        __m256 acc[Parts][N];
-        for (int p = 0; p < Parts; ++p) {
-            for (int j = 0; j < N; ++j) {
-                codes[p][j] = parts[p]->nibbleOrderCodes(first + j);
-                blockScales[p][j] = parts[p]->runScales(first + j);
-                acc[p][j] = _mm256_setzero_ps();
-            }
-        }
+        const std::byte* packed = w.row(row);
+        const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+        const Int8Rows<N> rows(x, first);
+        Accumulators<N> acc;
         const std::int64_t runs = x.runsPerRow();
-        GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
-        for (std::int64_t r = 0; r < runs; ++r) {
-            const std::int64_t firstGroup = cursor.next();
-            const __m256 weightScales = scalesOf(scaleRows, firstGroup, cursor.next());
-            __m256i low[4];
-            __m256i high[4];
-            for (int i = 0; i < 4; ++i) {
-                prefetchAhead(packed[i] + r * runBytes);
-                const __m256i bytes = loadBlock(packed[i] + r * runBytes);
-                low[i] = _mm256_and_si256(bytes, _mm256_set1_epi8(0x0f));
-                high[i] = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0f));
-            }
-            for (int p = 0; p < Parts; ++p) {
-                for (int j = 0; j < N; ++j) {
-                    const std::int8_t* run = codes[p][j] + r * Int8Activations::runValues;
-                    __m256i sums[4];
-                    for (int i = 0; i < 4; ++i)
-                        sums[i] = _mm256_add_epi16(_mm256_maddubs_epi16(low[i], loadBlock(run)),
-                            _mm256_maddubs_epi16(high[i], loadBlock(run + Int8Activations::blockValues)));
-                    const __m256 scales
-                        = _mm256_mul_ps(_mm256_loadu_ps(blockScales[p][j] + r * 8), weightScales);
-                    acc[p][j] = _mm256_fmadd_ps(folded(sums), scales, acc[p][j]);
-                }
-            }
+        GroupCursor cursor(blocksPerGroup);
+        std::int64_t r = 0;
+        for (; r + 2 <= runs; r += 2) {
+            prefetchAhead(packed + r * runBytes);
+            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, rows, runScale(scaleRow, cursor), r + 1, acc.odd);
         }
+        if (r < runs)
+            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
         const std::int64_t lone = 2 * runs;
-        if (lone < x.blocksPerRow()) {
-            const std::int64_t group = cursor.next();
-            const __m256 weightScales = scalesOf(scaleRows, group, group);
-            __m256i quants[4];
-            for (int i = 0; i < 4; ++i)
-                quants[i] = nibbles(packed[i] + lone * Int8Activations::blockValues / 2);
-            for (int p = 0; p < Parts; ++p) {
-                for (int j = 0; j < N; ++j) {
-                    const __m256i codes
-                        = loadBlock(parts[p]->codes(first + j) + lone * Int8Activations::blockValues);
-                    __m256i sums[4];
-                    for (int i = 0; i < 4; ++i)
-                        sums[i] = _mm256_maddubs_epi16(quants[i], codes);
-                    const __m256 blockScale = _mm256_broadcast_ss(parts[p]->scales(first + j) + lone);
-                    acc[p][j]
-                        = _mm256_fmadd_ps(folded(sums), _mm256_mul_ps(blockScale, weightScales), acc[p][j]);
-                }
-            }
-        }
-        for (int j = 0; j < N; ++j) {
-            float lanes[Parts][8];
-            for (int p = 0; p < Parts; ++p)
-                _mm256_storeu_ps(lanes[p], acc[p][j]);
-            for (int i = 0; i < rowCount; ++i) {
-                float sum = 0.0f;
-                for (int p = 0; p < Parts; ++p)
-                    sum += lanes[p][i] + lanes[p][4 + i];
-                for (int p = 0; p < Parts; ++p)
-                    sum += biasTerm<Scales>(biasRows[i], parts[p]->sums(first + j), groups.groupsPerRow);
-                out[j * 4 + i] = sum;
-            }
-        }
+        if (lone < x.blocksPerRow())
+            addBlock(packed, rows, _mm256_set1_ps(Scales::at(scaleRow, cursor.next())), lone, acc.odd);
+        const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
+        for (int j = 0; j < N; ++j)
+            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
     }
 
     static constexpr std::int64_t runBytes = Int8Activations::runValues / 2;
 
-    // The four rows' scales of the groups of a run's two blocks: lanes 0-3 and 4-7.
-    TESSARY_AVX2_INLINE static __m256 scalesOf(
-        const std::byte* const (&scaleRows)[4], std::int64_t firstGroup, std::int64_t secondGroup)
+    // The group scales of the next run's two blocks, four lanes each; mostly one group holds both.
+    TESSARY_AVX2_INLINE static __m256 runScale(const std::byte* scaleRow, GroupCursor& groups)
     {
-        const __m128 firstScales = four(scaleRows, firstGroup);
-        return _mm256_setr_m128(
-            firstScales, firstGroup == secondGroup ? firstScales : four(scaleRows, secondGroup));
+        const std::int64_t firstGroup = groups.next();
+        const std::int64_t secondGroup = groups.next();
+        const float firstScale = Scales::at(scaleRow, firstGroup);
+        if (firstGroup == secondGroup)
+            return _mm256_set1_ps(firstScale);
+        return _mm256_setr_m128(_mm_set1_ps(firstScale), _mm_set1_ps(Scales::at(scaleRow, secondGroup)));
     }
 
-    TESSARY_AVX2_INLINE static __m128 four(const std::byte* const (&scaleRows)[4], std::int64_t g)
+    // Byte i of a run holds value 2i (low nibble) and 2i + 1 (high nibble). The low nibbles meet the even
+    // activation codes and the high ones the odd codes; the pair sums of both add up to the sums of values
+    // 8l to 8l + 7 in 32-bit lane l, so lanes 0-3 belong to the run's first block and lanes 4-7 to its
+    // second.
+    TESSARY_AVX2_INLINE static void addRun(
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t r, __m256 (&acc)[N])
     {
-        return _mm_setr_ps(Scales::at(scaleRows[0], g), Scales::at(scaleRows[1], g),
-            Scales::at(scaleRows[2], g), Scales::at(scaleRows[3], g));
+        const __m256i bytes = loadBlock(packed + r * runBytes);
+        const __m256i mask = _mm256_set1_epi8(0x0f);
+        const __m256i low = _mm256_and_si256(bytes, mask);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+        for (int j = 0; j < N; ++j) {
+            const std::int8_t* codes = rows.nibbleCodes[j] + r * Int8Activations::runValues;
+            // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+            const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+                _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
+            const __m256 products = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+            const __m256 blockScales = _mm256_loadu_ps(rows.runScales[j] + r * 8);
+            acc[j] = _mm256_fmadd_ps(products, _mm256_mul_ps(blockScales, scale), acc[j]);
+        }
     }
-
-    // The 16-bit sums of four rows, each 128-bit half of one block, as the 32-bit sums of row i in lane i of
-    // each half, converted to floats.
-    TESSARY_AVX2_INLINE static __m256 folded(const __m256i (&sums)[4])
+    // The last block of a row of an odd number of blocks.
+    TESSARY_AVX2_INLINE static void addBlock(
+        const std::byte* packed, const Int8Rows<N>& rows, __m256 scale, std::int64_t b, __m256 (&acc)[N])
     {
-        const __m256i pairs
-            = _mm256_hadd_epi16(_mm256_hadd_epi16(sums[0], sums[1]), _mm256_hadd_epi16(sums[2], sums[3]));
-        return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
-    }
-};
-
-template <int N, int Parts> struct Affine4QuadDots {
-    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, int rowCount,
-        const Int8Activations* const (&parts)[Parts], std::int64_t first, float* out)
-    {
-        switch (w.groups().scaleType) {
-        case ElementType::F16:
-            return Affine4Quad<F16Scales, N, Parts>::run(w, row, rowCount, parts, first, out);
-        case ElementType::BF16:
-            return Affine4Quad<BF16Scales, N, Parts>::run(w, row, rowCount, parts, first, out);
-        default:
-            return Affine4Quad<F32Scales, N, Parts>::run(w, row, rowCount, parts, first, out);
+        const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = byteProducts(quants, rows.block(j, b));
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_broadcast_ss(rows.scales[j] + b), scale), acc[j]);
         }
     }
 };
 
-// Runs the kernel for the activation row count given at run time. Two rounded parts go two activation rows at
-// a time: four rows of both parts would need more accumulators than there are registers.
-template <int Parts>
-TESSARY_AVX2 void forQuadCount(const Tensor& w, std::int64_t row, int rowCount,
-    const Int8Activations* const (&parts)[Parts], std::int64_t first, int n, float* out)
-{
-    if (Parts > 1 && n > 2) {
-        Affine4QuadDots<2, Parts>::run(w, row, rowCount, parts, first, out);
-        return forQuadCount<Parts>(w, row, rowCount, parts, first + 2, n - 2, out + 2 * weightRowsPerDots);
+template <int N> struct Affine4Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4Row<F16Scales, N>::run(w, row, x, first, out);
+        case ElementType::BF16:
+            return Affine4Row<BF16Scales, N>::run(w, row, x, first, out);
+        default:
+            return Affine4Row<F32Scales, N>::run(w, row, x, first, out);
+        }
     }
+};
+
+// 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
+// codes are unpacked once and meet the rounded activations and their rounded residual, so the row is read
+// and decoded once for both integer products.
+template <typename Scales, int N> struct Affine4SplitRow {
+    using Row = Affine4Row<Scales, N>;
+
+    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        const Int8Activations& residual, std::int64_t first, float* out)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
+        const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        const Int8Rows<N> rows(x, first);
+        const Int8Rows<N> rest(residual, first);
+        Accumulators<N> acc;
+        const std::int64_t runs = x.runsPerRow();
+        GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
+        for (std::int64_t r = 0; r < runs; ++r) {
+            prefetchAhead(packed + r * Row::runBytes);
+            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc);
+        }
+        const std::int64_t lone = 2 * runs;
+        if (lone < x.blocksPerRow()) {
+            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, cursor.next()));
+            Row::addBlock(packed, rows, scale, lone, acc.even);
+            Row::addBlock(packed, rest, scale, lone, acc.odd);
+        }
+        const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
+        for (int j = 0; j < N; ++j)
+            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow)
+                + biasTerm<Scales>(biasRow, rest.sums[j], groups.groupsPerRow);
+    }
+
+    TESSARY_AVX2_INLINE static __m256 runProducts(__m256i low, __m256i high, const std::int8_t* codes)
+    {
+        // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+        const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+            _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
+        return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
+    }
+
+    TESSARY_AVX2_INLINE static void addRun(const std::byte* packed, const Int8Rows<N>& rows,
+        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, Accumulators<N>& acc)
+    {
+        const __m256i bytes = loadBlock(packed + r * Row::runBytes);
+        const __m256i mask = _mm256_set1_epi8(0x0f);
+        const __m256i low = _mm256_and_si256(bytes, mask);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+        const std::int64_t codes = r * Int8Activations::runValues;
+        for (int j = 0; j < N; ++j) {
+            const __m256 main = runProducts(low, high, rows.nibbleCodes[j] + codes);
+            const __m256 residual = runProducts(low, high, rest.nibbleCodes[j] + codes);
+            acc.even[j] = _mm256_fmadd_ps(
+                main, _mm256_mul_ps(_mm256_loadu_ps(rows.runScales[j] + r * 8), scale), acc.even[j]);
+            acc.odd[j] = _mm256_fmadd_ps(
+                residual, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc.odd[j]);
+        }
+    }
+};
+
+template <int N> struct Affine4SplitDots {
+    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        const Int8Activations& residual, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4SplitRow<F16Scales, N>::run(w, row, x, residual, first, out);
+        case ElementType::BF16:
+            return Affine4SplitRow<BF16Scales, N>::run(w, row, x, residual, first, out);
+        default:
+            return Affine4SplitRow<F32Scales, N>::run(w, row, x, residual, first, out);
+        }
+    }
+};
+
+// Runs `Kernel<N>` for the activation row count given at run time, for the kernels on split activations.
+template <template <int> typename Kernel>
+TESSARY_AVX2 void forSplitCount(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out)
+{
     switch (n) {
     case 1:
-        return Affine4QuadDots<1, Parts>::run(w, row, rowCount, parts, first, out);
+        return Kernel<1>::run(w, row, x, residual, first, out);
     case 2:
-        return Affine4QuadDots<2, Parts>::run(w, row, rowCount, parts, first, out);
+        return Kernel<2>::run(w, row, x, residual, first, out);
     case 3:
-        return Affine4QuadDots<3, Parts>::run(w, row, rowCount, parts, first, out);
+        return Kernel<3>::run(w, row, x, residual, first, out);
     default:
-        return Affine4QuadDots<4, Parts>::run(w, row, rowCount, parts, first, out);
+        return Kernel<4>::run(w, row, x, residual, first, out);
     }
-}
-
-TESSARY_AVX2 void affine4Quads(const Tensor& w, std::int64_t row, int rowCount, const Int8Activations& x,
-    const Int8Activations* residual, std::int64_t first, int n, float* out)
-{
-    if (!residual) {
-        const Int8Activations* const parts[] = { &x };
-        return forQuadCount<1>(w, row, rowCount, parts, first, n, out);
-    }
-    const Int8Activations* const parts[] = { &x, residual };
-    forQuadCount<2>(w, row, rowCount, parts, first, n, out);
 }
 
 // 4-bit affine rows against f32 activations in run order (RunOrderActivations): the eight words of a run,
@@ -505,11 +514,11 @@ template <typename Scales, int N> struct Affine4RunRow {
         std::int64_t r = 0;
         for (; r + 2 <= count; r += 2) {
             prefetchAhead(packed + r * runBytes);
-            addRun(packed, runs, runScale<Scales>(scaleRow, cursor), r, acc.even);
-            addRun(packed, runs, runScale<Scales>(scaleRow, cursor), r + 1, acc.odd);
+            addRun(packed, runs, Affine4Row<Scales, N>::runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, runs, Affine4Row<Scales, N>::runScale(scaleRow, cursor), r + 1, acc.odd);
         }
         if (r < count)
-            addRun(packed, runs, runScale<Scales>(scaleRow, cursor), r, acc.even);
+            addRun(packed, runs, Affine4Row<Scales, N>::runScale(scaleRow, cursor), r, acc.even);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
             out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, x.sums(first + j), groups.groupsPerRow);
@@ -718,8 +727,9 @@ TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64
 const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
-        forInt8Count<Q8Dots>, affine4Quads, forCount<Affine8Dots>, forCount<Q8FloatDots>,
-        forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots> };
+        forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
+        forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots>,
+        forSplitCount<Affine4SplitDots> };
     return table;
 }
 

@@ -27,14 +27,11 @@ using Int8RowDots = void (*)(
 using RunOrderRowDots = void (*)(
     const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out);
 
-// Dot products of the 4-bit affine weight rows `row` to `row + rowCount - 1` (rowCount from 1 to
-// weightRowsPerDots) with the activation rows `first` to `first + n - 1` (n from 1 to 4) of `x` rounded to
-// int8, written to out[j * weightRowsPerDots + i] for weight row row + i and activation row first + j. With a
-// `residual`, the rounding of what x left over (ActivationPrecision::SplitInt8), the two products are added.
-// As in Int8RowDots the integer sums are exact, and each result is summed the same way whichever rows share
-// the call: a row's product never depends on n, rowCount or the neighbouring rows.
-using Affine4Int8Dots = void (*)(const Tensor& w, std::int64_t row, int rowCount, const Int8Activations& x,
-    const Int8Activations* residual, std::int64_t first, int n, float* out);
+// The same as Int8RowDots for 4-bit affine weights against activations rounded in two parts: `x` and the
+// rounding of what it left over, `residual` (ActivationPrecision::SplitInt8); the result is the sum of both
+// products.
+using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out);
 
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
@@ -43,7 +40,7 @@ struct KernelTable {
     RowDots f16;
     RowDots bf16;
     Int8RowDots q8_0;
-    Affine4Int8Dots affine4;
+    Int8RowDots affine4;
     RowDots affine8;
     // Q8_0 and 4-bit affine rows against f32 activations, decoded in registers.
     RowDots q8_0Float;
@@ -52,10 +49,10 @@ struct KernelTable {
     // n f16 values as f32 (exact).
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
     RunOrderRowDots affine4Runs;
+    SplitInt8RowDots affine4Split;
 };
 
 inline constexpr int maximumRowDots = 4;
-inline constexpr int weightRowsPerDots = 4;
 
 const KernelTable& portableKernels();
 // The AVX2 + FMA + F16C kernels; call only when `cpuHasAvx2()` is true.

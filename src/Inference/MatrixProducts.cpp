@@ -44,39 +44,40 @@ RowDots dotsFor(const KernelTable& kernels, ElementType type)
     }
 }
 
-// Whether w has integer kernels for activations rounded to int8.
-bool hasInt8Dots(ElementType type)
+Int8RowDots int8DotsFor(const KernelTable& kernels, ElementType type)
 {
-    return type == ElementType::Q8_0 || type == ElementType::Affine4;
+    switch (type) {
+    case ElementType::Q8_0:
+        return kernels.q8_0;
+    case ElementType::Affine4:
+        return kernels.affine4;
+    default:
+        return nullptr;
+    }
 }
 
 // One weight matrix of a product: its rows are [offset, offset + rows) of the rows of all the matrices of one
-// loop, and dots(row, rowCount, first, count, out) multiplies its rows `row` to `row + rowCount - 1` (at most
-// `rowsPerCall`) with activation rows `first` onwards, out[t * rowsPerCall + i] for weight row row + i.
+// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards.
 struct ProductPart {
     std::int64_t offset;
     std::int64_t rows;
     float* y;
-    int rowsPerCall;
-    std::function<void(std::int64_t row, int rowCount, std::int64_t first, int count, float* out)> dots;
+    std::function<void(std::int64_t row, std::int64_t first, int count, float* out)> dots;
 };
 
 // Rows [begin, end) of one part, walked in tiles of `rowGrain`: a tile's weights stay in cache while every
 // group of up to four activation rows passes over them.
 void runTiles(const ProductPart& part, std::int64_t begin, std::int64_t end, std::int64_t n)
 {
-    float out[maximumRowDots * weightRowsPerDots];
+    float out[maximumRowDots];
     for (std::int64_t tile = begin; tile < end; tile += rowGrain) {
         const std::int64_t tileEnd = std::min(end, tile + rowGrain);
         for (std::int64_t first = 0; first < n; first += maximumRowDots) {
             const int count = int(std::min<std::int64_t>(maximumRowDots, n - first));
-            for (std::int64_t r = tile; r < tileEnd; r += part.rowsPerCall) {
-                const int rowCount = int(std::min<std::int64_t>(part.rowsPerCall, tileEnd - r));
-                part.dots(r, rowCount, first, count, out);
-                for (int t = 0; t < count; ++t) {
-                    for (int i = 0; i < rowCount; ++i)
-                        part.y[(first + t) * part.rows + r + i] = out[t * part.rowsPerCall + i];
-                }
+            for (std::int64_t r = tile; r < tileEnd; ++r) {
+                part.dots(r, first, count, out);
+                for (int t = 0; t < count; ++t)
+                    part.y[(first + t) * part.rows + r] = out[t];
             }
         }
     }
@@ -263,43 +264,45 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                 int(cols), w.floats(), int(cols), 0.0f, ys[i], int(rows));
             continue;
         }
-        const bool int8 = precision != ActivationPrecision::Float && hasInt8Dots(w.type());
-        if (!int8 && w.type() != ElementType::F32 && n >= decodedBlasMinimumRows) {
+        const Int8RowDots dots
+            = precision != ActivationPrecision::Float ? int8DotsFor(kernels, w.type()) : nullptr;
+        if (!dots && w.type() != ElementType::F32 && n >= decodedBlasMinimumRows) {
             decodedBlasProduct(w, x, n, ys[i], pool);
             continue;
         }
         if (readsInRunOrder(w, n, precision)) {
             const RunOrderActivations& activations = ordered.forWeights(w);
             const RunOrderRowDots runDots = kernels.affine4Runs;
-            parts.push_back({ offset, rows, ys[i], 1,
-                [&w, &activations, runDots](std::int64_t row, int, std::int64_t first, int count,
-                    float* out) { runDots(w, row, activations, first, count, out); } });
-        } else if (int8) {
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, runDots](std::int64_t row, std::int64_t first, int count, float* out) {
+                    runDots(w, row, activations, first, count, out);
+                } });
+        } else if (dots && precision == ActivationPrecision::SplitInt8) {
             const Int8Activations& activations = rounded.forWeights(w);
-            const Int8Activations* residual
-                = precision == ActivationPrecision::SplitInt8 ? &rounded.residualFor(w) : nullptr;
-            if (w.type() == ElementType::Affine4)
-                parts.push_back({ offset, rows, ys[i], weightRowsPerDots,
-                    [&w, &activations, residual, quads = kernels.affine4](std::int64_t row, int rowCount,
-                        std::int64_t first, int count,
-                        float* out) { quads(w, row, rowCount, activations, residual, first, count, out); } });
-            else
-                parts.push_back({ offset, rows, ys[i], 1,
-                    [&w, &activations, residual, dots = kernels.q8_0](
-                        std::int64_t row, int, std::int64_t first, int count, float* out) {
-                        dots(w, row, activations, first, count, out);
-                        if (!residual)
-                            return;
-                        float rest[maximumRowDots];
-                        dots(w, row, *residual, first, count, rest);
-                        for (int t = 0; t < count; ++t)
-                            out[t] += rest[t];
-                    } });
+            const Int8Activations& residual = rounded.residualFor(w);
+            const SplitInt8RowDots split = w.type() == ElementType::Affine4 ? kernels.affine4Split : nullptr;
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, &residual, dots, split](
+                    std::int64_t row, std::int64_t first, int count, float* out) {
+                    if (split)
+                        return split(w, row, activations, residual, first, count, out);
+                    float rest[maximumRowDots];
+                    dots(w, row, activations, first, count, out);
+                    dots(w, row, residual, first, count, rest);
+                    for (int t = 0; t < count; ++t)
+                        out[t] += rest[t];
+                } });
+        } else if (dots) {
+            const Int8Activations& activations = rounded.forWeights(w);
+            parts.push_back({ offset, rows, ys[i],
+                [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {
+                    dots(w, row, activations, first, count, out);
+                } });
         } else {
             const RowDots rowDots = dotsFor(kernels, w.type());
             assert(rowDots);
-            parts.push_back({ offset, rows, ys[i], 1,
-                [&w, x, cols, rowDots](std::int64_t row, int, std::int64_t first, int count, float* out) {
+            parts.push_back({ offset, rows, ys[i],
+                [&w, x, cols, rowDots](std::int64_t row, std::int64_t first, int count, float* out) {
                     rowDots(w, row, x + first * cols, cols, count, out);
                 } });
         }

@@ -148,18 +148,14 @@ void affine4RunDots(
     affineDots<4>(w, row, x.row(first), x.cols(), n, out);
 }
 
-void affine4Quads(const Tensor& w, std::int64_t row, int rowCount, const Int8Activations& x,
-    const Int8Activations* residual, std::int64_t first, int n, float* out)
+void affine4SplitDots(const Tensor& w, std::int64_t row, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, int n, float* out)
 {
-    float dots[maximumRowDots];
     float rest[maximumRowDots];
-    for (int i = 0; i < rowCount; ++i) {
-        affine4Dots(w, row + i, x, first, n, dots);
-        if (residual)
-            affine4Dots(w, row + i, *residual, first, n, rest);
-        for (int j = 0; j < n; ++j)
-            out[j * weightRowsPerDots + i] = residual ? dots[j] + rest[j] : dots[j];
-    }
+    affine4Dots(w, row, x, first, n, out);
+    affine4Dots(w, row, residual, first, n, rest);
+    for (int j = 0; j < n; ++j)
+        out[j] += rest[j];
 }
 
 float dot(const float* a, const float* b, std::int64_t n)
@@ -180,8 +176,8 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 
 const KernelTable& portableKernels()
 {
-    static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Quads,
-        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots };
+    static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
+        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots };
     return table;
 }
 
