@@ -361,7 +361,7 @@ TEST_P(KernelReference, CausalAttentionWithGroupedKeyHeadsMatchesNumpy)
 
 // Drafted decoding verifies several tokens in one product and relies on each row of it being exactly the
 // product of that row alone, whichever activation and weight rows share a kernel call: here for 7 and 17
-// activation rows, and for matrices whose last weight rows do not fill a whole call.
+// activation rows, and for matrices whose last weight rows end inside a tile of the product.
 TEST_P(KernelReference, EachRowOfAnInt8ProductIsExactlyThatRowsOwnProduct)
 {
     for (const MatrixCase& matrix : matrixCases) {
