@@ -2,6 +2,7 @@
 
 #include "Inference/ElementwiseOps.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -15,12 +16,23 @@ void weightedValues(float* scores, std::int64_t visible, const float* v, std::in
     std::int64_t headSize, float* out)
 {
     softmax(scores, 1, visible);
-    for (std::int64_t d = 0; d < headSize; ++d)
-        out[d] = 0.0f;
-    for (std::int64_t j = 0; j < visible; ++j) {
-        const float* value = v + j * valueStride;
-        for (std::int64_t d = 0; d < headSize; ++d)
-            out[d] += scores[j] * value[d];
+    // A slice of the head at a time, its sums kept in a local array the compiler holds in registers, instead
+    // of loading and storing all of `out` for every key.
+    constexpr std::int64_t slice = 32;
+    for (std::int64_t first = 0; first < headSize; first += slice) {
+        const std::int64_t width = std::min(slice, headSize - first);
+        float sums[slice] = {};
+        for (std::int64_t j = 0; j < visible; ++j) {
+            const float* value = v + j * valueStride + first;
+            if (width == slice) {
+                for (std::int64_t d = 0; d < slice; ++d)
+                    sums[d] += scores[j] * value[d];
+            } else {
+                for (std::int64_t d = 0; d < width; ++d)
+                    sums[d] += scores[j] * value[d];
+            }
+        }
+        std::copy(sums, sums + width, out + first);
     }
 }
 
