@@ -2,17 +2,18 @@
 // 64, BF16 scales): greedy decode speed after a short prompt at 2 and 6 threads beside the memory bound of
 // the same run (a streaming read of the weight files' bytes on as many threads: decode reads every weight
 // once per token), a 512-token prefill, the CPU time of all threads per token, and the peak resident memory
-// less the key-value cache against the size of the weight files, each with f32, split int8 (the default) and
-// int8 activations, and their logit error against the exact float64 logits of
-// tests/qwen_exact_logits.py. The models and their exact logits are written once into TESSARY_QWEN_BENCH_DIR
-// (default: the system's temporary folder) and kept there. Run it on a fixed set of at least six cores
-// (taskset).
+// less the key-value cache against the size of the weight files, each with f32, split int8 and int8
+// activations and the default (split int8 decoding, int8 prompts), and their logit error against the exact
+// float64 logits of tests/qwen_exact_logits.py. The models and their exact logits are written once into
+// TESSARY_QWEN_BENCH_DIR (default: the system's temporary folder) and kept there. Run it on a fixed set of at
+// least six cores (taskset).
 // The 1.7B shape comes also with 8-bit weights and all in BF16 (--shape 1.7b-8bit, 1.7b-bf16). Each decode
 // also counts how many of 30 greedy decisions equal those of the exact pass, and how near a tie they came.
 #include "Inference/ActivationPrecision.h"
 #include "Inference/KVCache.h"
 #include "Inference/KernelTable.h"
 #include "Inference/MappedFile.h"
+#include "Inference/PromptPrefill.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
 #include "Inference/ThreadPool.h"
@@ -74,46 +75,49 @@ ThreadPool& qwenBenchPool(unsigned threads)
     return *pool;
 }
 
-const char* qwenBenchPrecisionName(ActivationPrecision precision)
-{
-    switch (precision) {
-    case ActivationPrecision::Int8:
-        return "int8";
-    case ActivationPrecision::SplitInt8:
-        return "split_int8";
-    default:
-        return "f32";
-    }
-}
+// The activation precisions of one run: decoding's (and verifying drafts'), and the prompt's.
+struct QwenBenchPrecisions {
+    const char* name;
+    ActivationPrecision decode;
+    ActivationPrecision prompt;
+};
+
+constexpr QwenBenchPrecisions qwenBenchChoices[] = {
+    { "f32", ActivationPrecision::Float, ActivationPrecision::Float },
+    { "split_int8", ActivationPrecision::SplitInt8, ActivationPrecision::SplitInt8 },
+    { "int8", ActivationPrecision::Int8, ActivationPrecision::Int8 },
+    { "default_split_int8_int8_prompt", ActivationPrecision::SplitInt8, ActivationPrecision::Int8 },
+};
 
 // One model at a time: switching shapes, activation precisions or pools unmaps the previous one and restarts
 // the peak resident set, so the peak that a model's benchmarks report is its own.
 std::shared_ptr<const QwenModel> qwenBenchLoad(
-    const std::string& shape, ActivationPrecision precision, unsigned threads)
+    const std::string& shape, const QwenBenchPrecisions& precisions, unsigned threads)
 {
     static std::string loaded;
     static std::shared_ptr<const QwenModel> model;
-    const std::string key
-        = shape + "/" + qwenBenchPrecisionName(precision) + "/" + std::to_string(threads) + " threads";
+    const std::string key = shape + "/" + precisions.name + "/" + std::to_string(threads) + " threads";
     if (model && loaded == key)
         return model;
     if (model) {
         model.reset();
         std::ofstream("/proc/self/clear_refs") << "5";
     }
-    model = QwenModel::load(qwenBenchModel(shape), qwenBenchPool(threads), precision);
+    model = QwenModel::load(
+        qwenBenchModel(shape), qwenBenchPool(threads), precisions.decode, precisions.prompt);
     loaded = key;
     return model;
 }
 
-// The logits of the last of 64 prompt tokens.
+// The logits of the last of 64 prompt tokens, prefilled as the token iterators do.
 std::vector<float> qwenBenchLogits(const QwenModel& model)
 {
     auto caches = model.newCache();
     std::vector<KVCache*> pointers;
     for (auto& cache : caches)
         pointers.push_back(&cache);
-    return model.forward(qwenBenchPrompt(64), pointers);
+    const auto prompt = qwenBenchPrompt(64);
+    return prefillPrompt(model, std::span<const std::int32_t>(prompt), 512, pointers);
 }
 
 // The exact logits of the same prompt, computed once per shape by the float64 forward pass of
@@ -199,7 +203,8 @@ void qwenBenchRecordGreedy(benchmark::State& state, const std::string& shape, co
     std::vector<KVCache*> pointers;
     for (auto& cache : caches)
         pointers.push_back(&cache);
-    auto logits = model.forward(qwenBenchPrompt(64), pointers);
+    const auto prompt = qwenBenchPrompt(64);
+    auto logits = prefillPrompt(model, std::span<const std::int32_t>(prompt), 512, pointers);
     std::size_t leading = 0;
     std::size_t equal = 0;
     double closest = gaps.front() / rms.front();
@@ -313,10 +318,10 @@ void qwenBenchStream(benchmark::State& state, const std::string& shape, unsigned
     qwenBenchBounds()[shape + "/" + std::to_string(threads)] = bound;
 }
 
-void qwenBenchDecode(
-    benchmark::State& state, const std::string& shape, ActivationPrecision precision, unsigned threads)
+void qwenBenchDecode(benchmark::State& state, const std::string& shape, const QwenBenchPrecisions& precisions,
+    unsigned threads)
 {
-    const auto model = qwenBenchLoad(shape, precision, threads);
+    const auto model = qwenBenchLoad(shape, precisions, threads);
     const auto& c = model->config();
     std::int64_t positions = 0;
     double cpuSeconds = 0;
@@ -349,10 +354,11 @@ void qwenBenchDecode(
     qwenBenchRecordGreedy(state, shape, *model);
 }
 
-void qwenBenchPrefill(
-    benchmark::State& state, const std::string& shape, ActivationPrecision precision, unsigned threads)
+// A 512-token prompt as the token iterators prefill it, its logits included.
+void qwenBenchPrefill(benchmark::State& state, const std::string& shape,
+    const QwenBenchPrecisions& precisions, unsigned threads)
 {
-    const auto model = qwenBenchLoad(shape, precision, threads);
+    const auto model = qwenBenchLoad(shape, precisions, threads);
     const auto prompt = qwenBenchPrompt(512);
     double cpuSeconds = 0;
     for (auto _ : state) {
@@ -363,7 +369,7 @@ void qwenBenchPrefill(
             pointers.push_back(&cache);
         const double before = qwenBenchProcessSeconds();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(model->forward(prompt, pointers));
+        benchmark::DoNotOptimize(prefillPrompt(*model, std::span<const std::int32_t>(prompt), 512, pointers));
         cpuSeconds += qwenBenchProcessSeconds() - before;
     }
     state.counters["cpu_ms_per_token"] = cpuSeconds * 1e3 / double(state.iterations() * 512);
@@ -372,8 +378,8 @@ void qwenBenchPrefill(
         = benchmark::Counter(double(state.iterations() * 512), benchmark::Counter::kIsRate);
 }
 
-// Per shape: the streaming bound, then decode and prefill with f32, split int8 (the default) and int8
-// activations, each at 2 and 6 threads, speed and error side by side.
+// Per shape: the streaming bound, then decode and prefill with f32, split int8 and int8 activations, and the
+// default (split int8 for decoding, int8 for prompts), each at 2 and 6 threads, speed and error side by side.
 void qwenBenchRegister(const std::string& shape, const std::string& name)
 {
     for (const unsigned threads : { 2u, 6u }) {
@@ -384,15 +390,13 @@ void qwenBenchRegister(const std::string& shape, const std::string& name)
             ->UseRealTime();
     }
     for (const auto* kind : { "decode", "prefill" }) {
-        for (const auto precision :
-            { ActivationPrecision::Float, ActivationPrecision::SplitInt8, ActivationPrecision::Int8 }) {
+        for (const auto& precisions : qwenBenchChoices) {
             for (const unsigned threads : { 2u, 6u }) {
                 const std::string label
                     = std::string(kind == std::string("decode") ? "qwenBenchDecode/" : "qwenBenchPrefill/")
-                    + name + "_" + qwenBenchPrecisionName(precision) + "/" + std::to_string(threads)
-                    + "_threads";
+                    + name + "_" + precisions.name + "/" + std::to_string(threads) + "_threads";
                 benchmark::RegisterBenchmark(label.c_str(),
-                    kind == std::string("decode") ? qwenBenchDecode : qwenBenchPrefill, shape, precision,
+                    kind == std::string("decode") ? qwenBenchDecode : qwenBenchPrefill, shape, precisions,
                     threads)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "Inference/ElementwiseOps.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -15,12 +16,23 @@ void weightedValues(float* scores, std::int64_t visible, const float* v, std::in
     std::int64_t headSize, float* out)
 {
     softmax(scores, 1, visible);
-    for (std::int64_t d = 0; d < headSize; ++d)
-        out[d] = 0.0f;
-    for (std::int64_t j = 0; j < visible; ++j) {
-        const float* value = v + j * valueStride;
-        for (std::int64_t d = 0; d < headSize; ++d)
-            out[d] += scores[j] * value[d];
+    // A slice of the head at a time, its sums kept in a local array the compiler holds in registers, instead
+    // of loading and storing all of `out` for every key.
+    constexpr std::int64_t slice = 32;
+    for (std::int64_t first = 0; first < headSize; first += slice) {
+        const std::int64_t width = std::min(slice, headSize - first);
+        float sums[slice] = {};
+        for (std::int64_t j = 0; j < visible; ++j) {
+            const float* value = v + j * valueStride + first;
+            if (width == slice) {
+                for (std::int64_t d = 0; d < slice; ++d)
+                    sums[d] += scores[j] * value[d];
+            } else {
+                for (std::int64_t d = 0; d < width; ++d)
+                    sums[d] += scores[j] * value[d];
+            }
+        }
+        std::copy(sums, sums + width, out + first);
     }
 }
 
@@ -35,12 +47,13 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
     const std::int64_t keyStride = s.keyHeads * s.headSize;
     const float scale = 1.0f / std::sqrt(float(s.headSize));
     // One item per query head and position: a prompt's heads rarely divide evenly among the threads, its
-    // positions do.
+    // positions do. Later positions see more keys, so the items go from the last position to the first: the
+    // chunks claimed last are the cheapest, and no thread is left with a long one while the others wait.
     pool.parallelFor(s.queryHeads * s.queryLength, 1, [&](std::int64_t begin, std::int64_t end) {
         std::vector<float> scores(static_cast<std::size_t>(s.keyLength));
         for (std::int64_t item = begin; item < end; ++item) {
-            const std::int64_t h = item / s.queryLength;
-            const std::int64_t t = item % s.queryLength;
+            const std::int64_t h = item % s.queryHeads;
+            const std::int64_t t = s.queryLength - 1 - item / s.queryHeads;
             const std::int64_t kh = h / perKeyHead;
             const float* query = q + t * queryStride + h * s.headSize;
             const std::int64_t visible = s.keyLength - s.queryLength + t + 1;

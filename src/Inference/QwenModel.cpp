@@ -7,6 +7,7 @@
 #include "Inference/Normalization.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,9 @@ std::int64_t qwenCheckedHeadDim(const QwenConfig& config, const SafetensorsShard
 }
 
 constexpr std::int64_t gatingGrain = 1024;
+// Token rows one thread takes at least in the steps that go row by row (norms, rotation, residual adds): a
+// prompt's rows are split over the pool, a decode step's one row stays on the calling thread.
+constexpr std::int64_t tokenGrain = 8;
 // Positions of the key-value cache one thread reads back at least: a long context's f16 cache is read in
 // full for every layer and token.
 constexpr std::int64_t cacheReadGrain = 64;
@@ -134,21 +138,22 @@ std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& 
 
 } // namespace
 
-std::shared_ptr<const QwenModel> QwenModel::load(
-    const std::filesystem::path& folder, ThreadPool& pool, ActivationPrecision precision)
+std::shared_ptr<const QwenModel> QwenModel::load(const std::filesystem::path& folder, ThreadPool& pool,
+    ActivationPrecision precision, ActivationPrecision promptPrecision)
 {
     QwenConfig config = QwenConfig::fromFile(folder / "config.json");
     SafetensorsShards shards(qwenWeightFiles(folder));
     return std::shared_ptr<const QwenModel>(
-        new QwenModel(std::move(config), std::move(shards), pool, precision));
+        new QwenModel(std::move(config), std::move(shards), pool, precision, promptPrecision));
 }
 
-QwenModel::QwenModel(
-    QwenConfig config, SafetensorsShards shards, ThreadPool& pool, ActivationPrecision precision)
+QwenModel::QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool,
+    ActivationPrecision precision, ActivationPrecision promptPrecision)
     : m_config(std::move(config))
     , m_shards(std::move(shards))
     , m_pool(pool)
     , m_precision(precision)
+    , m_promptPrecision(promptPrecision)
     , m_rope(qwenCheckedHeadDim(m_config, m_shards), float(m_config.ropeTheta))
 {
     const QwenConfig& c = m_config;
@@ -185,6 +190,17 @@ std::vector<KVCache> QwenModel::newCache() const
 std::vector<float> QwenModel::forward(
     std::span<const std::int32_t> tokens, std::span<KVCache* const> caches, std::int64_t logitRows) const
 {
+    return run(tokens, caches, logitRows, m_precision);
+}
+
+void QwenModel::prefill(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches) const
+{
+    run(tokens, caches, 0, m_promptPrecision);
+}
+
+std::vector<float> QwenModel::run(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches,
+    std::int64_t logitRows, ActivationPrecision precision) const
+{
     const QwenConfig& c = m_config;
     if (std::int64_t(caches.size()) != c.layers)
         throw std::invalid_argument("a forward pass needs one cache per layer");
@@ -198,18 +214,19 @@ std::vector<float> QwenModel::forward(
         dequantizeRow(m_embedding, id, x.data() + t * c.hiddenSize);
     }
     for (std::size_t i = 0; i < m_layers.size(); ++i)
-        runLayer(m_layers[i], *caches[i], x.data(), count);
+        runLayer(m_layers[i], *caches[i], x.data(), count, precision);
     if (logitRows == 0)
         return {};
     const float* last = x.data() + (count - logitRows) * c.hiddenSize;
     std::vector<float> normed(std::size_t(logitRows * c.hiddenSize));
     rmsNorm(last, m_finalNorm.data(), normed.data(), logitRows, c.hiddenSize, float(c.rmsNormEps));
     std::vector<float> logits(std::size_t(logitRows * c.vocabSize));
-    matMul(m_head, normed.data(), logitRows, logits.data(), m_pool, dispatchedKernels(), m_precision);
+    matMul(m_head, normed.data(), logitRows, logits.data(), m_pool, dispatchedKernels(), precision);
     return logits;
 }
 
-void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens) const
+void QwenModel::runLayer(
+    const Layer& layer, KVCache& cache, float* x, std::int64_t tokens, ActivationPrecision precision) const
 {
     const QwenConfig& c = m_config;
     const auto eps = float(c.rmsNormEps);
@@ -218,17 +235,24 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     const std::int64_t start = cache.length();
 
     std::vector<float> h(std::size_t(tokens * c.hiddenSize));
-    rmsNorm(x, layer.inputNorm.data(), h.data(), tokens, c.hiddenSize, eps);
+    forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
+        rmsNorm(x + begin * c.hiddenSize, layer.inputNorm.data(), h.data() + begin * c.hiddenSize,
+            end - begin, c.hiddenSize, eps);
+    });
     std::vector<float> q(std::size_t(tokens * queryWidth));
     std::vector<float> k(std::size_t(tokens * keyWidth));
     std::vector<float> v(std::size_t(tokens * keyWidth));
     const Tensor* const projections[] = { &layer.query, &layer.key, &layer.value };
     float* const projected[] = { q.data(), k.data(), v.data() };
-    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), m_precision);
-    rmsNorm(q.data(), layer.queryNorm.data(), q.data(), tokens * c.heads, c.headDim, eps);
-    rmsNorm(k.data(), layer.keyNorm.data(), k.data(), tokens * c.kvHeads, c.headDim, eps);
-    m_rope.apply(q.data(), tokens, c.heads, c.headDim, start);
-    m_rope.apply(k.data(), tokens, c.kvHeads, c.headDim, start);
+    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), precision);
+    forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
+        float* queries = q.data() + begin * queryWidth;
+        float* keys = k.data() + begin * keyWidth;
+        rmsNorm(queries, layer.queryNorm.data(), queries, (end - begin) * c.heads, c.headDim, eps);
+        rmsNorm(keys, layer.keyNorm.data(), keys, (end - begin) * c.kvHeads, c.headDim, eps);
+        m_rope.apply(queries, end - begin, c.heads, c.headDim, start + begin);
+        m_rope.apply(keys, end - begin, c.kvHeads, c.headDim, start + begin);
+    });
     cache.append(k.data(), v.data(), tokens);
 
     const std::int64_t keyLength = cache.length();
@@ -240,28 +264,42 @@ void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int6
     std::vector<float> attended(std::size_t(tokens * queryWidth));
     causalAttention(q.data(), keys.data(), values.data(), attended.data(),
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
-    matMul(layer.output, attended.data(), tokens, h.data(), m_pool, dispatchedKernels(), m_precision);
-    add(x, h.data(), x, tokens * c.hiddenSize);
-    runMlp(layer, x, tokens);
+    matMul(layer.output, attended.data(), tokens, h.data(), m_pool, dispatchedKernels(), precision);
+    runMlp(layer, x, h.data(), tokens, precision);
 }
 
-void QwenModel::runMlp(const Layer& layer, float* x, std::int64_t tokens) const
+void QwenModel::runMlp(const Layer& layer, float* x, const float* attended, std::int64_t tokens,
+    ActivationPrecision precision) const
 {
     const QwenConfig& c = m_config;
     std::vector<float> h(std::size_t(tokens * c.hiddenSize));
-    rmsNorm(x, layer.postAttentionNorm.data(), h.data(), tokens, c.hiddenSize, float(c.rmsNormEps));
+    forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
+        float* rows = x + begin * c.hiddenSize;
+        add(rows, attended + begin * c.hiddenSize, rows, (end - begin) * c.hiddenSize);
+        rmsNorm(rows, layer.postAttentionNorm.data(), h.data() + begin * c.hiddenSize, end - begin,
+            c.hiddenSize, float(c.rmsNormEps));
+    });
     std::vector<float> gate(std::size_t(tokens * c.intermediateSize));
     std::vector<float> up(std::size_t(tokens * c.intermediateSize));
     const Tensor* const projections[] = { &layer.gate, &layer.up };
     float* const projected[] = { gate.data(), up.data() };
-    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), m_precision);
+    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), precision);
     // The gate's exponentials would otherwise be the longest stretch of a decode step on one thread.
     m_pool.parallelFor(tokens * c.intermediateSize, gatingGrain, [&](std::int64_t begin, std::int64_t end) {
         silu(gate.data() + begin, gate.data() + begin, end - begin);
         mul(gate.data() + begin, up.data() + begin, gate.data() + begin, end - begin);
     });
-    matMul(layer.down, gate.data(), tokens, h.data(), m_pool, dispatchedKernels(), m_precision);
-    add(x, h.data(), x, tokens * c.hiddenSize);
+    matMul(layer.down, gate.data(), tokens, h.data(), m_pool, dispatchedKernels(), precision);
+    forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
+        add(x + begin * c.hiddenSize, h.data() + begin * c.hiddenSize, x + begin * c.hiddenSize,
+            (end - begin) * c.hiddenSize);
+    });
+}
+
+void QwenModel::forTokens(
+    std::int64_t tokens, const std::function<void(std::int64_t begin, std::int64_t end)>& body) const
+{
+    m_pool.parallelFor(tokens, tokenGrain, body);
 }
 
 } // namespace tessary::inference

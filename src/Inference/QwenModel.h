@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -26,13 +27,17 @@ class QwenModel {
 public:
     // Reads config.json and every .safetensors file of `folder` (nothing else is opened). Throws
     // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown. The
-    // products of quantised weights take their activations at `precision` (see ActivationPrecision): split
-    // int8 unless asked otherwise, whose logits stay within a tenth of a percent of exact ones for 15-30 %
-    // more work per decoded token than plain int8, whose error is some forty times larger
-    // (bench/QwenDecoderBenchmark.cpp prints all three).
+    // products of quantised weights take their activations at `precision` (see ActivationPrecision) in
+    // forward(), which decodes and verifies drafts: split int8 unless asked otherwise, whose logits stay
+    // within a tenth of a percent of exact ones for 15-30 % more work per decoded token than plain int8,
+    // whose error is some forty times larger. prefill() takes them at `promptPrecision`: a prompt's products
+    // of hundreds of rows are bound by their arithmetic, which plain int8 halves, and only the keys and
+    // values they leave in the cache reach the logits (bench/QwenDecoderBenchmark.cpp prints the error and
+    // speed of each choice).
     static std::shared_ptr<const QwenModel> load(const std::filesystem::path& folder,
         ThreadPool& pool = ThreadPool::shared(),
-        ActivationPrecision precision = ActivationPrecision::SplitInt8);
+        ActivationPrecision precision = ActivationPrecision::SplitInt8,
+        ActivationPrecision promptPrecision = ActivationPrecision::Int8);
 
     const QwenConfig& config() const { return m_config; }
     // One empty cache per layer.
@@ -43,6 +48,10 @@ public:
     // each); none when `logitRows` is 0. Throws std::invalid_argument for a token outside the vocabulary.
     std::vector<float> forward(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches,
         std::int64_t logitRows = 1) const;
+
+    // Runs the prompt `tokens` like forward() without logits, at the prompt precision: only the caches
+    // change.
+    void prefill(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches) const;
 
     QwenModel(const QwenModel&) = delete;
     QwenModel& operator=(const QwenModel&) = delete;
@@ -62,9 +71,17 @@ private:
         Tensor down;
     };
 
-    QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool, ActivationPrecision precision);
-    void runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens) const;
-    void runMlp(const Layer& layer, float* x, std::int64_t tokens) const;
+    QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool, ActivationPrecision precision,
+        ActivationPrecision promptPrecision);
+    std::vector<float> run(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches,
+        std::int64_t logitRows, ActivationPrecision precision) const;
+    void runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens,
+        ActivationPrecision precision) const;
+    void runMlp(const Layer& layer, float* x, const float* attended, std::int64_t tokens,
+        ActivationPrecision precision) const;
+    // body(begin, end) over the token rows [0, tokens), split over the pool when there are many.
+    void forTokens(
+        std::int64_t tokens, const std::function<void(std::int64_t begin, std::int64_t end)>& body) const;
 
     friend class QwenWeightBinder;
 
@@ -72,6 +89,7 @@ private:
     SafetensorsShards m_shards;
     ThreadPool& m_pool;
     ActivationPrecision m_precision;
+    ActivationPrecision m_promptPrecision;
     RotaryEmbedding m_rope;
     Tensor m_embedding;
     Tensor m_head;

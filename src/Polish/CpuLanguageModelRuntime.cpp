@@ -122,7 +122,7 @@ public:
     void forward(const TokenArray& tokens, KVCacheSet& caches) override
     {
         auto pointers = cpuCachePointers(caches);
-        cpuOnCompute(compute_, [&] { model_->forward(tokens.ids, pointers, 0); });
+        cpuOnCompute(compute_, [&] { model_->prefill(tokens.ids, pointers); });
     }
 
     std::unique_ptr<TokenIterator> makeTokenIterator(const TokenArray& input,

@@ -59,10 +59,12 @@ const MatrixCase matrixCases[] = {
     { "affine8", ElementType::Affine8, 256, 64, ElementType::BF16 },
 };
 
-Tensor weightTensor(const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays)
+// The case's weight matrix, or its first `rowLimit` rows.
+Tensor weightTensor(
+    const MatrixCase& matrix, const std::map<std::string, ReferenceArray>& arrays, std::int64_t rowLimit = -1)
 {
     const ReferenceArray& weight = arrays.at("weight");
-    const std::int64_t rows = weight.shape[0];
+    const std::int64_t rows = rowLimit < 0 ? weight.shape[0] : rowLimit;
     if (matrix.type != ElementType::Affine4 && matrix.type != ElementType::Affine8)
         return Tensor(
             matrix.type, { rows, matrix.cols }, reinterpret_cast<const std::byte*>(weight.bytes.data()));
@@ -355,6 +357,38 @@ TEST_P(KernelReference, CausalAttentionWithGroupedKeyHeadsMatchesNumpy)
     causalAttention(arrays.at("q").floats.data(), arrays.at("k").floats.data(), arrays.at("v").floats.data(),
         out.data(), shape, testPool(), kernels());
     expectNear(out, arrays.at("expected").floats, 1e-5f, 1e-5f);
+}
+
+// Drafted decoding verifies several tokens in one product and relies on each row of it being exactly the
+// product of that row alone, whichever activation and weight rows share a kernel call: here for 7 and 17
+// activation rows, and for matrices whose last weight rows end inside a tile of the product.
+TEST_P(KernelReference, EachRowOfAnInt8ProductIsExactlyThatRowsOwnProduct)
+{
+    for (const MatrixCase& matrix : matrixCases) {
+        if (matrix.type != ElementType::Q8_0 && matrix.type != ElementType::Affine4)
+            continue;
+        for (const int n : { 7, 17 }) {
+            const auto arrays = ReferenceCases::instance().load("matmul_" + std::string(matrix.name) + "_"
+                + std::to_string(matrix.cols) + "_" + std::to_string(n));
+            const float* x = arrays.at("x").floats.data();
+            for (const auto precision : { ActivationPrecision::Int8, ActivationPrecision::SplitInt8 }) {
+                for (const std::int64_t trim : { 0, 1, 3 }) {
+                    const Tensor w = weightTensor(matrix, arrays, arrays.at("weight").shape[0] - trim);
+                    SCOPED_TRACE(std::string(matrix.name) + " by " + std::to_string(n) + ", "
+                        + precisionName(precision) + ", " + std::to_string(w.rows()) + " rows");
+                    std::vector<float> all(std::size_t(n * w.rows()));
+                    matMul(w, x, n, all.data(), testPool(), kernels(), precision);
+                    std::vector<float> one(std::size_t(w.rows()));
+                    for (int t = 0; t < n; ++t) {
+                        matVec(w, x + t * matrix.cols, one.data(), testPool(), kernels(), precision);
+                        for (std::int64_t r = 0; r < w.rows(); ++r)
+                            ASSERT_EQ(all[std::size_t(t * w.rows() + r)], one[std::size_t(r)])
+                                << "activation row " << t << ", weight row " << r;
+                    }
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelReference,

@@ -3,6 +3,7 @@
 // float64 pass of tests/qwen_exact_logits.py: logits and 30 greedy tokens of 4-bit, 8-bit and BF16 models.
 #include "Inference/ActivationPrecision.h"
 #include "Inference/ModelFileError.h"
+#include "Inference/PromptPrefill.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
 #include "Inference/ThreadPool.h"
@@ -124,6 +125,26 @@ TEST_P(QwenModelReference, CachedGreedyDecodingGivesNumpysTokens)
     }
 }
 
+// The default precisions, int8 for the prompt and split int8 for its last position, keep the logits that
+// choose the first token within the tolerance of bf16 arithmetic: 3.5 % rms of numpy's f32 logits.
+TEST_P(QwenModelReference, TheDefaultPrefillKeepsTheFirstLogitsWithinBf16Tolerance)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto reference = fixtures.reference(GetParam());
+    const auto model = QwenModel::load(fixtures.folder(GetParam()));
+    auto caches = model->newCache();
+    const auto logits = prefillPrompt(*model, reference.prompt, 512, qwenTestPointers(caches));
+    const auto& expected = reference.logits.back();
+    ASSERT_EQ(logits.size(), expected.size());
+    double error = 0;
+    double size = 0;
+    for (std::size_t i = 0; i < logits.size(); ++i) {
+        error += (double(logits[i]) - expected[i]) * (double(logits[i]) - expected[i]);
+        size += double(expected[i]) * expected[i];
+    }
+    EXPECT_LT(std::sqrt(error / size), 0.035);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, QwenModelReference, ::testing::Values("tied4", "untied_f16", "mixed8", "sharded", "narrow"));
 
@@ -192,6 +213,51 @@ TEST(QwenModelCache, PrefillInStepsGivesTheTokensOfTheWholePrompt)
         auto stepped = model->newCache();
         EXPECT_EQ(qwenTestGreedy(*model, stepped, prompt, step, 6), expected) << "step " << step;
     }
+}
+
+// Every cached key and value of `caches`, layer after layer.
+std::vector<float> qwenTestCacheContents(const std::vector<KVCache>& caches)
+{
+    std::vector<float> contents;
+    for (const auto& cache : caches) {
+        std::vector<float> keys(std::size_t(cache.length() * cache.rowSize()));
+        std::vector<float> values(keys.size());
+        cache.read(keys.data(), values.data());
+        contents.insert(contents.end(), keys.begin(), keys.end());
+        contents.insert(contents.end(), values.begin(), values.end());
+    }
+    return contents;
+}
+
+// A prompt goes through its products at the prompt precision but for its last position, whose logits choose
+// the first token: that one is run at the precision of decoding. The int8 rounding moves this fixture's
+// cached keys, so a prompt run at the wrong precision leaves other caches or other logits.
+TEST(QwenModelPrecision, APromptRunsAtThePromptPrecisionAndItsLastPositionAtTheDecodingOne)
+{
+    const auto& fixtures = TinyQwenFixtures::instance();
+    const auto folder = fixtures.folder("tied4");
+    const auto prompt = fixtures.reference("tied4").prompt;
+    const auto int8 = QwenModel::load(folder, ThreadPool::shared(), ActivationPrecision::Int8);
+    const auto exact = QwenModel::load(
+        folder, ThreadPool::shared(), ActivationPrecision::Float, ActivationPrecision::Float);
+    const auto mixed = QwenModel::load(
+        folder, ThreadPool::shared(), ActivationPrecision::Float, ActivationPrecision::Int8);
+
+    auto rounded = int8->newCache();
+    int8->forward(std::span(prompt).first(prompt.size() - 1), qwenTestPointers(rounded), 0);
+    auto unrounded = exact->newCache();
+    exact->forward(std::span(prompt).first(prompt.size() - 1), qwenTestPointers(unrounded), 0);
+    ASSERT_NE(qwenTestCacheContents(rounded), qwenTestCacheContents(unrounded));
+    auto prefilled = mixed->newCache();
+    mixed->prefill(std::span(prompt).first(prompt.size() - 1), qwenTestPointers(prefilled));
+    EXPECT_EQ(qwenTestCacheContents(prefilled), qwenTestCacheContents(rounded));
+
+    const auto expected = exact->forward(std::span(prompt).last(1), qwenTestPointers(rounded));
+    const auto roundedLast = int8->forward(std::span(prompt).last(1), qwenTestPointers(unrounded));
+    ASSERT_NE(expected, roundedLast);
+    auto stepped = mixed->newCache();
+    EXPECT_EQ(prefillPrompt(*mixed, prompt, 4, qwenTestPointers(stepped)), expected);
+    EXPECT_EQ(qwenTestCacheContents(stepped), qwenTestCacheContents(rounded));
 }
 
 TEST(QwenModelCache, AStoredPrefixPlusTheRestMatchesTheWholePrompt)
