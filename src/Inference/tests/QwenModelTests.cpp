@@ -20,6 +20,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -163,32 +164,41 @@ double qwenTestRelativeRms(const std::vector<float>& a, const std::vector<double
 class QwenModelExact : public ::testing::TestWithParam<const char*> { };
 
 // 4-bit, 8-bit and BF16 models of the language model's layer structure against the float64 forward pass of
-// tests/qwen_exact_logits.py over the same files, at the default activation precision and with f32
-// activations: the prompt's last logits within 0.5 % rms of the exact ones (the f16 key-value cache and f32
-// sums leave under 0.07 %), and the 30 greedy tokens after it the exact ones. The fixture script keeps only
-// models whose exact top-two gaps all exceed 2 % of the logits' rms, so a token that differs is a fault of
-// ours (a position, a cache row, a norm), not a near-tie.
-constexpr double qwenExactRmsBound = 0.005;
-
+// tests/qwen_exact_logits.py over the same files, the prompt prefilled as the token iterators prefill it: the
+// prompt's last logits within the bound of each precision (f32 activations: the f16 key-value cache and f32
+// sums leave under 0.07 %; the default's int8 prompt: the bf16 class, 3.5 %), and the 30 greedy tokens after
+// it the exact ones. The fixture script keeps only models whose exact top-two gaps all exceed 2 % of the
+// logits' rms, so a token that differs is a fault of ours (a position, a cache row, a norm), not a near-tie.
 TEST_P(QwenModelExact, PromptLogitsAndThirtyGreedyTokensMatchTheFloat64Pass)
 {
     const auto& fixtures = TinyQwenFixtures::instance();
     const auto exact = fixtures.exactGreedy(GetParam());
     ASSERT_EQ(exact.tokens.size(), 30u);
-    const std::pair<const char*, std::shared_ptr<const QwenModel>> models[] = {
-        { "default precision", QwenModel::load(fixtures.exactFolder(GetParam())) },
-        { "f32 activations",
-            QwenModel::load(
-                fixtures.exactFolder(GetParam()), ThreadPool::shared(), ActivationPrecision::Float) },
+    struct Choice {
+        const char* name;
+        std::shared_ptr<const QwenModel> model;
+        double rmsBound;
     };
-    for (const auto& [name, model] : models) {
+    const Choice choices[] = {
+        { "default precision", QwenModel::load(fixtures.exactFolder(GetParam())), 0.035 },
+        { "f32 activations",
+            QwenModel::load(fixtures.exactFolder(GetParam()), ThreadPool::shared(),
+                ActivationPrecision::Float, ActivationPrecision::Float),
+            0.005 },
+    };
+    for (const auto& [name, model, rmsBound] : choices) {
         SCOPED_TRACE(name);
         auto caches = model->newCache();
-        const auto logits = model->forward(exact.prompt, qwenTestPointers(caches));
+        const auto pointers = qwenTestPointers(caches);
+        auto logits = prefillPrompt(*model, std::span<const std::int32_t>(exact.prompt), 512, pointers);
         ASSERT_EQ(logits.size(), exact.logits.size());
-        EXPECT_LT(qwenTestRelativeRms(logits, exact.logits), qwenExactRmsBound);
-        auto fresh = model->newCache();
-        EXPECT_EQ(qwenTestGreedy(*model, fresh, exact.prompt, 512, int(exact.tokens.size())), exact.tokens);
+        EXPECT_LT(qwenTestRelativeRms(logits, exact.logits), rmsBound);
+        std::vector<std::int32_t> tokens;
+        while (tokens.size() < exact.tokens.size()) {
+            tokens.push_back(qwenTestArgmax(logits.data(), model->config().vocabSize));
+            logits = model->forward(std::span(&tokens.back(), 1), pointers);
+        }
+        EXPECT_EQ(tokens, exact.tokens);
     }
 }
 
