@@ -1,11 +1,14 @@
-// The built application in a Wayland session that offers the dictation key neither through a portal nor
-// through readable keyboards: a headless sway with its Xwayland, the private session bus (whose portal
-// offers no global shortcuts) and no /dev/input. The application runs on Xwayland as it does on a desktop;
-// the accessibility test application is an X11 window beside it, which the dictation key reaches while it
-// is in front.
+// The built application on the Xwayland of a headless sway, as it runs on a Wayland desktop, over the
+// private session bus (where the desktop's own portal, which the bus starts on demand, offers no global
+// shortcuts) and without /dev/input: with the tests' GlobalShortcuts portal, the dictation key dictates into
+// a native Wayland field; with neither portal nor readable keyboards, the application says what is missing
+// and what to do, and the key still dictates into an X11 window beside it.
 #include "Foundation/IniSettingsStore.h"
 #include "Foundation/Paths.h"
 #include "Foundation/Process.h"
+#include "Platform/Accessibility/AtspiAccessibilityClient.h"
+#include "Platform/GlobalKeys/FakeGlobalShortcutsPortal.h"
+#include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
 #include "Platform/Input/WaylandVirtualKeyboard.h"
 #include "e2e/SpokenTake.h"
 #include "support/AccessibilityTestApp.h"
@@ -16,8 +19,11 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestWaylandSession.h"
 #include "support/UnlockedKeyring.h"
+#include "support/WlPasteOutput.h"
 #include "support/XTestKeyPresser.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +33,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +108,20 @@ protected:
 
     ~XWaylandDictationEndToEnd() override
     {
+        // Closing the connection gives up the portal's name, whatever the test left behind; the next test
+        // starts once the bus has taken it back.
+        if (portal) {
+            const auto owner = QDBusConnection(portalConnection).baseService();
+            portal.reset();
+            QDBusConnection::disconnectFromBus(portalConnection);
+            testing::pumpUntil([&] {
+                return QDBusConnection::sessionBus()
+                           .interface()
+                           ->serviceOwner(platform::GlobalShortcutsKeyEventSource::portalService)
+                           .value()
+                    != owner;
+            });
+        }
         if (application && application->isRunning()) {
             application->terminate();
             if (!application->waitFor(10s)) {
@@ -123,7 +144,12 @@ protected:
             options);
     }
 
-    fs::path logFile() const { return folder->path() / "tessary.log"; }
+    // One for each test, so that no test reads what an earlier one logged.
+    fs::path logFile() const
+    {
+        return folder->path()
+            / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    }
 
     std::string logText() const
     {
@@ -142,8 +168,79 @@ protected:
     static inline std::unique_ptr<testing::TestWaylandSession> session;
     static inline std::unique_ptr<platform::WaylandVirtualKeyboard> userKeyboard;
     static inline std::unique_ptr<platform::SyntheticKeySession> userKeys;
+    static inline const QString portalConnection = QStringLiteral("portal");
+    std::unique_ptr<platform::FakeGlobalShortcutsPortal> portal;
     std::unique_ptr<Process> application;
 };
+
+// The portal's shortcut while a native window is in front: the compositor then names no XWayland window, so
+// the field is found over the accessibility bus, and the text goes in through the virtual keyboard.
+TEST_F(XWaylandDictationEndToEnd, ThePortalShortcutDictatesIntoANativeFieldWhileNoX11WindowIsInFront)
+{
+    portal = std::make_unique<platform::FakeGlobalShortcutsPortal>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, portalConnection));
+    // The bus starts the desktop's own portal for the first application that asks; this test runs first,
+    // so the name is still free for the tests' portal.
+    ASSERT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(
+                  platform::GlobalShortcutsKeyEventSource::portalService),
+        QDBusConnection(portalConnection).baseService());
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("parakeet: GGUF ready"); }, testing::spokenTakeGuard))
+        << logText();
+    EXPECT_TRUE(logged("dictation key: The dictation key is bound through your desktop's global shortcuts"))
+        << logText();
+    ASSERT_TRUE(testing::pumpUntil([&] { return !portal->boundShortcuts().isEmpty(); })) << logText();
+
+    const std::string userImage = std::string("\x89PNG\r\n\x1a\n\0\xff image", 17);
+    Process userCopy({ "wl-copy", "--type", "image/png" },
+        Process::Options { Process::Stream::pipe, Process::Stream::null });
+    std::size_t written = 0;
+    userCopy.writeInput(userImage, written, 5s);
+    userCopy.closeInput();
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        return testing::runWlPaste({ "--type", "image/png" }) == userImage;
+    }));
+
+    // The user clicks into the native editor. sway at times goes on naming the X11 window that had the focus
+    // before; a click into that window and back into the editor puts that right, as it does for a user.
+    testing::AccessibilityTestApp editor(environment, "wayland");
+    editor.run("text lineEdit ");
+    editor.run("focus lineEdit");
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        const auto named = Process::run({ "xdotool", "getactivewindow", "getwindowpid" });
+        if (named.exit.succeeded() && !named.output.empty()) {
+            session->focusWindowOf(std::stoi(named.output));
+        }
+        return session->focusWindowOf(editor.pid()) && editor.ask("active lineEdit") == "active yes"
+            && !Process::run({ "xdotool", "getactivewindow" }).exit.succeeded();
+    })) << "the native editor is in front and no X11 window is; the editor says \""
+        << editor.ask("active lineEdit") << "\", the X11 display names \""
+        << Process::run({ "xdotool", "getactivewindow", "getwindowname" }).output << "\"";
+
+    const auto portalSession = portal->createdSessions().value(0);
+    portal->activate(portalSession, platform::GlobalShortcutsKeyEventSource::shortcutId);
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("recording started"); }, testing::spokenTakeGuard))
+        << logText();
+    sound->playSamples(speechWav);
+    ASSERT_TRUE(testing::pumpUntil([&] { return sound->clipPlayed(); }));
+    portal->deactivate(portalSession, platform::GlobalShortcutsKeyEventSource::shortcutId);
+
+    platform::AtspiAccessibilityClient accessibility;
+    std::optional<std::string> field;
+    EXPECT_TRUE(testing::pumpUntil(
+        [&] {
+            auto focused = accessibility.focusedElementOfApplication(editor.pid());
+            field = focused.value ? accessibility.value(*focused.value) : std::nullopt;
+            return field && field->find("world this is a test") != std::string::npos;
+        },
+        testing::spokenTakeGuard))
+        << "the field reads \"" << field.value_or("nothing") << "\"\n"
+        << logText();
+    EXPECT_TRUE(logged("the compositor names no focused window")) << logText();
+    EXPECT_TRUE(testing::pumpUntil([&] {
+        return testing::runWlPaste({ "--type", "image/png" }) == userImage;
+    })) << "the user's image is back, byte for byte";
+}
 
 TEST_F(XWaylandDictationEndToEnd, WithNeitherPortalNorKeyboardsTheAppSaysWhatToDoAndDictatesIntoAnX11Window)
 {

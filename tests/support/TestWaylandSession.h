@@ -2,6 +2,7 @@
 
 #include "Foundation/Process.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,21 @@ public:
 
     // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and XDG_SESSION_TYPE; DISPLAY with Xwayland.
     const std::map<std::string, std::string>& environment() const { return environment_; }
+    // Gives the keyboard focus to the window of the process, as a click into it does; false while the
+    // compositor has no such window.
+    bool focusWindowOf(std::int32_t processID) const
+    {
+        std::string socket;
+        for (const auto& entry : std::filesystem::directory_iterator(environment_.at("XDG_RUNTIME_DIR"))) {
+            if (entry.path().filename().string().starts_with("sway-ipc.")) {
+                socket = entry.path().string();
+            }
+        }
+        return Process::run(
+            { "swaymsg", "--socket", socket, "[pid=" + std::to_string(processID) + "] focus" })
+            .exit.succeeded();
+    }
+
     // A folder that lives as long as the session.
     const std::filesystem::path& folder() const { return folder_; }
 
