@@ -14,6 +14,7 @@
 #include "Platform/Accessibility/DBusAccessibilityStatusWatch.h"
 #include "Platform/Clipboard/Clipboard.h"
 #include "Platform/Clipboard/XInputClipboardKeyWatch.h"
+#include "Platform/GlobalKeys/DisplaySession.h"
 #include "Platform/GlobalKeys/KeyObservationReport.h"
 #include "Platform/Hotkeys/KeyEventSource.h"
 #include "Platform/Hotkeys/X11InputTrustProbe.h"
@@ -24,6 +25,7 @@
 #include "Platform/Sound/QtCuePlayer.h"
 #include "Platform/Speech/UnavailableSpeechRuntime.h"
 #include "Platform/Workspace/SystemDesktopSettings.h"
+#include "Platform/Workspace/WaylandWorkspace.h"
 #include "Platform/Workspace/X11WindowActivation.h"
 #include "Platform/Workspace/X11Workspace.h"
 #include "Shell/LoginItemManager.h"
@@ -107,8 +109,15 @@ private:
     platform::DBusAccessibilityStatusWatch statusWatch_;
     platform::SystemDesktopSettings desktopSettings_;
     platform::X11Workspace workspace_;
+    platform::WaylandWorkspace waylandWorkspace_ { workspace_, accessibility_ };
+    // In a Wayland session the X11 view names XWayland's windows only; native windows are found through
+    // accessibility.
+    platform::Workspace& frontmost_
+        = platform::DisplaySession::current() == platform::DisplaySession::Kind::wayland
+        ? static_cast<platform::Workspace&>(waylandWorkspace_)
+        : workspace_;
     platform::X11WindowActivation windowActivation_;
-    InsertionVerifier verifier_ { accessibility_, workspace_ };
+    InsertionVerifier verifier_ { accessibility_, frontmost_ };
     AccessibilityTakeTargets targets_ { verifier_ };
     platform::XTestSyntheticKeyboard keyboard_;
     std::unique_ptr<platform::SyntheticKeyboard> waylandKeyboard_ = makeWaylandKeyboard();

@@ -2,6 +2,7 @@
 
 #include "Foundation/Process.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessary::testing {
 
@@ -19,15 +21,36 @@ namespace tessary::testing {
 // that test programs are built with.
 class TestWaylandSession {
 public:
-    // Whether a compositor the session can run is installed; tests skip with this message when not.
-    static bool available() { return Process::run({ script(), "available" }).exit.succeeded(); }
+    enum class XServer {
+        none,
+        // The compositor's Xwayland, which admits this program's user; DISPLAY names it.
+        xwayland,
+    };
+
+    // Whether a compositor the session can run is installed, with Xwayland when asked; tests skip with the
+    // message when not.
+    static bool available(XServer server = XServer::none)
+    {
+        std::vector<std::string> command { script(), "available" };
+        if (server == XServer::xwayland) {
+            command.emplace_back("xwayland");
+        }
+        return Process::run(command).exit.succeeded();
+    }
     static constexpr const char* unavailableMessage
         = "no headless Wayland compositor is installed (apt-get install sway)";
+    static constexpr const char* xwaylandUnavailableMessage
+        = "no headless Wayland compositor with Xwayland is installed (apt-get install sway xwayland "
+          "x11-xserver-utils)";
 
-    TestWaylandSession()
+    explicit TestWaylandSession(XServer server = XServer::none)
         : folder_(makeFolder())
     {
-        auto result = Process::run({ script(), "start", state().string(), std::to_string(getpid()) });
+        std::vector<std::string> command { script(), "start", state().string(), std::to_string(getpid()) };
+        if (server == XServer::xwayland) {
+            command.emplace_back("xwayland");
+        }
+        auto result = Process::run(command);
         if (!result.exit.succeeded()) {
             throw std::runtime_error(script() + " failed: " + result.errorOutput);
         }
@@ -62,8 +85,23 @@ public:
     TestWaylandSession(const TestWaylandSession&) = delete;
     TestWaylandSession& operator=(const TestWaylandSession&) = delete;
 
-    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and XDG_SESSION_TYPE.
+    // WAYLAND_DISPLAY, XDG_RUNTIME_DIR and XDG_SESSION_TYPE; DISPLAY with Xwayland.
     const std::map<std::string, std::string>& environment() const { return environment_; }
+    // Gives the keyboard focus to the window of the process, as a click into it does; false while the
+    // compositor has no such window.
+    bool focusWindowOf(std::int32_t processID) const
+    {
+        std::string socket;
+        for (const auto& entry : std::filesystem::directory_iterator(environment_.at("XDG_RUNTIME_DIR"))) {
+            if (entry.path().filename().string().starts_with("sway-ipc.")) {
+                socket = entry.path().string();
+            }
+        }
+        return Process::run(
+            { "swaymsg", "--socket", socket, "[pid=" + std::to_string(processID) + "] focus" })
+            .exit.succeeded();
+    }
+
     // A folder that lives as long as the session.
     const std::filesystem::path& folder() const { return folder_; }
 

@@ -1,0 +1,289 @@
+// The built application on the Xwayland of a headless sway, as it runs on a Wayland desktop, over the
+// private session bus (where the desktop's own portal, which the bus starts on demand, offers no global
+// shortcuts) and without /dev/input: with the tests' GlobalShortcuts portal, the dictation key dictates into
+// a native Wayland field; with neither portal nor readable keyboards, the application says what is missing
+// and what to do, and the key still dictates into an X11 window beside it.
+#include "Foundation/IniSettingsStore.h"
+#include "Foundation/Paths.h"
+#include "Foundation/Process.h"
+#include "Platform/Accessibility/AtspiAccessibilityClient.h"
+#include "Platform/GlobalKeys/FakeGlobalShortcutsPortal.h"
+#include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
+#include "Platform/Input/WaylandVirtualKeyboard.h"
+#include "e2e/SpokenTake.h"
+#include "support/AccessibilityTestApp.h"
+#include "support/AlsaPulseRoute.h"
+#include "support/DesktopSession.h"
+#include "support/MainLoop.h"
+#include "support/PulseAudioServer.h"
+#include "support/TemporaryFolder.h"
+#include "support/TestWaylandSession.h"
+#include "support/UnlockedKeyring.h"
+#include "support/WlPasteOutput.h"
+#include "support/XTestKeyPresser.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class XWaylandDictationEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testing::TestWaylandSession::available(testing::TestWaylandSession::XServer::xwayland)) {
+            return;
+        }
+        folder = std::make_unique<testing::TemporaryFolder>();
+        const auto& home = folder->path();
+        for (const auto* name : { "config", "data", "cache" }) {
+            fs::create_directories(home / name);
+            fs::permissions(home / name, fs::perms::owner_all);
+        }
+        environment = testing::desktopSession().environment();
+        for (const auto& [name, folderName] :
+            std::map<std::string, std::string> { { "XDG_CONFIG_HOME", "config" }, { "XDG_DATA_HOME", "data" },
+                { "XDG_CACHE_HOME", "cache" } }) {
+            environment[name] = (home / folderName).string();
+            setenv(name.c_str(), environment[name].c_str(), 1);
+        }
+        IniSettingsStore(Paths::settingsFile()).setValue("completedOnboarding", true);
+        speechWav = home / "spoken.wav";
+        testing::speakTake(speechWav);
+        testing::installTestGrammar();
+        sound = std::make_unique<testing::PulseAudioServer>(testing::spokenTakeRate);
+        route = std::make_unique<testing::AlsaPulseRoute>(home, std::getenv("PULSE_SERVER"));
+        environment["PULSE_SERVER"] = std::getenv("PULSE_SERVER");
+        environment["ALSA_CONFIG_PATH"] = std::getenv("ALSA_CONFIG_PATH");
+        testing::enableAssistiveTechnologies();
+        // A logged-in user's keyring, which the history is stored under without a prompt.
+        keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
+
+        session
+            = std::make_unique<testing::TestWaylandSession>(testing::TestWaylandSession::XServer::xwayland);
+        for (const auto& [name, value] : session->environment()) {
+            environment[name] = value;
+        }
+        // A headless seat has no keyboard; this one stands for the user's, so that clients have a keyboard
+        // from their start, as on a desktop.
+        userKeyboard = platform::WaylandVirtualKeyboard::open();
+        ASSERT_NE(userKeyboard, nullptr);
+        userKeys = userKeyboard->openSession();
+    }
+
+    static void TearDownTestSuite()
+    {
+        userKeys.reset();
+        userKeyboard.reset();
+        session.reset();
+        keyring.reset();
+        route.reset();
+        sound.reset();
+        folder.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!session) {
+            GTEST_SKIP() << testing::TestWaylandSession::xwaylandUnavailableMessage;
+        }
+    }
+
+    ~XWaylandDictationEndToEnd() override
+    {
+        // Closing the connection gives up the portal's name, whatever the test left behind; the next test
+        // starts once the bus has taken it back.
+        if (portal) {
+            const auto owner = QDBusConnection(portalConnection).baseService();
+            portal.reset();
+            QDBusConnection::disconnectFromBus(portalConnection);
+            testing::pumpUntil([&] {
+                return QDBusConnection::sessionBus()
+                           .interface()
+                           ->serviceOwner(platform::GlobalShortcutsKeyEventSource::portalService)
+                           .value()
+                    != owner;
+            });
+        }
+        if (application && application->isRunning()) {
+            application->terminate();
+            if (!application->waitFor(10s)) {
+                application->kill();
+                application->wait();
+            }
+        }
+    }
+
+    // Starts the built application on Xwayland. It logs to a terminal only, so it runs on one of script(1),
+    // which copies what it shows into a file.
+    void launch()
+    {
+        Process::Options options;
+        options.environment = environment;
+        options.output = Process::Stream::null;
+        application = std::make_unique<Process>(
+            std::vector<std::string> { "script", "--quiet", "--flush", "--return", "--command",
+                std::string(TESSARY_BINARY_DIR) + "/tessary", logFile().string() },
+            options);
+    }
+
+    // One for each test, so that no test reads what an earlier one logged.
+    fs::path logFile() const
+    {
+        return folder->path()
+            / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log");
+    }
+
+    std::string logText() const
+    {
+        std::ifstream file(logFile());
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    bool logged(const std::string& text) const { return logText().find(text) != std::string::npos; }
+
+    static inline std::unique_ptr<testing::TemporaryFolder> folder;
+    static inline std::map<std::string, std::string> environment;
+    static inline fs::path speechWav;
+    static inline std::unique_ptr<testing::PulseAudioServer> sound;
+    static inline std::unique_ptr<testing::AlsaPulseRoute> route;
+    static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
+    static inline std::unique_ptr<testing::TestWaylandSession> session;
+    static inline std::unique_ptr<platform::WaylandVirtualKeyboard> userKeyboard;
+    static inline std::unique_ptr<platform::SyntheticKeySession> userKeys;
+    static inline const QString portalConnection = QStringLiteral("portal");
+    std::unique_ptr<platform::FakeGlobalShortcutsPortal> portal;
+    std::unique_ptr<Process> application;
+};
+
+// The portal's shortcut while a native window is in front: the compositor then names no XWayland window, so
+// the field is found over the accessibility bus, and the text goes in through the virtual keyboard.
+TEST_F(XWaylandDictationEndToEnd, ThePortalShortcutDictatesIntoANativeFieldWhileNoX11WindowIsInFront)
+{
+    portal = std::make_unique<platform::FakeGlobalShortcutsPortal>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, portalConnection));
+    // The bus starts the desktop's own portal for the first application that asks; this test runs first,
+    // so the name is still free for the tests' portal.
+    ASSERT_EQ(QDBusConnection::sessionBus().interface()->serviceOwner(
+                  platform::GlobalShortcutsKeyEventSource::portalService),
+        QDBusConnection(portalConnection).baseService());
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("parakeet: GGUF ready"); }, testing::spokenTakeGuard))
+        << logText();
+    EXPECT_TRUE(logged("dictation key: The dictation key is bound through your desktop's global shortcuts"))
+        << logText();
+    ASSERT_TRUE(testing::pumpUntil([&] { return !portal->boundShortcuts().isEmpty(); })) << logText();
+
+    const std::string userImage = std::string("\x89PNG\r\n\x1a\n\0\xff image", 17);
+    Process userCopy({ "wl-copy", "--type", "image/png" },
+        Process::Options { Process::Stream::pipe, Process::Stream::null });
+    std::size_t written = 0;
+    userCopy.writeInput(userImage, written, 5s);
+    userCopy.closeInput();
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        return testing::runWlPaste({ "--type", "image/png" }) == userImage;
+    }));
+
+    // The user clicks into the native editor. sway at times goes on naming the X11 window that had the focus
+    // before; a click into that window and back into the editor puts that right, as it does for a user.
+    testing::AccessibilityTestApp editor(environment, "wayland");
+    editor.run("text lineEdit ");
+    editor.run("focus lineEdit");
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        const auto named = Process::run({ "xdotool", "getactivewindow", "getwindowpid" });
+        if (named.exit.succeeded() && !named.output.empty()) {
+            session->focusWindowOf(std::stoi(named.output));
+        }
+        return session->focusWindowOf(editor.pid()) && editor.ask("active lineEdit") == "active yes"
+            && !Process::run({ "xdotool", "getactivewindow" }).exit.succeeded();
+    })) << "the native editor is in front and no X11 window is; the editor says \""
+        << editor.ask("active lineEdit") << "\", the X11 display names \""
+        << Process::run({ "xdotool", "getactivewindow", "getwindowname" }).output << "\"";
+
+    const auto portalSession = portal->createdSessions().value(0);
+    portal->activate(portalSession, platform::GlobalShortcutsKeyEventSource::shortcutId);
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("recording started"); }, testing::spokenTakeGuard))
+        << logText();
+    sound->playSamples(speechWav);
+    ASSERT_TRUE(testing::pumpUntil([&] { return sound->clipPlayed(); }));
+    portal->deactivate(portalSession, platform::GlobalShortcutsKeyEventSource::shortcutId);
+
+    platform::AtspiAccessibilityClient accessibility;
+    std::optional<std::string> field;
+    EXPECT_TRUE(testing::pumpUntil(
+        [&] {
+            auto focused = accessibility.focusedElementOfApplication(editor.pid());
+            field = focused.value ? accessibility.value(*focused.value) : std::nullopt;
+            return field && field->find("world this is a test") != std::string::npos;
+        },
+        testing::spokenTakeGuard))
+        << "the field reads \"" << field.value_or("nothing") << "\"\n"
+        << logText();
+    EXPECT_TRUE(logged("the compositor names no focused window")) << logText();
+    EXPECT_TRUE(testing::pumpUntil([&] {
+        return testing::runWlPaste({ "--type", "image/png" }) == userImage;
+    })) << "the user's image is back, byte for byte";
+}
+
+TEST_F(XWaylandDictationEndToEnd, WithNeitherPortalNorKeyboardsTheAppSaysWhatToDoAndDictatesIntoAnX11Window)
+{
+    testing::AccessibilityTestApp editor(environment, "xcb");
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("dictation key:"); }, testing::spokenTakeGuard))
+        << logText();
+    EXPECT_TRUE(logged("The dictation key works only while an X11 window is in front: use a desktop that "
+                       "offers global shortcuts"))
+        << logText();
+    EXPECT_TRUE(logged("sudo usermod -aG input $USER")) << "what to do, as a command";
+    // The recogniser is ready once the launch is through; the windows it opened are up by then, so the
+    // editor is brought in front after them.
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("parakeet: GGUF ready"); }, testing::spokenTakeGuard))
+        << logText();
+
+    editor.run("text lineEdit ");
+    editor.run("focus lineEdit");
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        const auto active = Process::run({ "xdotool", "getactivewindow", "getwindowpid" });
+        return active.output == std::to_string(editor.pid()) + "\n"
+            && editor.ask("active lineEdit") == "active yes";
+    })) << "the compositor puts the editor in front";
+
+    testing::XTestKeyPresser presser(environment.at("DISPLAY"));
+    presser.press(testing::XTestKeyPresser::rightControl);
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("recording started"); }, testing::spokenTakeGuard))
+        << logText();
+    sound->playSamples(speechWav);
+    ASSERT_TRUE(testing::pumpUntil([&] { return sound->clipPlayed(); }));
+    presser.release(testing::XTestKeyPresser::rightControl);
+
+    std::string field;
+    EXPECT_TRUE(testing::pumpUntil(
+        [&] {
+            field = editor.valueOf("lineEdit");
+            return field.find("hello") != std::string::npos && field.find("test") != std::string::npos;
+        },
+        testing::spokenTakeGuard))
+        << "the field holds \"" << field << "\"\n"
+        << logText();
+    EXPECT_TRUE(application->isRunning());
+}
+
+} // namespace
+} // namespace tessary
