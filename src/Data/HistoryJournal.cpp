@@ -3,6 +3,7 @@
 #include "Data/JSONFileStore.h"
 #include "Data/JSONFileStoreError.h"
 #include "Foundation/AtomicFile.h"
+#include "Foundation/FileDescriptor.h"
 #include "Platform/Crypto/AesGcm.h"
 #include "Platform/Crypto/CryptoError.h"
 
@@ -45,26 +46,6 @@ JSONFileStoreError refused(const std::string& why)
     return JSONFileStoreError(Case::cannotOpen, "the history journal is refused: " + why);
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::system_error systemError(const char* what)
 {
     return std::system_error(errno, std::generic_category(), what);
@@ -74,7 +55,7 @@ std::system_error systemError(const char* what)
 // waiting on a FIFO; none when it does not exist. `limit` bytes at most are read.
 std::optional<std::string> readRegular(const fs::path& file, std::size_t limit)
 {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
@@ -300,7 +281,7 @@ void HistoryJournal::create(
 void HistoryJournal::extend(
     const platform::SymmetricKey& key, const std::string& nextBlock, const BeforeCommitHook& hook)
 {
-    Descriptor fd(::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
         throw systemError("open history journal");
     }

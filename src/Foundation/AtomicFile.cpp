@@ -1,5 +1,6 @@
 #include "Foundation/AtomicFile.h"
 
+#include "Foundation/FileDescriptor.h"
 #include "Foundation/PrivateFolder.h"
 
 #include <cerrno>
@@ -23,27 +24,6 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what + " " + path.string());
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 void writeAll(int fd, std::string_view data, const std::filesystem::path& path)
 {
     while (!data.empty()) {
@@ -60,7 +40,7 @@ void writeAll(int fd, std::string_view data, const std::filesystem::path& path)
 
 void syncFolder(const std::filesystem::path& folder)
 {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
@@ -100,7 +80,7 @@ void write(const std::filesystem::path& target, std::string_view data, const Bef
         throw std::system_error(error, "create folder " + folder.string());
     }
     std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(createTemporary(pattern, access));
+    FileDescriptor fd(createTemporary(pattern, access));
     if (fd.get() < 0) {
         failFile("create temporary file for", target);
     }
@@ -133,7 +113,7 @@ std::optional<std::string> read(const std::filesystem::path& file)
         return std::nullopt;
     }
     // Non-blocking, so that a FIFO in the file's place is refused at once instead of waiting for a writer.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         failFile("open", file);
     }
