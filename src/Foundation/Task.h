@@ -344,18 +344,25 @@ struct StartOn {
 
 } // namespace detail
 
+namespace detail {
+
+// The coroutine of runOn, made once for each result type: the work arrives already guarded.
+template <typename T> Async<T> runGuardedOn(boost::asio::any_io_executor executor, Async<T> work)
+{
+    // Named, not temporaries of the co_await: g++ 12 destroys such temporaries twice.
+    StartOn start { taskExecutor(std::move(executor)) };
+    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
+        typename Outcome<T>::Signature>(start, boost::asio::use_awaitable, std::move(work));
+}
+
+} // namespace detail
+
 // Runs work on another executor and resumes the caller on its own when the work is done. Cancellation of
 // the caller reaches the work; its result or error comes back unchanged. Work for the bare pool runs on a
 // strand of its own, so that the cancellation reaches it between two steps.
 template <typename Executor, typename Work> Async<detail::WorkValue<Work>> runOn(Executor executor, Work work)
 {
-    using Value = detail::WorkValue<Work>;
-    // Named, not temporaries of the co_await: g++ 12 destroys such temporaries twice.
-    detail::StartOn start { detail::taskExecutor(boost::asio::any_io_executor(executor)) };
-    auto guardedWork = detail::guarded(std::move(work));
-    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
-        typename detail::Outcome<Value>::Signature>(
-        start, boost::asio::use_awaitable, std::move(guardedWork));
+    return detail::runGuardedOn(boost::asio::any_io_executor(executor), detail::guarded(std::move(work)));
 }
 
 // An actor's operation enters its serial context: co_await enter(executor_, [this]() -> Async<T> { ... }).
