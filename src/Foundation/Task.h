@@ -259,6 +259,31 @@ private:
     {
     }
 
+    // Starts the work detached. The completion handler depends on T alone, so asio's spawning code is
+    // instantiated once for each result type, not once for each piece of work.
+    static std::shared_ptr<State> start(boost::asio::any_io_executor executor, Async<T> work)
+    {
+        auto state = std::make_shared<State>(std::move(executor));
+        auto slot = state->signal.slot();
+        if constexpr (std::is_void_v<T>) {
+            boost::asio::co_spawn(state->executor, std::move(work),
+                boost::asio::bind_cancellation_slot(slot, [state](std::exception_ptr error) {
+                    state->error = error;
+                    state->finished->release();
+                }));
+        } else {
+            boost::asio::co_spawn(state->executor, std::move(work),
+                boost::asio::bind_cancellation_slot(slot, [state](std::exception_ptr error, T value) {
+                    state->error = error;
+                    if (!error) {
+                        state->value.emplace(std::move(value));
+                    }
+                    state->finished->release();
+                }));
+        }
+        return state;
+    }
+
     template <typename Executor, typename Work>
     friend auto spawn(const Executor& executor, Work work) -> Task<detail::WorkValue<Work>>;
 
@@ -272,26 +297,7 @@ template <typename Executor, typename Work>
 auto spawn(const Executor& executor, Work work) -> Task<detail::WorkValue<Work>>
 {
     using Value = detail::WorkValue<Work>;
-    using State = typename Task<Value>::State;
-    auto state = std::make_shared<State>(detail::taskExecutor(executor));
-    auto slot = state->signal.slot();
-    if constexpr (std::is_void_v<Value>) {
-        boost::asio::co_spawn(state->executor, detail::guarded(std::move(work)),
-            boost::asio::bind_cancellation_slot(slot, [state](std::exception_ptr error) {
-                state->error = error;
-                state->finished->release();
-            }));
-    } else {
-        boost::asio::co_spawn(state->executor, detail::guarded(std::move(work)),
-            boost::asio::bind_cancellation_slot(slot, [state](std::exception_ptr error, Value value) {
-                state->error = error;
-                if (!error) {
-                    state->value.emplace(std::move(value));
-                }
-                state->finished->release();
-            }));
-    }
-    return Task<Value>(state);
+    return Task<Value>(Task<Value>::start(detail::taskExecutor(executor), detail::guarded(std::move(work))));
 }
 
 template <typename Work> auto spawn(const SerialExecutor& serial, Work work)
@@ -338,18 +344,25 @@ struct StartOn {
 
 } // namespace detail
 
+namespace detail {
+
+// The coroutine of runOn, made once for each result type: the work arrives already guarded.
+template <typename T> Async<T> runGuardedOn(boost::asio::any_io_executor executor, Async<T> work)
+{
+    // Named, not temporaries of the co_await: g++ 12 destroys such temporaries twice.
+    StartOn start { taskExecutor(std::move(executor)) };
+    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
+        typename Outcome<T>::Signature>(start, boost::asio::use_awaitable, std::move(work));
+}
+
+} // namespace detail
+
 // Runs work on another executor and resumes the caller on its own when the work is done. Cancellation of
 // the caller reaches the work; its result or error comes back unchanged. Work for the bare pool runs on a
 // strand of its own, so that the cancellation reaches it between two steps.
 template <typename Executor, typename Work> Async<detail::WorkValue<Work>> runOn(Executor executor, Work work)
 {
-    using Value = detail::WorkValue<Work>;
-    // Named, not temporaries of the co_await: g++ 12 destroys such temporaries twice.
-    detail::StartOn start { detail::taskExecutor(boost::asio::any_io_executor(executor)) };
-    auto guardedWork = detail::guarded(std::move(work));
-    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&,
-        typename detail::Outcome<Value>::Signature>(
-        start, boost::asio::use_awaitable, std::move(guardedWork));
+    return detail::runGuardedOn(boost::asio::any_io_executor(executor), detail::guarded(std::move(work)));
 }
 
 // An actor's operation enters its serial context: co_await enter(executor_, [this]() -> Async<T> { ... }).
