@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace tessary::inference {
 namespace {
@@ -146,6 +150,72 @@ INSTANTIATE_TEST_SUITE_P(Takes, ParakeetReference,
         decidedTakes[5], decidedTakes[6], minutesTake),
     takeName);
 INSTANTIATE_TEST_SUITE_P(Takes, ParakeetDecodedReference, ::testing::ValuesIn(decidedTakes), takeName);
+
+// The largest difference over the largest reference magnitude, and the rms difference over the reference's
+// rms.
+void printRelativeErrors(
+    const std::string& what, const std::vector<float>& actual, const std::vector<float>& expected)
+{
+    double largest = 0, largestDifference = 0, squares = 0, squaredDifferences = 0;
+    for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+        const double difference = double(actual[i]) - double(expected[i]);
+        largest = std::max(largest, std::fabs(double(expected[i])));
+        largestDifference = std::max(largestDifference, std::fabs(difference));
+        squares += double(expected[i]) * expected[i];
+        squaredDifferences += difference * difference;
+    }
+    std::cout << what << ": max " << largestDifference / largest << ", rms "
+              << std::sqrt(squaredDifferences / squares) << " relative (largest reference value " << largest
+              << ")" << std::endl;
+}
+
+// The same comparisons as ParakeetReference on a random-weight model of the real shape, F32 and Q8_0, written
+// by bench/parakeet-real-shape-reference into the folder TESSARY_PARAKEET_REAL_SHAPE names (gigabytes, so
+// only by hand). Prints the relative errors of every stage and take.
+TEST(ParakeetRealShape, MatchesNumpyAtEveryTake)
+{
+    const char* folder = std::getenv("TESSARY_PARAKEET_REAL_SHAPE");
+    if (!folder)
+        GTEST_SKIP() << "TESSARY_PARAKEET_REAL_SHAPE names no folder";
+    std::ifstream in(std::filesystem::path(folder) / "real-shape.bin", std::ios::binary);
+    const auto reference = testing::readReferenceArrays(in, "real-shape.bin");
+    std::vector<std::string> takes;
+    for (const auto& [key, array] : reference) {
+        if (key.ends_with("_samples"))
+            takes.push_back(key.substr(0, key.size() - 8));
+    }
+    ASSERT_FALSE(takes.empty());
+    for (const char* kind : { "f32", "q8_0" }) {
+        const auto model = ParakeetModel::open(std::filesystem::path(folder) / (std::string(kind) + ".gguf"));
+        auto& pool = model->pool();
+        const auto start = model->prediction().start(pool);
+        const auto prediction = model->joint().projectPrediction(start.output.data(), pool);
+        for (const auto& take : takes) {
+            const std::string name = std::string(kind) + " " + take;
+            SCOPED_TRACE(name);
+            const auto features = model->features(reference.at(take + "_samples").floats);
+            printRelativeErrors(name + " features", features, reference.at(take + "_features").floats);
+            testing::expectNear(features, reference.at(take + "_features").floats, 1e-4f, 1e-4f);
+            const auto& expected = reference.at(std::string(kind) + "_" + take + "_encoded");
+            const auto encoded = model->encode(reference.at(take + "_features").floats);
+            printRelativeErrors(name + " encoder output", encoded, expected.floats);
+            testing::expectNear(encoded, expected.floats, 1e-4f, 1e-4f);
+            const std::int64_t steps = expected.shape[0];
+            const std::int64_t width = expected.shape[1];
+            const std::pair<std::int64_t, const char*> ends[]
+                = { { 0, "first_logits" }, { steps - 1, "last_logits" } };
+            for (const auto& [step, key] : ends) {
+                const auto projected
+                    = model->joint().projectEncoder(expected.floats.data() + step * width, 1, pool);
+                std::vector<float> logits(std::size_t(model->joint().outputs()));
+                model->joint().logits(projected.data(), prediction.data(), logits.data(), pool);
+                const auto& expectedLogits = reference.at(std::string(kind) + "_" + take + "_" + key).floats;
+                printRelativeErrors(name + " " + key, logits, expectedLogits);
+                testing::expectNear(logits, expectedLogits, 1e-4f, 1e-4f);
+            }
+        }
+    }
+}
 
 TEST(ParakeetModel, EmptyTakeIsEmptyText)
 {
