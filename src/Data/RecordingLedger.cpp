@@ -2,6 +2,7 @@
 
 #include "Data/RecordingLog.h"
 #include "Foundation/AtomicFile.h"
+#include "Foundation/FileDescriptor.h"
 #include "Foundation/Logger.h"
 
 #include <cerrno>
@@ -13,27 +14,6 @@
 namespace tessary {
 
 namespace {
-
-// Closes the descriptor when it goes; a failure to close is ignored.
-class OpenFile {
-public:
-    explicit OpenFile(int fd)
-        : fd_(fd)
-    {
-    }
-    ~OpenFile()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void failWithErrno()
 {
@@ -86,7 +66,7 @@ bool RecordingLedger::create(const std::string& line) const
 
 bool RecordingLedger::appendToExisting(const std::string& line) const
 {
-    OpenFile file(::open(file_.c_str(), O_RDWR | O_CLOEXEC));
+    FileDescriptor file(::open(file_.c_str(), O_RDWR | O_CLOEXEC));
     if (file.get() < 0) {
         recordingLog().error("ledger: could not open activity.jsonl for writing");
         return false;
