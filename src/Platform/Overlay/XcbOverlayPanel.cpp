@@ -1,8 +1,12 @@
 #include "Platform/Overlay/XcbOverlayPanel.h"
 
 #include <QGuiApplication>
+#include <QLatin1String>
+#include <QList>
+#include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,16 +46,33 @@ std::unique_ptr<XcbOverlayPanel> XcbOverlayPanel::open(QObject* parent)
         return nullptr;
     }
     return std::unique_ptr<XcbOverlayPanel>(
-        new XcbOverlayPanel(connection, screens.data->root, screenNumber, parent));
+        new XcbOverlayPanel(connection, screens.data->root, screenNumber, isXwayland(connection), parent));
 }
 
 XcbOverlayPanel::XcbOverlayPanel(
-    xcb_connection_t* connection, xcb_window_t root, int screenNumber, QObject* parent)
+    xcb_connection_t* connection, xcb_window_t root, int screenNumber, bool onXwayland, QObject* parent)
     : OverlayPanel(parent)
     , connection_(connection)
     , root_(root)
     , screenNumber_(screenNumber)
+    , onXwayland_(onXwayland)
 {
+}
+
+bool XcbOverlayPanel::isXwayland(xcb_connection_t* connection)
+{
+    // Newer servers announce themselves with an extension; every version names its RandR outputs
+    // XWAYLAND<n>, which Qt reports as the screens' names.
+    const char* extension = "XWAYLAND";
+    XcbOverlayReply<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(connection,
+        xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(extension)), extension),
+        nullptr));
+    if (reply && reply->present) {
+        return true;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+        [](const QScreen* screen) { return screen->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
 XcbOverlayPanel::~XcbOverlayPanel() = default;
@@ -96,7 +117,8 @@ void XcbOverlayPanel::adopt(QWidget& window)
     window_ = &window;
     translucent_ = hasCompositor();
     window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint
+        | (onXwayland_ ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags()));
     window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.setAttribute(Qt::WA_TranslucentBackground, translucent_);
     window.winId();

@@ -17,6 +17,10 @@ namespace tessary::platform {
 // desktop. The input region is the window's XShape input shape. With a compositing manager the window has
 // an ARGB visual; without one its bounding shape follows the drawn region. The focus is taken by turning
 // WM_HINTS input on and asking the window manager for _NET_ACTIVE_WINDOW, and given back the same way.
+// On Xwayland the window bypasses the window manager: the compositor that manages X11 windows there may
+// ignore ABOVE, float a tool window centred on the screen, give it the focus and stack it below a focused
+// native window; an override-redirect window stays where it is put, above every window, and is never given
+// the focus.
 class XcbOverlayPanel final : public OverlayPanel {
     Q_OBJECT
 
@@ -39,7 +43,10 @@ public:
     bool hasKeyboardFocus() const override;
 
 private:
-    XcbOverlayPanel(xcb_connection_t* connection, xcb_window_t root, int screenNumber, QObject* parent);
+    XcbOverlayPanel(
+        xcb_connection_t* connection, xcb_window_t root, int screenNumber, bool onXwayland, QObject* parent);
+
+    static bool isXwayland(xcb_connection_t* connection);
 
     xcb_atom_t atom(const char* name) const;
     xcb_window_t windowId() const;
@@ -55,6 +62,7 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     int screenNumber_;
+    bool onXwayland_;
     QPointer<QWidget> window_;
     bool translucent_ = false;
     QRegion inputRegion_;
