@@ -2,10 +2,12 @@
 // private session bus (where the desktop's own portal, which the bus starts on demand, offers no global
 // shortcuts) and without /dev/input: with the tests' GlobalShortcuts portal, the dictation key dictates into
 // a native Wayland field; with neither portal nor readable keyboards, the application says what is missing
-// and what to do, and the key still dictates into an X11 window beside it.
+// and what to do, and the key still dictates into an X11 window beside it. The pill rests at the bottom of
+// the screen in front of a focused native window, as grim captures the screen.
 #include "Foundation/IniSettingsStore.h"
 #include "Foundation/Paths.h"
 #include "Foundation/Process.h"
+#include "Pill/PillWindow.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
 #include "Platform/GlobalKeys/FakeGlobalShortcutsPortal.h"
 #include "Platform/GlobalKeys/GlobalShortcutsKeyEventSource.h"
@@ -24,9 +26,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QRect>
+#include <QSize>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +42,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -43,6 +50,35 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// A part of the screen as the compositor shows it: three bytes a pixel, row by row, from grim's binary PPM,
+// whose header the pixels end.
+std::string screenPixels(const QRect& area)
+{
+    const auto shot = Process::run({ "grim", "-g",
+        std::to_string(area.x()) + "," + std::to_string(area.y()) + " " + std::to_string(area.width()) + "x"
+            + std::to_string(area.height()),
+        "-t", "ppm", "-" });
+    const auto size = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) * 3;
+    EXPECT_TRUE(shot.exit.succeeded() && shot.output.size() > size) << shot.errorOutput;
+    return shot.output.size() > size ? shot.output.substr(shot.output.size() - size) : std::string();
+}
+
+// The first and the last column in which two captures of one part `width` pixels wide differ; none when
+// they are alike.
+std::optional<std::pair<int, int>> changedColumns(
+    const std::string& before, const std::string& after, int width)
+{
+    std::optional<std::pair<int, int>> columns;
+    for (std::size_t byte = 0; byte < std::min(before.size(), after.size()); ++byte) {
+        if (before[byte] != after[byte]) {
+            const int column = static_cast<int>(byte / 3 % static_cast<std::size_t>(width));
+            columns = columns ? std::pair(std::min(columns->first, column), std::max(columns->second, column))
+                              : std::pair(column, column);
+        }
+    }
+    return columns;
+}
 
 class XWaylandDictationEndToEnd : public ::testing::Test {
 protected:
@@ -283,6 +319,66 @@ TEST_F(XWaylandDictationEndToEnd, WithNeitherPortalNorKeyboardsTheAppSaysWhatToD
         << "the field holds \"" << field << "\"\n"
         << logText();
     EXPECT_TRUE(application->isRunning());
+}
+
+// The pill's panel is an X11 window, which the compositor would float centred on the screen, focused, and
+// behind a floating native window with the focus; it rests where the application puts it, at the bottom
+// centre, in front of such a window, which keeps the focus.
+TEST_F(XWaylandDictationEndToEnd, ThePillRestsAtTheBottomCentreInFrontOfAFocusedNativeWindow)
+{
+    // The editor's window floats from its start, at the size it chose, so that it never draws itself anew at
+    // another, and without decorations, whose colours follow the focus (for the rest of the session).
+    ASSERT_TRUE(session->command(
+        "for_window [app_id=\"tessary-accessibility-test-app\"] \"floating enable, border none\""));
+    testing::AccessibilityTestApp editor(environment, "wayland");
+    const QSize screen = session->outputSize();
+    const std::string editorWindow = "[pid=" + std::to_string(editor.pid()) + "] ";
+    // Moving the window keeps its size; it goes down to the bottom edge.
+    std::optional<QRect> frame;
+    ASSERT_TRUE(testing::pumpUntil([&] {
+        frame = session->windowFrame(editor.pid());
+        if (!frame || frame->height() >= screen.height()) {
+            return false;
+        }
+        if (frame->bottom() == screen.height() - 1) {
+            return true;
+        }
+        session->command(editorWindow + "move position " + std::to_string(frame->x()) + " "
+            + std::to_string(screen.height() - frame->height()));
+        return false;
+    }));
+    editor.run("focus lineEdit");
+    const auto editorInFront = [&] {
+        return session->focusWindowOf(editor.pid()) && editor.ask("active lineEdit") == "active yes";
+    };
+    ASSERT_TRUE(testing::pumpUntil(editorInFront));
+    // The resting pill lies in the lowest rows of its panel, over the middle of the editor.
+    constexpr int bandHeight = 60;
+    const QRect band(
+        frame->x(), screen.height() - PillWindow::bottomInset - bandHeight, frame->width(), bandHeight);
+    const int panelLeft = screen.width() / 2 - PillWindow::panelWidth / 2;
+    ASSERT_TRUE(band.left() <= panelLeft && band.right() >= panelLeft + PillWindow::panelWidth - 1)
+        << "the editor is narrower than the panel";
+    std::string bare = screenPixels(band);
+    ASSERT_TRUE(testing::pumpUntil([&] { return std::exchange(bare, screenPixels(band)) == bare; }));
+
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("parakeet: GGUF ready"); }, testing::spokenTakeGuard))
+        << logText();
+    // The main window takes the focus as it opens; the user clicks back into the editor.
+    ASSERT_TRUE(testing::pumpUntil(editorInFront));
+    std::optional<std::pair<int, int>> drawn;
+    EXPECT_TRUE(testing::pumpUntil([&] {
+        drawn = changedColumns(bare, screenPixels(band), band.width());
+        return drawn && band.x() + drawn->first >= panelLeft
+            && band.x() + drawn->second < panelLeft + PillWindow::panelWidth;
+    })) << "over the editor at the bottom of the screen the application draws "
+        << (drawn ? "columns " + std::to_string(band.x() + drawn->first) + " to "
+                       + std::to_string(band.x() + drawn->second)
+                  : std::string("nothing"))
+        << "; the pill's panel spans columns " << panelLeft << " to "
+        << panelLeft + PillWindow::panelWidth - 1;
+    EXPECT_EQ(editor.ask("active lineEdit"), "active yes") << "the editor keeps the focus";
 }
 
 } // namespace

@@ -2,6 +2,14 @@
 
 #include "Foundation/Process.h"
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLatin1String>
+#include <QRect>
+#include <QSize>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -91,15 +99,31 @@ public:
     // compositor has no such window.
     bool focusWindowOf(std::int32_t processID) const
     {
-        std::string socket;
-        for (const auto& entry : std::filesystem::directory_iterator(environment_.at("XDG_RUNTIME_DIR"))) {
-            if (entry.path().filename().string().starts_with("sway-ipc.")) {
-                socket = entry.path().string();
-            }
-        }
-        return Process::run(
-            { "swaymsg", "--socket", socket, "[pid=" + std::to_string(processID) + "] focus" })
-            .exit.succeeded();
+        return command("[pid=" + std::to_string(processID) + "] focus");
+    }
+
+    // Has the compositor carry out one command of its own (swaymsg's syntax); false when it refuses it.
+    bool command(const std::string& text) const
+    {
+        return Process::run({ "swaymsg", "--socket", ipcSocket(), text }).exit.succeeded();
+    }
+
+    // The size of the session's one output, in pixels.
+    QSize outputSize() const
+    {
+        const auto mode = QJsonDocument::fromJson(query("get_outputs"))
+                              .array()
+                              .at(0)
+                              .toObject()
+                              .value(QLatin1String("current_mode"))
+                              .toObject();
+        return { mode.value(QLatin1String("width")).toInt(), mode.value(QLatin1String("height")).toInt() };
+    }
+
+    // Where the compositor shows the window of the process on screen; none while it has no such window.
+    std::optional<QRect> windowFrame(std::int32_t processID) const
+    {
+        return frameIn(QJsonDocument::fromJson(query("get_tree")).object(), processID);
     }
 
     // A folder that lives as long as the session.
@@ -120,6 +144,40 @@ private:
     }
 
     std::filesystem::path state() const { return folder_ / "session"; }
+
+    QByteArray query(const char* type) const
+    {
+        return QByteArray::fromStdString(
+            Process::run({ "swaymsg", "--socket", ipcSocket(), "--raw", "-t", type }).output);
+    }
+
+    // The frame of the process's window among `node` and the nodes inside it, tiled or floating.
+    static std::optional<QRect> frameIn(const QJsonObject& node, std::int32_t processID)
+    {
+        if (node.value(QLatin1String("pid")).toInt() == processID) {
+            const auto rect = node.value(QLatin1String("rect")).toObject();
+            return QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+                rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
+        }
+        for (const auto* children : { "nodes", "floating_nodes" }) {
+            for (const auto& child : node.value(QLatin1String(children)).toArray()) {
+                if (auto frame = frameIn(child.toObject(), processID)) {
+                    return frame;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string ipcSocket() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(environment_.at("XDG_RUNTIME_DIR"))) {
+            if (entry.path().filename().string().starts_with("sway-ipc.")) {
+                return entry.path().string();
+            }
+        }
+        return {};
+    }
 
     std::filesystem::path folder_;
     std::map<std::string, std::string> environment_;
