@@ -78,6 +78,24 @@ QStringList FakeGlobalShortcutsPortal::boundShortcuts() const
     return boundShortcuts_;
 }
 
+QStringList FakeGlobalShortcutsPortal::sessionShortcuts() const
+{
+    std::lock_guard lock(mutex_);
+    return sessionShortcuts_;
+}
+
+QStringList FakeGlobalShortcutsPortal::described(
+    const QString& session, const QList<PortalShortcut>& shortcuts)
+{
+    QStringList lines;
+    for (const auto& shortcut : shortcuts) {
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(session, shortcut.id,
+                             shortcut.properties.value(QStringLiteral("description")).toString()));
+    }
+    return lines;
+}
+
 QString FakeGlobalShortcutsPortal::introspect(const QString&) const
 {
     return {};
@@ -112,8 +130,11 @@ void FakeGlobalShortcutsPortal::createSession(const QDBusMessage& message)
     {
         std::lock_guard lock(mutex_);
         code = sessionResponse_;
-        if (code == PortalRequest::succeeded)
+        if (code == PortalRequest::succeeded) {
             createdSessions_.append(session);
+            sessionShortcuts_.append(described(
+                session, qdbus_cast<QList<PortalShortcut>>(options.value(QStringLiteral("shortcuts")))));
+        }
     }
     respond(message, options.value(QStringLiteral("handle_token")).toString(), code,
         { { QStringLiteral("session_handle"), session } });
@@ -126,10 +147,8 @@ void FakeGlobalShortcutsPortal::bindShortcuts(const QDBusMessage& message)
     auto shortcuts = qdbus_cast<QList<PortalShortcut>>(arguments.value(1));
     std::unique_lock lock(mutex_);
     const auto code = bindResponse_;
+    boundShortcuts_.append(described(session, shortcuts));
     for (auto& shortcut : shortcuts) {
-        boundShortcuts_.append(QStringLiteral("%1 %2 %3")
-                                   .arg(session, shortcut.id,
-                                       shortcut.properties.value(QStringLiteral("description")).toString()));
         shortcut.properties.insert(QStringLiteral("trigger_description"), QStringLiteral("Right Ctrl"));
     }
     lock.unlock();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Platform/GlobalKeys/PortalShortcut.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -31,6 +34,9 @@ public:
     QStringList closedSessions() const;
     // "<session> <shortcut id> <description>" of every shortcut bound.
     QStringList boundShortcuts() const;
+    // The same of every shortcut given with a session when it was created, as Plasma 5.27's portal takes
+    // them.
+    QStringList sessionShortcuts() const;
 
     // Emits Activated or Deactivated for `shortcutId` of `session`.
     void activate(const QString& session, const QString& shortcutId);
@@ -39,6 +45,7 @@ public:
 private:
     void createSession(const QDBusMessage& message);
     void bindShortcuts(const QDBusMessage& message);
+    static QStringList described(const QString& session, const QList<PortalShortcut>& shortcuts);
     void respond(const QDBusMessage& call, const QString& token, unsigned code, const QVariantMap& results);
     void emitShortcutSignal(const char* name, const QString& session, const QString& shortcutId);
 
@@ -50,6 +57,7 @@ private:
     QStringList createdSessions_;
     QStringList closedSessions_;
     QStringList boundShortcuts_;
+    QStringList sessionShortcuts_;
 };
 
 } // namespace tessary::platform

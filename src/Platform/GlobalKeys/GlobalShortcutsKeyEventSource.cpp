@@ -67,7 +67,10 @@ void GlobalShortcutsKeyEventSource::createSession()
     }
     portalOwner_ = owner.value();
     setState(State::creatingSession);
-    const QVariantMap options { { QStringLiteral("session_handle_token"), PortalRequest::newToken() } };
+    // Plasma 5.27's portal registers only the shortcuts given with the session; BindShortcuts there reports
+    // them and opens the shortcut settings. Other portals take them from BindShortcuts.
+    const QVariantMap options { { QStringLiteral("session_handle_token"), PortalRequest::newToken() },
+        { QStringLiteral("shortcuts"), QVariant::fromValue(dictationShortcuts()) } };
     PortalRequest::call(connection_, portalOwner_, latin1(portalInterface), QStringLiteral("CreateSession"),
         {}, options, [self = QPointer(this)](unsigned code, const QVariantMap& results) {
             if (self)
@@ -88,13 +91,17 @@ void GlobalShortcutsKeyEventSource::sessionCreated(unsigned code, const QVariant
     bindShortcut();
 }
 
+QList<PortalShortcut> GlobalShortcutsKeyEventSource::dictationShortcuts()
+{
+    return { { latin1(shortcutId),
+        { { QStringLiteral("description"), QStringLiteral("Hold to dictate") } } } };
+}
+
 void GlobalShortcutsKeyEventSource::bindShortcut()
 {
     setState(State::binding);
-    const QList<PortalShortcut> shortcuts { { latin1(shortcutId),
-        { { QStringLiteral("description"), QStringLiteral("Hold to dictate") } } } };
     const QVariantList arguments { QVariant::fromValue(QDBusObjectPath(sessionHandle_)),
-        QVariant::fromValue(shortcuts), QString() };
+        QVariant::fromValue(dictationShortcuts()), QString() };
     PortalRequest::call(connection_, portalOwner_, latin1(portalInterface), QStringLiteral("BindShortcuts"),
         arguments, {}, [self = QPointer(this)](unsigned code, const QVariantMap& results) {
             if (self)
@@ -112,9 +119,17 @@ void GlobalShortcutsKeyEventSource::shortcutBound(unsigned code, const QVariantM
     }
     const auto bound = qdbus_cast<QList<PortalShortcut>>(results.value(QStringLiteral("shortcuts")));
     for (const auto& shortcut : bound) {
-        if (shortcut.id == latin1(shortcutId))
-            log_.info("global shortcuts: the dictation key is {}",
-                shortcut.properties.value(QStringLiteral("trigger_description")).toString().toStdString());
+        if (shortcut.id != latin1(shortcutId))
+            continue;
+        // Without a preferred key, Plasma 5.27's portal leaves the shortcut without one until the user gives
+        // it one in the shortcut settings it opens.
+        const auto trigger = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
+        if (trigger.isEmpty())
+            log_.info(
+                "global shortcuts: the dictation shortcut has no key yet; give it one in your desktop's "
+                "shortcut settings");
+        else
+            log_.info("global shortcuts: the dictation key is {}", trigger.toStdString());
     }
     setState(State::bound);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Foundation/Logger.h"
+#include "Platform/GlobalKeys/PortalShortcut.h"
 #include "Platform/Hotkeys/KeyEventSource.h"
 #include "Platform/Hotkeys/KeyStroke.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void onDeactivated(const QDBusMessage& message);
 
 private:
+    static QList<PortalShortcut> dictationShortcuts();
     void createSession();
     void sessionCreated(unsigned code, const QVariantMap& results);
     void bindShortcut();

@@ -86,6 +86,8 @@ TEST_F(GlobalShortcutsKeyEventSourceTest, BindsOneDictationShortcutInASessionOfI
     ASSERT_EQ(portal_->createdSessions().size(), 1);
     EXPECT_TRUE(session().startsWith("/org/freedesktop/portal/desktop/session/"));
     EXPECT_EQ(portal_->boundShortcuts(), QStringList { session() + " dictation Hold to dictate" });
+    // Given with the session too, for a portal that registers only those.
+    EXPECT_EQ(portal_->sessionShortcuts(), QStringList { session() + " dictation Hold to dictate" });
 }
 
 TEST_F(GlobalShortcutsKeyEventSourceTest, ActivationPressesAndDeactivationReleasesTheDictationKey)
