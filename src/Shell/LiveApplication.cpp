@@ -156,6 +156,7 @@ OnboardingWindowController::Services setupServices(AppState& state, OnboardingSt
         .pages
         = OnboardingPageServices { state, desktop.vocabulary, desktop.replacements, desktop.appearance, {} },
         .tips = LaunchTipsServices { state, desktop.extractor, desktop.appearance },
+        .windowActivation = services.environment().windowActivation,
     };
 }
 
