@@ -381,4 +381,9 @@ MenuBarController& LiveApplication::menuBar()
     return graph_->front->menuBar.controller();
 }
 
+OnboardingWindowController& LiveApplication::setup()
+{
+    return graph_->front->setup;
+}
+
 } // namespace tessary
