@@ -9,10 +9,12 @@
 #include "Onboarding/OnboardingWindow.h"
 #include "Onboarding/OnboardingWindowPlacement.h"
 #include "Onboarding/TryItBeepGuard.h"
+#include "Platform/Workspace/WindowActivation.h"
 
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -303,11 +305,23 @@ void OnboardingWindowController::liveTestDidAppear()
 
 bool OnboardingWindowController::routesTryItHotkey() const
 {
-    if (!isActive() || !model_ || model_->step() != OnboardingStep::tryIt || !window_) {
+    return isActive() && model_ && model_->step() == OnboardingStep::tryIt && window_ && setupWindowIsKey();
+}
+
+bool OnboardingWindowController::setupWindowIsKey() const
+{
+    QWindow* handle = window_->windowHandle();
+    if (handle == nullptr) {
         return false;
     }
-    QWindow* focused = QGuiApplication::focusWindow();
-    return focused != nullptr && focused == window_->windowHandle();
+    if (QGuiApplication::focusWindow() == handle) {
+        return true;
+    }
+    // On X11 Qt drops its focus window while another client grabs the keyboard (the window manager's move
+    // after a click on the window's background holds it until the next click) and moves it on its own
+    // activation requests, though the server keeps sending the keys to the setup window: the server decides.
+    return services_.windowActivation != nullptr
+        && services_.windowActivation->holdsKeyboardFocus(static_cast<std::uint32_t>(window_->winId()));
 }
 
 void OnboardingWindowController::hotkeyStart()

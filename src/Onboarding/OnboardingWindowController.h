@@ -25,6 +25,10 @@ class OnboardingStatus;
 class OnboardingWindow;
 class SettingsStore;
 
+namespace platform {
+class WindowActivation;
+}
+
 // The one owner of the first-run setup window. It decides at launch whether setup still has to run,
 // blocks ordinary dictation and keeps the pill away while the window is up, routes the dictation key to the
 // try-it take, records completion and hands over to the application when the user finishes, tears the
@@ -58,6 +62,8 @@ public:
         std::optional<OnboardingPageServices> pages = std::nullopt;
         // What the tips page reads; without it the tips step is a placeholder.
         std::optional<LaunchTipsServices> tips = std::nullopt;
+        // The display server's own view of which window has the keyboard; without it only Qt's is asked.
+        platform::WindowActivation* windowActivation = nullptr;
     };
 
     explicit OnboardingWindowController(Services services, QObject* parent = nullptr);
@@ -102,6 +108,7 @@ private:
     void front();
     void openPreviewStep();
     void endModelActivity();
+    bool setupWindowIsKey() const;
 
     Services services_;
     std::unique_ptr<OnboardingPermissions> permissions_;

@@ -11,6 +11,7 @@
 #include "Platform/Accessibility/FakeAccessibilityClient.h"
 #include "Platform/Audio/FakeAudioPlatform.h"
 #include "Platform/Workspace/FakeDesktopSettings.h"
+#include "Platform/Workspace/FakeWindowActivation.h"
 #include "support/MainLoop.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,7 @@ protected:
             },
             testing::roomyDiskWithNothingInstalled,
             [this](std::string text) { toasts.push_back(std::move(text)); }, build };
+        services.windowActivation = &activation;
         controller = std::make_unique<OnboardingWindowController>(std::move(services));
         return *controller;
     }
@@ -114,6 +117,7 @@ protected:
     platform::FakeAudioPlatform audio;
     platform::FakeAccessibilityClient accessibility;
     platform::FakeDesktopSettings desktopSettings;
+    platform::FakeWindowActivation activation;
     MemorySettingsStore defaults;
     ManualClock clock;
     OnboardingStatus status;
@@ -346,6 +350,27 @@ TEST_F(OnboardingWindowControllerTest, DictationKeyDrivesOneTakeOnlyWithTheSetup
     EXPECT_TRUE(controller->hotkeyFinish());
     EXPECT_EQ(callCount("stopTryRecording"), 1u);
     EXPECT_FALSE(controller->hotkeyFinish());
+}
+
+TEST_F(OnboardingWindowControllerTest, TheServersKeyboardFocusOnTheSetupWindowRoutesTheKeyWhateverQtThinks)
+{
+    launch();
+    bringModelsUpOnTryIt();
+    QWidget other;
+    other.resize(200, 200);
+    activate(other);
+    const auto setupWindow = static_cast<std::uint32_t>(controller->loadedWindow()->winId());
+
+    activation.keyboardFocus = static_cast<std::uint32_t>(other.winId());
+    EXPECT_FALSE(controller->routesTryItHotkey()) << "another window has the keyboard";
+    activation.keyboardFocus = setupWindow;
+    EXPECT_TRUE(controller->routesTryItHotkey());
+    controller->hotkeyStart();
+    EXPECT_EQ(callCount("startTryRecording"), 1u);
+    EXPECT_TRUE(controller->hotkeyFinish());
+
+    controller->model()->setStep(OnboardingStep::tips);
+    EXPECT_FALSE(controller->routesTryItHotkey()) << "only the try-it step takes the key";
 }
 
 TEST_F(OnboardingWindowControllerTest, HotkeyIsNotRoutedOffTheTryItStep)

@@ -156,6 +156,7 @@ OnboardingWindowController::Services setupServices(AppState& state, OnboardingSt
         .pages
         = OnboardingPageServices { state, desktop.vocabulary, desktop.replacements, desktop.appearance, {} },
         .tips = LaunchTipsServices { state, desktop.extractor, desktop.appearance },
+        .windowActivation = services.environment().windowActivation,
     };
 }
 
@@ -378,6 +379,11 @@ LiveModelsPageSources& LiveApplication::modelSources()
 MenuBarController& LiveApplication::menuBar()
 {
     return graph_->front->menuBar.controller();
+}
+
+OnboardingWindowController& LiveApplication::setup()
+{
+    return graph_->front->setup;
 }
 
 } // namespace tessary

@@ -9,6 +9,7 @@ namespace tessary {
 class AppState;
 class LiveModelsPageSources;
 class MenuBarController;
+class OnboardingWindowController;
 class SystemServices;
 class UpdateController;
 
@@ -41,6 +42,7 @@ public:
     UpdateController& updates();
     LiveModelsPageSources& modelSources();
     MenuBarController& menuBar();
+    OnboardingWindowController& setup();
 
 private:
     struct Graph;

@@ -12,7 +12,6 @@
 #include "Foundation/IniSettingsStore.h"
 #include "Foundation/Logger.h"
 #include "Foundation/Paths.h"
-#include "Foundation/Process.h"
 #include "Maker/RemoteManifest.h"
 #include "Maker/UpdateController.h"
 #include "Pages/LiveModelsPageSources.h"
@@ -25,6 +24,8 @@
 #include "Speech/ParakeetTranscriber.h"
 #include "Speech/RunningSpeechModel.h"
 #include "WordmereEngine/LangID.h"
+#include "e2e/ModelServiceTree.h"
+#include "e2e/StaticService.h"
 #include "support/MainLoop.h"
 #include "support/TemporaryFolder.h"
 #include "support/UnlockedKeyring.h"
@@ -36,71 +37,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <httplib.h>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tessary {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 constexpr const char* tier = "qwen4b";
 // Loading and running the models under the sanitizers takes a while on a shared machine.
 constexpr auto modelGuard = std::chrono::seconds(240);
-
-void runTool(const std::vector<std::string>& arguments)
-{
-    const auto result = Process::run(arguments);
-    ASSERT_TRUE(result.exit.succeeded()) << arguments.at(1) << ": " << result.errorOutput;
-}
-
-// The service tree the maker's script writes from the tests' own random-weight models.
-fs::path writeServiceTree(const fs::path& folder)
-{
-    const std::string source = TESSARY_SOURCE_DIR;
-    runTool({ "/usr/bin/python3", source + "/tests/make_tiny_qwen.py", (folder / "qwen").string() });
-    const auto prompts = folder / "system-prompts.json";
-    std::ofstream(prompts)
-        << R"({"general":"Tidy the text.","casual":"Keep it light.","formal":"Keep it formal."})";
-    const auto tree = folder / "service";
-    runTool({ source + "/scripts/make-model-service", tree.string(), "--speech",
-        source + "/tests/fixtures/parakeet-torch.nemo", "--tier",
-        std::string(tier) + "=" + (folder / "qwen" / "tied4").string(), "--prompts", prompts.string(),
-        "--download-page", "https://example.org/tessary/download" });
-    return tree;
-}
-
-// A static file server on 127.0.0.1 over a folder, byte ranges answered as any web server answers them.
-class StaticService {
-public:
-    explicit StaticService(const fs::path& root)
-    {
-        server_.set_mount_point("/", root.string());
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~StaticService()
-    {
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
 
 // One second of a rising tone, as the microphone would give it.
 std::vector<float> take()
@@ -135,8 +84,8 @@ protected:
         IniSettingsStore(Paths::settingsFile()).setValue("completedOnboarding", true);
         LogSinks::add(log);
 
-        tree = writeServiceTree(home / "maker");
-        service = std::make_unique<StaticService>(tree);
+        tree = testing::writeServiceTree(home / "maker", tier);
+        service = std::make_unique<testing::StaticService>(tree);
         keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
         instance = platform::SingleInstance::standard(BuildInfo::compiled());
         ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
@@ -172,7 +121,7 @@ protected:
     static inline std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
     static inline std::unique_ptr<testing::TemporaryFolder> folder;
     static inline fs::path tree;
-    static inline std::unique_ptr<StaticService> service;
+    static inline std::unique_ptr<testing::StaticService> service;
     static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
     static inline std::unique_ptr<platform::SingleInstance> instance;
     static inline std::unique_ptr<LiveApplication> application;

@@ -5,7 +5,7 @@
 namespace tessary::platform {
 
 // What the window manager does with the application's own windows: their taskbar entries (the setting that
-// shows the application in the taskbar) and bringing one to the front.
+// shows the application in the taskbar), bringing one to the front, and whether one has the keyboard.
 class WindowActivation {
 public:
     virtual ~WindowActivation() = default;
@@ -13,6 +13,8 @@ public:
     virtual void setShownInTaskbar(std::uint32_t window, bool shown) = 0;
     // Asks the window manager to raise and focus the window.
     virtual void activate(std::uint32_t window) = 0;
+    // Whether the display server sends the keyboard's input to the window now, by its own input focus.
+    virtual bool holdsKeyboardFocus(std::uint32_t window) = 0;
 };
 
 } // namespace tessary::platform

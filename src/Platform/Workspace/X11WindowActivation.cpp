@@ -83,6 +83,17 @@ void X11WindowActivation::activate(std::uint32_t window)
     xcb_flush(connection_);
 }
 
+bool X11WindowActivation::holdsKeyboardFocus(std::uint32_t window)
+{
+    if (connection_ == nullptr) {
+        return false;
+    }
+    // The server's own answer, not a toolkit's idea of its active window.
+    auto focus = windowActivationReply(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    return focus && focus->focus == window;
+}
+
 void X11WindowActivation::editStateProperty(std::uint32_t window, std::uint32_t state, bool present)
 {
     auto property = atom("_NET_WM_STATE");

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -71,6 +72,12 @@ public:
         free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         created_.push_back(window);
         return window;
+    }
+
+    void focus(std::uint32_t window)
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
     void map(std::uint32_t window)
@@ -174,6 +181,22 @@ TEST_F(X11WindowActivationTest, ActivationMakesTheWindowActive)
             return windowActivationXprop({ "-root", "_NET_ACTIVE_WINDOW" }).find(std::string(hex) + "\n")
                 != std::string::npos;
         })) << hex;
+    }
+}
+
+TEST_F(X11WindowActivationTest, TheKeyboardIsHeldByTheWindowWithTheServersInputFocus)
+{
+    auto first = windows.create();
+    auto second = windows.create();
+    EXPECT_FALSE(activation.holdsKeyboardFocus(first)) << "an unmapped window has no keyboard";
+    windows.map(first);
+    windows.map(second);
+    ASSERT_TRUE(
+        windowActivationEventually([&] { return windows.isViewable(first) && windows.isViewable(second); }));
+    for (auto [focused, other] : { std::pair(first, second), std::pair(second, first) }) {
+        windows.focus(focused);
+        EXPECT_TRUE(activation.holdsKeyboardFocus(focused));
+        EXPECT_FALSE(activation.holdsKeyboardFocus(other));
     }
 }
 

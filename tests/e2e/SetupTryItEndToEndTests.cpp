@@ -1,0 +1,216 @@
+// A first start of the application's own graph, as LiveApplication builds and launches it, on the private
+// desktop over temporary XDG folders, a private sound server and the model service tree of the tests'
+// random-weight models on 127.0.0.1: the user clicks through the setup window to "Try it", clicks its
+// background once and holds the dictation key, pressed through XTest, as on a real keyboard.
+#include "Components/ToyButton.h"
+#include "Foundation/BuildInfo.h"
+#include "Foundation/Process.h"
+#include "Onboarding/LaunchFooter.h"
+#include "Onboarding/OnboardingFlowView.h"
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingStep.h"
+#include "Onboarding/OnboardingWindow.h"
+#include "Onboarding/OnboardingWindowController.h"
+#include "Pill/PillController.h"
+#include "Platform/SingleInstance/SingleInstance.h"
+#include "Shell/LiveApplication.h"
+#include "Shell/ServicesEnvironment.h"
+#include "Shell/SystemServices.h"
+#include "e2e/ModelServiceTree.h"
+#include "e2e/StaticService.h"
+#include "support/MainLoop.h"
+#include "support/PulseAudioServer.h"
+#include "support/TemporaryFolder.h"
+#include "support/UnlockedKeyring.h"
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* setupTier = "qwen4b";
+// Downloading, installing and warming the models under the sanitizers takes a while on a shared machine.
+constexpr auto setupGuard = std::chrono::seconds(240);
+
+void setupXdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command { "xdotool" };
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto result = Process::run(command);
+    ASSERT_TRUE(result.exit.succeeded()) << "xdotool: " << result.errorOutput;
+}
+
+// The window the server sends the keyboard's input to.
+std::uint32_t setupInputFocus()
+{
+    const auto text = Process::run({ "xdotool", "getwindowfocus", "-f" }).output;
+    return text.empty() ? 0 : std::uint32_t(std::stoul(text));
+}
+
+class SetupTryItEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<testing::TemporaryFolder>();
+        const auto& home = folder->path();
+        for (const auto* name : { "config", "data", "cache", "runtime" }) {
+            fs::create_directories(home / name);
+            fs::permissions(home / name, fs::perms::owner_all);
+        }
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        // The desktop's switch for assistive technologies, as its settings panel sets it.
+        const auto switched = Process::run({ "dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
+            "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+            "string:IsEnabled", "variant:boolean:true" });
+        ASSERT_TRUE(switched.exit.succeeded()) << switched.errorOutput;
+
+        service
+            = std::make_unique<testing::StaticService>(testing::writeServiceTree(home / "maker", setupTier));
+        sound = std::make_unique<testing::PulseAudioServer>();
+        keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
+        instance = platform::SingleInstance::standard(BuildInfo::compiled());
+        ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
+        application = std::make_unique<LiveApplication>(*instance, service->baseURL());
+        application->launch();
+    }
+
+    static void TearDownTestSuite()
+    {
+        testing::drainMainLoop();
+        application.reset();
+        testing::drainMainLoop();
+        instance.reset();
+        keyring.reset();
+        sound.reset();
+        service.reset();
+        folder.reset();
+    }
+
+    static OnboardingWindowController& setup() { return application->setup(); }
+    static OnboardingModel& model() { return *setup().model(); }
+
+    static std::uint32_t setupWindow() { return std::uint32_t(setup().loadedWindow()->winId()); }
+
+    // The footer's primary button of the step the flow shows.
+    static ToyButton* primaryButton()
+    {
+        for (auto* footer : setup().loadedWindow()->findChildren<LaunchFooter*>()) {
+            if (footer->step() == model().step() && footer->isVisible()) {
+                return footer->primary();
+            }
+        }
+        return nullptr;
+    }
+
+    // Clicks the step's primary button with the pointer once it can be pressed; the flow moves on.
+    static void clickPrimary()
+    {
+        const OnboardingStep step = model().step();
+        ASSERT_TRUE(testing::pumpUntil([] {
+            auto* button = primaryButton();
+            return button != nullptr && button->isEnabled();
+        })) << "step "
+            << OnboardingSteps::rawValue(step);
+        auto* button = primaryButton();
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        setupXdotool({ "mousemove", std::to_string(centre.x()), std::to_string(centre.y()), "click", "1" });
+        ASSERT_TRUE(testing::pumpUntil([step] { return model().step() != step; }));
+    }
+
+    // Clicks the setup window's background beside its page, where a press hands the window to the window
+    // manager's move.
+    static void clickBackground()
+    {
+        auto* view = qobject_cast<OnboardingFlowView*>(setup().loadedWindow()->content());
+        ASSERT_NE(view, nullptr);
+        const QPoint margin = view->canvas()->mapToGlobal(QPoint(20, 300));
+        setupXdotool({ "mousemove", std::to_string(margin.x()), std::to_string(margin.y()), "click", "1" });
+    }
+
+    static bool qtSeesTheSetupWindowActive()
+    {
+        return QGuiApplication::focusWindow() == setup().loadedWindow()->windowHandle();
+    }
+
+    static bool refusedForSetup()
+    {
+        auto* pill = application->services().environment().pillController();
+        return pill != nullptr && pill->notice() == "finish setup first";
+    }
+
+    static inline std::unique_ptr<testing::TemporaryFolder> folder;
+    static inline std::unique_ptr<testing::StaticService> service;
+    static inline std::unique_ptr<testing::PulseAudioServer> sound;
+    static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
+    static inline std::unique_ptr<platform::SingleInstance> instance;
+    static inline std::unique_ptr<LiveApplication> application;
+};
+
+TEST_F(SetupTryItEndToEnd, HoldingTheKeyOnTryItReachedByClicksStartsTheTestTake)
+{
+    ASSERT_TRUE(testing::pumpUntil([] { return setup().isActive() && setup().loadedWindow() != nullptr; }));
+    ASSERT_TRUE(testing::pumpUntil([] { return setupInputFocus() == setupWindow(); }))
+        << "the setup window has the keyboard at launch";
+
+    const std::vector<OnboardingStep> pages { OnboardingStep::models, OnboardingStep::permissions,
+        OnboardingStep::vocabulary, OnboardingStep::replacements, OnboardingStep::tips };
+    for (auto page : pages) {
+        ASSERT_EQ(model().step(), page);
+        if (page == OnboardingStep::tips) {
+            ASSERT_TRUE(testing::pumpUntil([] { return model().modelsReadyForTryIt(); }, setupGuard))
+                << "both models downloaded, installed and warm";
+        }
+        clickPrimary();
+    }
+    ASSERT_EQ(model().step(), OnboardingStep::tryIt);
+    ASSERT_TRUE(model().modelsReadyForTryIt());
+    ASSERT_TRUE(qtSeesTheSetupWindowActive());
+
+    // The click ends before the window manager starts the move it asked for: the move then holds the keyboard
+    // until the next click, and Qt takes the grab's focus-out for the window losing the keyboard. The
+    // server's input focus stays on the setup window.
+    clickBackground();
+    ASSERT_TRUE(testing::pumpUntil([] { return !qtSeesTheSetupWindowActive(); }));
+    ASSERT_EQ(setupInputFocus(), setupWindow()) << "the keys still go to the setup window";
+
+    setupXdotool({ "keydown", "Control_R" });
+    const bool answered = testing::pumpUntil(
+        [] { return model().tryPhase() == OnboardingModel::TryPhase::recording || refusedForSetup(); });
+    const bool recording = model().tryPhase() == OnboardingModel::TryPhase::recording;
+    const bool refused = refusedForSetup();
+    setupXdotool({ "keyup", "Control_R" });
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(refused) << "the press was refused as ordinary dictation";
+    EXPECT_TRUE(recording) << "the test take began";
+    EXPECT_TRUE(testing::pumpUntil([] { return model().tryPhase() != OnboardingModel::TryPhase::recording; }))
+        << "the release ends the test take";
+    EXPECT_FALSE(setup().tryItHotkeyRecording());
+    // The silent microphone gives the recogniser nothing: the take ends without a text.
+    EXPECT_TRUE(testing::pumpUntil(
+        [] {
+            const auto phase = model().tryPhase();
+            return phase == OnboardingModel::TryPhase::idle || phase == OnboardingModel::TryPhase::done;
+        },
+        setupGuard));
+    setupXdotool({ "click", "1" });
+    EXPECT_TRUE(testing::pumpUntil(qtSeesTheSetupWindowActive)) << "the next click ends the move";
+}
+
+} // namespace
+} // namespace tessary
