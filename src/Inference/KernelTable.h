@@ -33,6 +33,12 @@ using RunOrderRowDots = void (*)(
 using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, int n, float* out);
 
+// Products of the 4-bit affine weight rows [row, row + rows) with the activation rows [first, first + n) of
+// `x`, rounded to int8: out[t * outStride + i] for activation row first + t and weight row row + i, each
+// exactly the float that the table's Int8RowDots gives for that pair. For the many rows of a prompt.
+using Int8TileDots = void (*)(const Tensor& w, std::int64_t row, std::int64_t rows, const Int8Activations& x,
+    std::int64_t first, std::int64_t n, float* out, std::int64_t outStride);
+
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
     const char* name;
@@ -50,6 +56,7 @@ struct KernelTable {
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
     RunOrderRowDots affine4Runs;
     SplitInt8RowDots affine4Split;
+    Int8TileDots affine4Tiles;
 };
 
 inline constexpr int maximumRowDots = 4;

@@ -4,6 +4,7 @@
 #include "Inference/QuantScales.h"
 #include "Inference/RunOrderActivations.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessary::inference {
@@ -158,6 +159,21 @@ void affine4SplitDots(const Tensor& w, std::int64_t row, const Int8Activations& 
         out[j] += rest[j];
 }
 
+// The portable form computes each pair on its own, up to four activation rows per pass over a weight row.
+void affine4Tiles(const Tensor& w, std::int64_t row, std::int64_t rows, const Int8Activations& x,
+    std::int64_t first, std::int64_t n, float* out, std::int64_t outStride)
+{
+    float dots[maximumRowDots];
+    for (std::int64_t t = 0; t < n; t += maximumRowDots) {
+        const int count = int(std::min<std::int64_t>(maximumRowDots, n - t));
+        for (std::int64_t i = 0; i < rows; ++i) {
+            affine4Dots(w, row + i, x, first + t, count, dots);
+            for (int j = 0; j < count; ++j)
+                out[(t + j) * outStride + i] = dots[j];
+        }
+    }
+}
+
 float dot(const float* a, const float* b, std::int64_t n)
 {
     float sum = 0.0f;
@@ -177,7 +193,8 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots };
+        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots,
+        affine4Tiles };
     return table;
 }
 
