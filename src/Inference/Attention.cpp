@@ -2,7 +2,6 @@
 
 #include "Inference/ElementwiseOps.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -13,27 +12,10 @@ namespace {
 
 // out_i = Σj softmax(scores)_j · v_j for one query head, over the first `visible` keys.
 void weightedValues(float* scores, std::int64_t visible, const float* v, std::int64_t valueStride,
-    std::int64_t headSize, float* out)
+    std::int64_t headSize, float* out, const KernelTable& kernels)
 {
     softmax(scores, 1, visible);
-    // A slice of the head at a time, its sums kept in a local array the compiler holds in registers, instead
-    // of loading and storing all of `out` for every key.
-    constexpr std::int64_t slice = 32;
-    for (std::int64_t first = 0; first < headSize; first += slice) {
-        const std::int64_t width = std::min(slice, headSize - first);
-        float sums[slice] = {};
-        for (std::int64_t j = 0; j < visible; ++j) {
-            const float* value = v + j * valueStride + first;
-            if (width == slice) {
-                for (std::int64_t d = 0; d < slice; ++d)
-                    sums[d] += scores[j] * value[d];
-            } else {
-                for (std::int64_t d = 0; d < width; ++d)
-                    sums[d] += scores[j] * value[d];
-            }
-        }
-        std::copy(sums, sums + width, out + first);
-    }
+    kernels.weightedSum(scores, visible, v, valueStride, headSize, out);
 }
 
 } // namespace
@@ -57,10 +39,10 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
             const std::int64_t kh = h / perKeyHead;
             const float* query = q + t * queryStride + h * s.headSize;
             const std::int64_t visible = s.keyLength - s.queryLength + t + 1;
-            for (std::int64_t j = 0; j < visible; ++j)
-                scores[j] = kernels.dot(query, k + j * keyStride + kh * s.headSize, s.headSize) * scale;
+            kernels.scaledDots(
+                query, k + kh * s.headSize, keyStride, visible, s.headSize, scale, scores.data());
             weightedValues(scores.data(), visible, v + kh * s.headSize, keyStride, s.headSize,
-                out + t * queryStride + h * s.headSize);
+                out + t * queryStride + h * s.headSize, kernels);
         }
     });
 }

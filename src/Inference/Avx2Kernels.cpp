@@ -891,6 +891,93 @@ TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
     return sum;
 }
 
+// `Parts` times 8 values from `first` on, their sums in registers while every weighted row passes: eight
+// chains of multiply-adds keep both units busy, where fewer would wait on each other's latency.
+template <int Parts>
+TESSARY_AVX2_INLINE void weightedSlice(
+    const float* weights, std::int64_t count, const float* rows, std::int64_t stride, float* out)
+{
+    __m256 sums[Parts];
+    for (int part = 0; part < Parts; ++part)
+        sums[part] = _mm256_setzero_ps();
+    for (std::int64_t j = 0; j < count; ++j) {
+        const __m256 weight = _mm256_broadcast_ss(weights + j);
+        const float* row = rows + j * stride;
+        for (int part = 0; part < Parts; ++part)
+            sums[part] = _mm256_fmadd_ps(weight, _mm256_loadu_ps(row + 8 * part), sums[part]);
+    }
+    for (int part = 0; part < Parts; ++part)
+        _mm256_storeu_ps(out + 8 * part, sums[part]);
+}
+
+TESSARY_AVX2 void weightedSum(const float* weights, std::int64_t count, const float* rows,
+    std::int64_t stride, std::int64_t width, float* out)
+{
+    std::int64_t first = 0;
+    for (; first + 64 <= width; first += 64)
+        weightedSlice<8>(weights, count, rows + first, stride, out + first);
+    for (; first + 8 <= width; first += 8)
+        weightedSlice<1>(weights, count, rows + first, stride, out + first);
+    for (; first < width; ++first) {
+        float sum = 0.0f;
+        for (std::int64_t j = 0; j < count; ++j)
+            sum += weights[j] * rows[j * stride + first];
+        out[first] = sum;
+    }
+}
+
+// The dot products of `query` with `Keys` rows, eight values of each at a time in a chain of its own; the
+// width's last values (below a multiple of 8) come after the vector sums.
+template <int Keys>
+TESSARY_AVX2_INLINE void keyDots(
+    const float* query, const float* rows, std::int64_t stride, std::int64_t width, __m256 (&acc)[Keys])
+{
+    for (int k = 0; k < Keys; ++k)
+        acc[k] = _mm256_setzero_ps();
+    for (std::int64_t d = 0; d + 8 <= width; d += 8) {
+        const __m256 q = _mm256_loadu_ps(query + d);
+        for (int k = 0; k < Keys; ++k)
+            acc[k] = _mm256_fmadd_ps(q, _mm256_loadu_ps(rows + k * stride + d), acc[k]);
+    }
+}
+
+float dotTail(const float* query, const float* row, std::int64_t width)
+{
+    float sum = 0.0f;
+    for (std::int64_t d = width / 8 * 8; d < width; ++d)
+        sum += query[d] * row[d];
+    return sum;
+}
+
+// Eight keys at a time, each in a chain of its own, their eight sums gathered into one vector by pairwise
+// additions; the last keys one by one.
+TESSARY_AVX2 void scaledDots(const float* query, const float* rows, std::int64_t stride, std::int64_t count,
+    std::int64_t width, float scale, float* out)
+{
+    std::int64_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const float* keys = rows + j * stride;
+        __m256 acc[8];
+        keyDots<8>(query, keys, stride, width, acc);
+        const __m256 low = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+        const __m256 high = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+        __m256 sums
+            = _mm256_add_ps(_mm256_permute2f128_ps(low, high, 0x20), _mm256_permute2f128_ps(low, high, 0x31));
+        if (width % 8 != 0) {
+            alignas(32) float tails[8];
+            for (int k = 0; k < 8; ++k)
+                tails[k] = dotTail(query, keys + k * stride, width);
+            sums = _mm256_add_ps(sums, _mm256_load_ps(tails));
+        }
+        _mm256_storeu_ps(out + j, _mm256_mul_ps(sums, _mm256_set1_ps(scale)));
+    }
+    for (; j < count; ++j) {
+        __m256 acc[1];
+        keyDots<1>(query, rows + j * stride, stride, width, acc);
+        out[j] = (horizontalSum(acc[0]) + dotTail(query, rows + j * stride, width)) * scale;
+    }
+}
+
 TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 {
     std::int64_t i = 0;
@@ -910,7 +997,7 @@ const KernelTable& avx2Kernels()
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
         forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots>,
-        forSplitCount<Affine4SplitDots>, affine4Tiles };
+        forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots };
     return table;
 }
 

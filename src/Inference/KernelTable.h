@@ -57,6 +57,13 @@ struct KernelTable {
     RunOrderRowDots affine4Runs;
     SplitInt8RowDots affine4Split;
     Int8TileDots affine4Tiles;
+    // out[d] = Σj weights[j] · rows[j · stride + d] for d < width, the terms of each d added in the order of
+    // j (attention's weighted values).
+    void (*weightedSum)(const float* weights, std::int64_t count, const float* rows, std::int64_t stride,
+        std::int64_t width, float* out);
+    // out[j] = scale · Σd query[d] · rows[j · stride + d] for j < count, d < width (attention's scores).
+    void (*scaledDots)(const float* query, const float* rows, std::int64_t stride, std::int64_t count,
+        std::int64_t width, float scale, float* out);
 };
 
 inline constexpr int maximumRowDots = 4;

@@ -364,6 +364,63 @@ TEST_P(KernelReference, CausalAttentionWithGroupedKeyHeadsMatchesNumpy)
     expectNear(out, arrays.at("expected").floats, 1e-5f, 1e-5f);
 }
 
+// Attention's weighted values for head sizes of whole slices of 32, of eights beyond them and of a few values
+// more, over rows with a stride wider than the head.
+TEST_P(KernelReference, WeightedSumAddsTheWeightedRowsOfEveryColumn)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (const std::int64_t width : { 3, 43, 72, 128 }) {
+        SCOPED_TRACE(std::to_string(width) + " columns");
+        constexpr std::int64_t count = 11;
+        const std::int64_t stride = width + 5;
+        std::vector<float> weights(static_cast<std::size_t>(count));
+        std::vector<float> rows(std::size_t(count * stride));
+        for (float& value : weights)
+            value = uniform(random);
+        for (float& value : rows)
+            value = uniform(random);
+        std::vector<float> out(std::size_t(width + 1), 7.5f);
+        kernels().weightedSum(weights.data(), count, rows.data(), stride, width, out.data());
+        for (std::int64_t d = 0; d < width; ++d) {
+            double expected = 0;
+            for (std::int64_t j = 0; j < count; ++j)
+                expected += double(weights[std::size_t(j)]) * rows[std::size_t(j * stride + d)];
+            ASSERT_NEAR(out[std::size_t(d)], expected, 1e-5) << "column " << d;
+        }
+        EXPECT_EQ(out[std::size_t(width)], 7.5f) << "written past the head";
+    }
+}
+
+// Attention's scores: keys by eights and the last ones alone, head sizes of whole eights and with a few
+// values more, rows with a stride wider than the head.
+TEST_P(KernelReference, ScaledDotsScoreEveryKey)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (const std::int64_t width : { 5, 16, 20, 128 }) {
+        for (const std::int64_t count : { 3, 8, 19 }) {
+            SCOPED_TRACE(std::to_string(count) + " keys of " + std::to_string(width) + " values");
+            const std::int64_t stride = width + 3;
+            std::vector<float> query(static_cast<std::size_t>(width));
+            std::vector<float> rows(std::size_t(count * stride));
+            for (float& value : query)
+                value = uniform(random);
+            for (float& value : rows)
+                value = uniform(random);
+            std::vector<float> out(std::size_t(count + 1), 7.5f);
+            kernels().scaledDots(query.data(), rows.data(), stride, count, width, 0.25f, out.data());
+            for (std::int64_t j = 0; j < count; ++j) {
+                double expected = 0;
+                for (std::int64_t d = 0; d < width; ++d)
+                    expected += double(query[std::size_t(d)]) * rows[std::size_t(j * stride + d)];
+                ASSERT_NEAR(out[std::size_t(j)], 0.25 * expected, 1e-5) << "key " << j;
+            }
+            EXPECT_EQ(out[std::size_t(count)], 7.5f) << "written past the keys";
+        }
+    }
+}
+
 // Drafted decoding verifies several tokens in one product and relies on each row of it being exactly the
 // product of that row alone, whichever activation and weight rows share a kernel call: here for 7 and 17
 // activation rows, and for matrices whose last weight rows end inside a tile of the product.
