@@ -1,6 +1,7 @@
 #include "Inference/Attention.h"
 
 #include "Inference/ElementwiseOps.h"
+#include "Inference/PulledPieces.h"
 
 #include <cassert>
 #include <cmath>
@@ -9,6 +10,10 @@
 namespace tessary::inference {
 
 namespace {
+
+// From this many queries on, a pass is a prompt's, and its items are handed out in pieces of promptPiece.
+constexpr std::int64_t promptQueries = 16;
+constexpr std::int64_t promptPiece = 16;
 
 // out_i = Σj softmax(scores)_j · v_j for one query head, over the first `visible` keys.
 void weightedValues(float* scores, std::int64_t visible, const float* v, std::int64_t valueStride,
@@ -30,8 +35,9 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
     const float scale = 1.0f / std::sqrt(float(s.headSize));
     // One item per query head and position: a prompt's heads rarely divide evenly among the threads, its
     // positions do. Later positions see more keys, so the items go from the last position to the first: the
-    // chunks claimed last are the cheapest, and no thread is left with a long one while the others wait.
-    pool.parallelFor(s.queryHeads * s.queryLength, 1, [&](std::int64_t begin, std::int64_t end) {
+    // chunks claimed last are the cheapest, and no thread is left with a long one while the others wait. A
+    // prompt's items go out a few at a time to whichever thread comes free.
+    const auto attend = [&](std::int64_t begin, std::int64_t end) {
         std::vector<float> scores(static_cast<std::size_t>(s.keyLength));
         for (std::int64_t item = begin; item < end; ++item) {
             const std::int64_t h = item % s.queryHeads;
@@ -44,7 +50,12 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
             weightedValues(scores.data(), visible, v + kh * s.headSize, keyStride, s.headSize,
                 out + t * queryStride + h * s.headSize, kernels);
         }
-    });
+    };
+    const std::int64_t items = s.queryHeads * s.queryLength;
+    if (s.queryLength >= promptQueries)
+        forPulledPieces(pool, items, promptPiece, attend);
+    else
+        pool.parallelFor(items, 1, attend);
 }
 
 } // namespace tessary::inference

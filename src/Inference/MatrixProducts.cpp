@@ -1,6 +1,7 @@
 #include "Inference/MatrixProducts.h"
 
 #include "Inference/HalfFloat.h"
+#include "Inference/PulledPieces.h"
 #include "Inference/QuantScales.h"
 #include "Inference/RunOrderActivations.h"
 
@@ -85,11 +86,12 @@ void runTiles(const ProductPart& part, std::int64_t begin, std::int64_t end, std
     }
 }
 
-// The rows of every part split over the pool in one loop, as if the matrices were one.
+// The rows of every part split over the pool in one loop, as if the matrices were one. Many activation rows
+// make long loops, whose rows go out a tile at a time to whichever thread comes free.
 void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, ThreadPool& pool)
 {
     const std::int64_t rows = parts.back().offset + parts.back().rows;
-    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+    const auto run = [&](std::int64_t begin, std::int64_t end) {
         for (const ProductPart& part : parts) {
             const std::int64_t from = std::max(begin, part.offset) - part.offset;
             const std::int64_t to = std::min(end, part.offset + part.rows) - part.offset;
@@ -98,7 +100,11 @@ void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, Thr
             else if (from < to)
                 runTiles(part, from, to, n);
         }
-    });
+    };
+    if (n > maximumRowDots)
+        forPulledPieces(pool, rows, rowGrain, run);
+    else
+        pool.parallelFor(rows, rowGrain, run);
 }
 
 // The activations rounded to int8 for each matrix that needs them; matrices with the same group sums (and
