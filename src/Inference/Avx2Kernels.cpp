@@ -872,25 +872,6 @@ template <int N> struct Affine4FloatDots {
     }
 };
 
-// Four chains of multiply-adds, so a dot of a few hundred values (an attention score) waits on its
-// additions a quarter as long.
-TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
-{
-    __m256 acc[4] = { _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps() };
-    std::int64_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        for (int chain = 0; chain < 4; ++chain)
-            acc[chain] = _mm256_fmadd_ps(
-                _mm256_loadu_ps(a + i + 8 * chain), _mm256_loadu_ps(b + i + 8 * chain), acc[chain]);
-    }
-    for (; i + 8 <= n; i += 8)
-        acc[0] = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i), acc[0]);
-    float sum = horizontalSum(_mm256_add_ps(_mm256_add_ps(acc[0], acc[1]), _mm256_add_ps(acc[2], acc[3])));
-    for (; i < n; ++i)
-        sum += a[i] * b[i];
-    return sum;
-}
-
 // `Parts` times 8 values from `first` on, their sums in registers while every weighted row passes: eight
 // chains of multiply-adds keep both units busy, where fewer would wait on each other's latency.
 template <int Parts>
@@ -996,7 +977,7 @@ const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
-        forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots>,
+        forCount<Affine4FloatDots>, halvesToFloats, forRunOrderCount<Affine4RunDots>,
         forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots };
     return table;
 }

@@ -51,7 +51,6 @@ struct KernelTable {
     // Q8_0 and 4-bit affine rows against f32 activations, decoded in registers.
     RowDots q8_0Float;
     RowDots affine4Float;
-    float (*dot)(const float* a, const float* b, std::int64_t n);
     // n f16 values as f32 (exact).
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
     RunOrderRowDots affine4Runs;

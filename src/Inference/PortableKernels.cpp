@@ -223,7 +223,7 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots,
+        affineDots<8>, q8FloatDots, affineDots<4>, halvesToFloats, affine4RunDots, affine4SplitDots,
         affine4Tiles, weightedSum, scaledDots };
     return table;
 }
