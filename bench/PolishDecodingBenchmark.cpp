@@ -186,6 +186,12 @@ public:
 
     const QwenConfig& config() const { return m_model->config(); }
 
+    // A prompt gives no logits, so there is nothing to script.
+    void prefill(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches) const
+    {
+        m_model->prefill(tokens, caches);
+    }
+
     std::vector<float> forward(
         std::span<const std::int32_t> tokens, std::span<KVCache* const> caches, std::int64_t logitRows) const
     {

@@ -1,8 +1,8 @@
 #include "Inference/Attention.h"
 
 #include "Inference/ElementwiseOps.h"
+#include "Inference/PulledPieces.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -11,29 +11,16 @@ namespace tessary::inference {
 
 namespace {
 
+// From this many queries on, a pass is a prompt's, and its items are handed out in pieces of promptPiece.
+constexpr std::int64_t promptQueries = 16;
+constexpr std::int64_t promptPiece = 16;
+
 // out_i = Σj softmax(scores)_j · v_j for one query head, over the first `visible` keys.
 void weightedValues(float* scores, std::int64_t visible, const float* v, std::int64_t valueStride,
-    std::int64_t headSize, float* out)
+    std::int64_t headSize, float* out, const KernelTable& kernels)
 {
     softmax(scores, 1, visible);
-    // A slice of the head at a time, its sums kept in a local array the compiler holds in registers, instead
-    // of loading and storing all of `out` for every key.
-    constexpr std::int64_t slice = 32;
-    for (std::int64_t first = 0; first < headSize; first += slice) {
-        const std::int64_t width = std::min(slice, headSize - first);
-        float sums[slice] = {};
-        for (std::int64_t j = 0; j < visible; ++j) {
-            const float* value = v + j * valueStride + first;
-            if (width == slice) {
-                for (std::int64_t d = 0; d < slice; ++d)
-                    sums[d] += scores[j] * value[d];
-            } else {
-                for (std::int64_t d = 0; d < width; ++d)
-                    sums[d] += scores[j] * value[d];
-            }
-        }
-        std::copy(sums, sums + width, out + first);
-    }
+    kernels.weightedSum(scores, visible, v, valueStride, headSize, out);
 }
 
 } // namespace
@@ -48,8 +35,9 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
     const float scale = 1.0f / std::sqrt(float(s.headSize));
     // One item per query head and position: a prompt's heads rarely divide evenly among the threads, its
     // positions do. Later positions see more keys, so the items go from the last position to the first: the
-    // chunks claimed last are the cheapest, and no thread is left with a long one while the others wait.
-    pool.parallelFor(s.queryHeads * s.queryLength, 1, [&](std::int64_t begin, std::int64_t end) {
+    // chunks claimed last are the cheapest, and no thread is left with a long one while the others wait. A
+    // prompt's items go out a few at a time to whichever thread comes free.
+    const auto attend = [&](std::int64_t begin, std::int64_t end) {
         std::vector<float> scores(static_cast<std::size_t>(s.keyLength));
         for (std::int64_t item = begin; item < end; ++item) {
             const std::int64_t h = item % s.queryHeads;
@@ -57,12 +45,17 @@ void causalAttention(const float* q, const float* k, const float* v, float* out,
             const std::int64_t kh = h / perKeyHead;
             const float* query = q + t * queryStride + h * s.headSize;
             const std::int64_t visible = s.keyLength - s.queryLength + t + 1;
-            for (std::int64_t j = 0; j < visible; ++j)
-                scores[j] = kernels.dot(query, k + j * keyStride + kh * s.headSize, s.headSize) * scale;
+            kernels.scaledDots(
+                query, k + kh * s.headSize, keyStride, visible, s.headSize, scale, scores.data());
             weightedValues(scores.data(), visible, v + kh * s.headSize, keyStride, s.headSize,
-                out + t * queryStride + h * s.headSize);
+                out + t * queryStride + h * s.headSize, kernels);
         }
-    });
+    };
+    const std::int64_t items = s.queryHeads * s.queryLength;
+    if (s.queryLength >= promptQueries)
+        forPulledPieces(pool, items, promptPiece, attend);
+    else
+        pool.parallelFor(items, 1, attend);
 }
 
 } // namespace tessary::inference

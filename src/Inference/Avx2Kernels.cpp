@@ -4,8 +4,10 @@
 #include "Inference/QuantScales.h"
 #include "Inference/RunOrderActivations.h"
 
+#include <algorithm>
 #include <cstring>
 #include <immintrin.h>
+#include <vector>
 
 namespace tessary::inference {
 
@@ -401,6 +403,178 @@ template <int N> struct Affine4Dots {
     }
 };
 
+// Tiles of 4-bit affine weight rows against many activation rows rounded to int8 (a prompt's products): each
+// run of a weight row is unpacked once for up to eight activation rows, and the runs go by chunks whose
+// activations stay in the first-level cache while every weight row of the tile passes over them. Each pair of
+// rows gets exactly the operations of Affine4Row in the same order: the even runs into one accumulator, the
+// odd runs into the other (so the two sweep the runs separately), the lone block into the odd one, then their
+// sum and the bias term. The weight scales of a run come as one float when a group holds whole runs, else as
+// the eight lanes Affine4Row::runScale gives: `Spread` floats per run.
+template <int N, int Spread> struct Affine4TileSweep {
+    static constexpr std::int64_t runBytes = Int8Activations::runValues / 2;
+
+    // sums[j] += the products of runs r, r + 2, … below `end` of one weight row with activation row j. The
+    // sums are copied in and out: vector types may alias anything, so sums left in memory would be stored
+    // back after every multiply-add.
+    TESSARY_AVX2_INLINE static void run(const std::byte* packed, const float* weightScales,
+        const Int8Rows<N>& rows, std::int64_t r, std::int64_t end, __m256 (&sums)[N])
+    {
+        __m256 acc[N];
+        for (int j = 0; j < N; ++j)
+            acc[j] = sums[j];
+        const __m256i mask = _mm256_set1_epi8(0x0f);
+        const __m256i ones = _mm256_set1_epi16(1);
+        for (; r < end; r += 2) {
+            const __m256i bytes = loadBlock(packed + r * runBytes);
+            const __m256i low = _mm256_and_si256(bytes, mask);
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
+            const __m256 scale = Spread == 1 ? _mm256_broadcast_ss(weightScales + r)
+                                             : _mm256_loadu_ps(weightScales + Spread * r);
+            for (int j = 0; j < N; ++j) {
+                const std::int8_t* codes = rows.nibbleCodes[j] + r * Int8Activations::runValues;
+                // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+                const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+                    _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
+                const __m256 products = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, ones));
+                const __m256 blockScales = _mm256_loadu_ps(rows.runScales[j] + r * 8);
+                acc[j] = _mm256_fmadd_ps(products, _mm256_mul_ps(blockScales, scale), acc[j]);
+            }
+        }
+        for (int j = 0; j < N; ++j)
+            sums[j] = acc[j];
+    }
+};
+
+constexpr std::int64_t affine4TileRows = 16;
+
+// Up to 16 weight rows of a tile against N activation rows, the runs in chunks of 16 (1024 values): the
+// accumulators of every pair wait in memory between chunks.
+template <typename Scales, int N, int Spread> struct Affine4TileGroup {
+    static constexpr std::int64_t chunkRuns = 16;
+
+    // `weightScales` holds the tile's rows one after the other.
+    TESSARY_AVX2 static void run(const Tensor& w, std::int64_t row, std::int64_t rows,
+        const float* weightScales, const Int8Activations& x, std::int64_t first, float* out,
+        std::int64_t outStride)
+    {
+        const AffineGroups& groups = w.groups();
+        const Int8Rows<N> activations(x, first);
+        const std::int64_t runs = x.runsPerRow();
+        __m256 even[affine4TileRows][N];
+        __m256 odd[affine4TileRows][N];
+        for (std::int64_t i = 0; i < rows; ++i) {
+            for (int j = 0; j < N; ++j)
+                even[i][j] = odd[i][j] = _mm256_setzero_ps();
+        }
+        for (std::int64_t chunk = 0; chunk < runs; chunk += chunkRuns) {
+            const std::int64_t end = std::min(runs, chunk + chunkRuns);
+            for (std::int64_t i = 0; i < rows; ++i) {
+                const std::byte* packed = w.row(row + i);
+                const float* scales = weightScales + i * runs * Spread;
+                Affine4TileSweep<N, Spread>::run(packed, scales, activations, chunk, end, even[i]);
+                Affine4TileSweep<N, Spread>::run(packed, scales, activations, chunk + 1, end, odd[i]);
+            }
+        }
+        const std::int64_t lone = 2 * runs;
+        const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+        for (std::int64_t i = 0; i < rows; ++i) {
+            const std::byte* scaleRow = groups.scales + (row + i) * groups.groupsPerRow * Scales::bytes;
+            if (lone < x.blocksPerRow())
+                Affine4Row<Scales, N>::addBlock(w.row(row + i), activations,
+                    _mm256_set1_ps(Scales::at(scaleRow, lone / blocksPerGroup)), lone, odd[i]);
+            const std::byte* biasRow = groups.biases + (row + i) * groups.groupsPerRow * Scales::bytes;
+            for (int j = 0; j < N; ++j)
+                out[j * outStride + i] = horizontalSum(_mm256_add_ps(even[i][j], odd[i][j]))
+                    + biasTerm<Scales>(biasRow, activations.sums[j], groups.groupsPerRow);
+        }
+    }
+};
+
+// Affine4TileGroup with its scale type and spread bound, for forTileCount.
+template <typename Scales, int Spread> struct Affine4TileGroupOf {
+    template <int N> using Group = Affine4TileGroup<Scales, N, Spread>;
+};
+
+// The weight scales of the runs of rows [row, row + rows), `Spread` floats per run: the group scale of a run
+// (1), or that of its first block in lanes 0-3 and of its second in lanes 4-7 (8).
+template <typename Scales, int Spread>
+TESSARY_AVX2 void runScalesOf(
+    const Tensor& w, std::int64_t row, std::int64_t rows, std::int64_t runs, float* to)
+{
+    const AffineGroups& groups = w.groups();
+    const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const std::byte* scaleRow = groups.scales + (row + i) * groups.groupsPerRow * Scales::bytes;
+        for (std::int64_t r = 0; r < runs; ++r, to += Spread) {
+            const float firstScale = Scales::at(scaleRow, 2 * r / blocksPerGroup);
+            if constexpr (Spread == 1) {
+                *to = firstScale;
+            } else {
+                std::fill(to, to + 4, firstScale);
+                std::fill(to + 4, to + 8, Scales::at(scaleRow, (2 * r + 1) / blocksPerGroup));
+            }
+        }
+    }
+}
+
+// Runs `Group<N>` for the activation row count given at run time, up to eight.
+template <template <int> typename Group, typename... Args>
+TESSARY_AVX2 void forTileCount(int n, Args&&... args)
+{
+    switch (n) {
+    case 1:
+        return Group<1>::run(args...);
+    case 2:
+        return Group<2>::run(args...);
+    case 3:
+        return Group<3>::run(args...);
+    case 4:
+        return Group<4>::run(args...);
+    case 5:
+        return Group<5>::run(args...);
+    case 6:
+        return Group<6>::run(args...);
+    case 7:
+        return Group<7>::run(args...);
+    default:
+        return Group<8>::run(args...);
+    }
+}
+
+template <typename Scales, int Spread>
+TESSARY_AVX2 void affine4TilesOf(const Tensor& w, std::int64_t row, std::int64_t rows,
+    const Int8Activations& x, std::int64_t first, std::int64_t n, float* out, std::int64_t outStride)
+{
+    const std::int64_t runs = x.runsPerRow();
+    std::vector<float> scales(std::size_t(affine4TileRows * runs * Spread));
+    for (std::int64_t tile = row; tile < row + rows; tile += affine4TileRows) {
+        const std::int64_t count = std::min(affine4TileRows, row + rows - tile);
+        runScalesOf<Scales, Spread>(w, tile, count, runs, scales.data());
+        for (std::int64_t t = 0; t < n; t += 8) {
+            forTileCount<Affine4TileGroupOf<Scales, Spread>::template Group>(
+                int(std::min<std::int64_t>(8, n - t)), w, tile, count, scales.data(), x, first + t,
+                out + (tile - row) + t * outStride, outStride);
+        }
+    }
+}
+
+TESSARY_AVX2 void affine4Tiles(const Tensor& w, std::int64_t row, std::int64_t rows, const Int8Activations& x,
+    std::int64_t first, std::int64_t n, float* out, std::int64_t outStride)
+{
+    const bool wholeRuns = w.groups().groupSize % Int8Activations::runValues == 0;
+    switch (w.groups().scaleType) {
+    case ElementType::F16:
+        return wholeRuns ? affine4TilesOf<F16Scales, 1>(w, row, rows, x, first, n, out, outStride)
+                         : affine4TilesOf<F16Scales, 8>(w, row, rows, x, first, n, out, outStride);
+    case ElementType::BF16:
+        return wholeRuns ? affine4TilesOf<BF16Scales, 1>(w, row, rows, x, first, n, out, outStride)
+                         : affine4TilesOf<BF16Scales, 8>(w, row, rows, x, first, n, out, outStride);
+    default:
+        return wholeRuns ? affine4TilesOf<F32Scales, 1>(w, row, rows, x, first, n, out, outStride)
+                         : affine4TilesOf<F32Scales, 8>(w, row, rows, x, first, n, out, outStride);
+    }
+}
+
 // 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
 // codes are unpacked once and meet the rounded activations and their rounded residual, so the row is read
 // and decoded once for both integer products.
@@ -698,23 +872,91 @@ template <int N> struct Affine4FloatDots {
     }
 };
 
-// Four chains of multiply-adds, so a dot of a few hundred values (an attention score) waits on its
-// additions a quarter as long.
-TESSARY_AVX2 float dot(const float* a, const float* b, std::int64_t n)
+// `Parts` times 8 values from `first` on, their sums in registers while every weighted row passes: eight
+// chains of multiply-adds keep both units busy, where fewer would wait on each other's latency.
+template <int Parts>
+TESSARY_AVX2_INLINE void weightedSlice(
+    const float* weights, std::int64_t count, const float* rows, std::int64_t stride, float* out)
 {
-    __m256 acc[4] = { _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps() };
-    std::int64_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        for (int chain = 0; chain < 4; ++chain)
-            acc[chain] = _mm256_fmadd_ps(
-                _mm256_loadu_ps(a + i + 8 * chain), _mm256_loadu_ps(b + i + 8 * chain), acc[chain]);
+    __m256 sums[Parts];
+    for (int part = 0; part < Parts; ++part)
+        sums[part] = _mm256_setzero_ps();
+    for (std::int64_t j = 0; j < count; ++j) {
+        const __m256 weight = _mm256_broadcast_ss(weights + j);
+        const float* row = rows + j * stride;
+        for (int part = 0; part < Parts; ++part)
+            sums[part] = _mm256_fmadd_ps(weight, _mm256_loadu_ps(row + 8 * part), sums[part]);
     }
-    for (; i + 8 <= n; i += 8)
-        acc[0] = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i), acc[0]);
-    float sum = horizontalSum(_mm256_add_ps(_mm256_add_ps(acc[0], acc[1]), _mm256_add_ps(acc[2], acc[3])));
-    for (; i < n; ++i)
-        sum += a[i] * b[i];
+    for (int part = 0; part < Parts; ++part)
+        _mm256_storeu_ps(out + 8 * part, sums[part]);
+}
+
+TESSARY_AVX2 void weightedSum(const float* weights, std::int64_t count, const float* rows,
+    std::int64_t stride, std::int64_t width, float* out)
+{
+    std::int64_t first = 0;
+    for (; first + 64 <= width; first += 64)
+        weightedSlice<8>(weights, count, rows + first, stride, out + first);
+    for (; first + 8 <= width; first += 8)
+        weightedSlice<1>(weights, count, rows + first, stride, out + first);
+    for (; first < width; ++first) {
+        float sum = 0.0f;
+        for (std::int64_t j = 0; j < count; ++j)
+            sum += weights[j] * rows[j * stride + first];
+        out[first] = sum;
+    }
+}
+
+// The dot products of `query` with `Keys` rows, eight values of each at a time in a chain of its own; the
+// width's last values (below a multiple of 8) come after the vector sums.
+template <int Keys>
+TESSARY_AVX2_INLINE void keyDots(
+    const float* query, const float* rows, std::int64_t stride, std::int64_t width, __m256 (&acc)[Keys])
+{
+    for (int k = 0; k < Keys; ++k)
+        acc[k] = _mm256_setzero_ps();
+    for (std::int64_t d = 0; d + 8 <= width; d += 8) {
+        const __m256 q = _mm256_loadu_ps(query + d);
+        for (int k = 0; k < Keys; ++k)
+            acc[k] = _mm256_fmadd_ps(q, _mm256_loadu_ps(rows + k * stride + d), acc[k]);
+    }
+}
+
+float dotTail(const float* query, const float* row, std::int64_t width)
+{
+    float sum = 0.0f;
+    for (std::int64_t d = width / 8 * 8; d < width; ++d)
+        sum += query[d] * row[d];
     return sum;
+}
+
+// Eight keys at a time, each in a chain of its own, their eight sums gathered into one vector by pairwise
+// additions; the last keys one by one.
+TESSARY_AVX2 void scaledDots(const float* query, const float* rows, std::int64_t stride, std::int64_t count,
+    std::int64_t width, float scale, float* out)
+{
+    std::int64_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const float* keys = rows + j * stride;
+        __m256 acc[8];
+        keyDots<8>(query, keys, stride, width, acc);
+        const __m256 low = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+        const __m256 high = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+        __m256 sums
+            = _mm256_add_ps(_mm256_permute2f128_ps(low, high, 0x20), _mm256_permute2f128_ps(low, high, 0x31));
+        if (width % 8 != 0) {
+            alignas(32) float tails[8];
+            for (int k = 0; k < 8; ++k)
+                tails[k] = dotTail(query, keys + k * stride, width);
+            sums = _mm256_add_ps(sums, _mm256_load_ps(tails));
+        }
+        _mm256_storeu_ps(out + j, _mm256_mul_ps(sums, _mm256_set1_ps(scale)));
+    }
+    for (; j < count; ++j) {
+        __m256 acc[1];
+        keyDots<1>(query, rows + j * stride, stride, width, acc);
+        out[j] = (horizontalSum(acc[0]) + dotTail(query, rows + j * stride, width)) * scale;
+    }
 }
 
 TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
@@ -735,8 +977,8 @@ const KernelTable& avx2Kernels()
 {
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
-        forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots>,
-        forSplitCount<Affine4SplitDots> };
+        forCount<Affine4FloatDots>, halvesToFloats, forRunOrderCount<Affine4RunDots>,
+        forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots };
     return table;
 }
 

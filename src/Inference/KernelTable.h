@@ -33,6 +33,12 @@ using RunOrderRowDots = void (*)(
 using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, int n, float* out);
 
+// Products of the 4-bit affine weight rows [row, row + rows) with the activation rows [first, first + n) of
+// `x`, rounded to int8: out[t * outStride + i] for activation row first + t and weight row row + i, each
+// exactly the float that the table's Int8RowDots gives for that pair. For the many rows of a prompt.
+using Int8TileDots = void (*)(const Tensor& w, std::int64_t row, std::int64_t rows, const Int8Activations& x,
+    std::int64_t first, std::int64_t n, float* out, std::int64_t outStride);
+
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
     const char* name;
@@ -45,11 +51,18 @@ struct KernelTable {
     // Q8_0 and 4-bit affine rows against f32 activations, decoded in registers.
     RowDots q8_0Float;
     RowDots affine4Float;
-    float (*dot)(const float* a, const float* b, std::int64_t n);
     // n f16 values as f32 (exact).
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
     RunOrderRowDots affine4Runs;
     SplitInt8RowDots affine4Split;
+    Int8TileDots affine4Tiles;
+    // out[d] = Σj weights[j] · rows[j · stride + d] for d < width, the terms of each d added in the order of
+    // j (attention's weighted values).
+    void (*weightedSum)(const float* weights, std::int64_t count, const float* rows, std::int64_t stride,
+        std::int64_t width, float* out);
+    // out[j] = scale · Σd query[d] · rows[j · stride + d] for j < count, d < width (attention's scores).
+    void (*scaledDots)(const float* query, const float* rows, std::int64_t stride, std::int64_t count,
+        std::int64_t width, float scale, float* out);
 };
 
 inline constexpr int maximumRowDots = 4;

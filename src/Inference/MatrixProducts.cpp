@@ -1,6 +1,7 @@
 #include "Inference/MatrixProducts.h"
 
 #include "Inference/HalfFloat.h"
+#include "Inference/PulledPieces.h"
 #include "Inference/QuantScales.h"
 #include "Inference/RunOrderActivations.h"
 
@@ -57,12 +58,14 @@ Int8RowDots int8DotsFor(const KernelTable& kernels, ElementType type)
 }
 
 // One weight matrix of a product: its rows are [offset, offset + rows) of the rows of all the matrices of one
-// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards.
+// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards; or,
+// where a tile kernel serves it, tiles(begin, end) computes its rows [begin, end) for every activation row.
 struct ProductPart {
     std::int64_t offset;
     std::int64_t rows;
     float* y;
     std::function<void(std::int64_t row, std::int64_t first, int count, float* out)> dots;
+    std::function<void(std::int64_t begin, std::int64_t end)> tiles = {};
 };
 
 // Rows [begin, end) of one part, walked in tiles of `rowGrain`: a tile's weights stay in cache while every
@@ -83,18 +86,25 @@ void runTiles(const ProductPart& part, std::int64_t begin, std::int64_t end, std
     }
 }
 
-// The rows of every part split over the pool in one loop, as if the matrices were one.
+// The rows of every part split over the pool in one loop, as if the matrices were one. Many activation rows
+// make long loops, whose rows go out a tile at a time to whichever thread comes free.
 void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, ThreadPool& pool)
 {
     const std::int64_t rows = parts.back().offset + parts.back().rows;
-    pool.parallelFor(rows, rowGrain, [&](std::int64_t begin, std::int64_t end) {
+    const auto run = [&](std::int64_t begin, std::int64_t end) {
         for (const ProductPart& part : parts) {
             const std::int64_t from = std::max(begin, part.offset) - part.offset;
             const std::int64_t to = std::min(end, part.offset + part.rows) - part.offset;
-            if (from < to)
+            if (from < to && part.tiles)
+                part.tiles(from, to);
+            else if (from < to)
                 runTiles(part, from, to, n);
         }
-    });
+    };
+    if (n > maximumRowDots)
+        forPulledPieces(pool, rows, rowGrain, run);
+    else
+        pool.parallelFor(rows, rowGrain, run);
 }
 
 // The activations rounded to int8 for each matrix that needs them; matrices with the same group sums (and
@@ -201,6 +211,14 @@ bool readsInRunOrder(const Tensor& w, std::int64_t n, ActivationPrecision precis
         && n < decodedBlasMinimumRows && w.cols() % RunOrderActivations::runValues == 0;
 }
 
+// Whether a product of `n` activation rows with w goes through the tile kernel: 4-bit weights against int8
+// activations, more rows than one call of the row kernel takes.
+bool tilesInt8(const Tensor& w, std::int64_t n, ActivationPrecision precision, const KernelTable& kernels)
+{
+    return precision == ActivationPrecision::Int8 && w.type() == ElementType::Affine4 && n > maximumRowDots
+        && kernels.affine4Tiles;
+}
+
 // OpenBLAS on as many threads as `pool`: the process may hold pools of several sizes.
 void useBlasThreadsOf(const ThreadPool& pool)
 {
@@ -291,6 +309,14 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                     dots(w, row, residual, first, count, rest);
                     for (int t = 0; t < count; ++t)
                         out[t] += rest[t];
+                } });
+        } else if (dots && tilesInt8(w, n, precision, kernels)) {
+            const Int8Activations& activations = rounded.forWeights(w);
+            const Int8TileDots tiles = kernels.affine4Tiles;
+            float* const y = ys[i];
+            parts.push_back({ offset, rows, y, nullptr,
+                [&w, &activations, tiles, n, y, rows](std::int64_t begin, std::int64_t end) {
+                    tiles(w, begin, end - begin, activations, 0, n, y + begin, rows);
                 } });
         } else if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);

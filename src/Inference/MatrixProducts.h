@@ -16,7 +16,8 @@ void matVec(const Tensor& w, const float* x, float* y, ThreadPool& pool,
     ActivationPrecision precision = ActivationPrecision::Float);
 
 // y[i][r] = Σk x[i][k] · w[r][k] for `n` activation rows (y is n × rows). Quantised weights are decoded in
-// registers for every four activation rows, or, from 16 rows on, into slices that OpenBLAS multiplies; f32
+// registers for every four activation rows (every eight, in tiles, for more than four rows of int8
+// activations against 4-bit weights), or, from 16 rows on, into slices that OpenBLAS multiplies; f32
 // weights with several rows go to OpenBLAS. With `ActivationPrecision::Int8`, the activation rows of Q8_0
 // and 4-bit affine weights are first rounded to int8 blocks (Int8Activations): each activation moves by at
 // most half its block's scale d = max|x| / 127, so each result by at most Σk |w[r][k]| · d(k) / 2; with

@@ -4,6 +4,7 @@
 #include "Inference/QuantScales.h"
 #include "Inference/RunOrderActivations.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessary::inference {
@@ -158,12 +159,57 @@ void affine4SplitDots(const Tensor& w, std::int64_t row, const Int8Activations& 
         out[j] += rest[j];
 }
 
+// The portable form computes each pair on its own, up to four activation rows per pass over a weight row.
+void affine4Tiles(const Tensor& w, std::int64_t row, std::int64_t rows, const Int8Activations& x,
+    std::int64_t first, std::int64_t n, float* out, std::int64_t outStride)
+{
+    float dots[maximumRowDots];
+    for (std::int64_t t = 0; t < n; t += maximumRowDots) {
+        const int count = int(std::min<std::int64_t>(maximumRowDots, n - t));
+        for (std::int64_t i = 0; i < rows; ++i) {
+            affine4Dots(w, row + i, x, first + t, count, dots);
+            for (int j = 0; j < count; ++j)
+                out[(t + j) * outStride + i] = dots[j];
+        }
+    }
+}
+
 float dot(const float* a, const float* b, std::int64_t n)
 {
     float sum = 0.0f;
     for (std::int64_t i = 0; i < n; ++i)
         sum += a[i] * b[i];
     return sum;
+}
+
+// A slice of 32 values at a time, its sums kept in a local array the compiler holds in registers, instead of
+// loading and storing all of `out` for every row.
+void weightedSum(const float* weights, std::int64_t count, const float* rows, std::int64_t stride,
+    std::int64_t width, float* out)
+{
+    constexpr std::int64_t slice = 32;
+    for (std::int64_t first = 0; first < width; first += slice) {
+        const std::int64_t part = std::min(slice, width - first);
+        float sums[slice] = {};
+        for (std::int64_t j = 0; j < count; ++j) {
+            const float* row = rows + j * stride + first;
+            if (part == slice) {
+                for (std::int64_t d = 0; d < slice; ++d)
+                    sums[d] += weights[j] * row[d];
+            } else {
+                for (std::int64_t d = 0; d < part; ++d)
+                    sums[d] += weights[j] * row[d];
+            }
+        }
+        std::copy(sums, sums + part, out + first);
+    }
+}
+
+void scaledDots(const float* query, const float* rows, std::int64_t stride, std::int64_t count,
+    std::int64_t width, float scale, float* out)
+{
+    for (std::int64_t j = 0; j < count; ++j)
+        out[j] = dot(query, rows + j * stride, width) * scale;
 }
 
 void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
@@ -177,7 +223,8 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots };
+        affineDots<8>, q8FloatDots, affineDots<4>, halvesToFloats, affine4RunDots, affine4SplitDots,
+        affine4Tiles, weightedSum, scaledDots };
     return table;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -138,6 +139,39 @@ std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& 
 
 } // namespace
 
+// Left uninitialised: every product and step writes all of a buffer before it is read.
+struct QwenModel::LayerBuffers {
+    LayerBuffers(const QwenConfig& c, std::int64_t tokens, std::int64_t keyLength)
+        : normed(buffer(tokens * c.hiddenSize))
+        , queries(buffer(tokens * c.heads * c.headDim))
+        , keys(buffer(tokens * c.kvHeads * c.headDim))
+        , values(buffer(tokens * c.kvHeads * c.headDim))
+        , cachedKeys(buffer(keyLength * c.kvHeads * c.headDim))
+        , cachedValues(buffer(keyLength * c.kvHeads * c.headDim))
+        , attended(buffer(tokens * c.heads * c.headDim))
+        , projected(buffer(tokens * c.hiddenSize))
+        , gate(buffer(tokens * c.intermediateSize))
+        , up(buffer(tokens * c.intermediateSize))
+    {
+    }
+
+    static std::unique_ptr<float[]> buffer(std::int64_t size)
+    {
+        return std::make_unique_for_overwrite<float[]>(std::size_t(size));
+    }
+
+    std::unique_ptr<float[]> normed;
+    std::unique_ptr<float[]> queries;
+    std::unique_ptr<float[]> keys;
+    std::unique_ptr<float[]> values;
+    std::unique_ptr<float[]> cachedKeys;
+    std::unique_ptr<float[]> cachedValues;
+    std::unique_ptr<float[]> attended;
+    std::unique_ptr<float[]> projected;
+    std::unique_ptr<float[]> gate;
+    std::unique_ptr<float[]> up;
+};
+
 std::shared_ptr<const QwenModel> QwenModel::load(const std::filesystem::path& folder, ThreadPool& pool,
     ActivationPrecision precision, ActivationPrecision promptPrecision)
 {
@@ -213,8 +247,9 @@ std::vector<float> QwenModel::run(std::span<const std::int32_t> tokens, std::spa
             throw std::invalid_argument("token id " + std::to_string(id) + " is outside the vocabulary");
         dequantizeRow(m_embedding, id, x.data() + t * c.hiddenSize);
     }
+    LayerBuffers buffers(c, count, caches.front()->length() + count);
     for (std::size_t i = 0; i < m_layers.size(); ++i)
-        runLayer(m_layers[i], *caches[i], x.data(), count, precision);
+        runLayer(m_layers[i], *caches[i], x.data(), count, precision, buffers);
     if (logitRows == 0)
         return {};
     const float* last = x.data() + (count - logitRows) * c.hiddenSize;
@@ -225,8 +260,8 @@ std::vector<float> QwenModel::run(std::span<const std::int32_t> tokens, std::spa
     return logits;
 }
 
-void QwenModel::runLayer(
-    const Layer& layer, KVCache& cache, float* x, std::int64_t tokens, ActivationPrecision precision) const
+void QwenModel::runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens,
+    ActivationPrecision precision, LayerBuffers& buffers) const
 {
     const QwenConfig& c = m_config;
     const auto eps = float(c.rmsNormEps);
@@ -234,64 +269,64 @@ void QwenModel::runLayer(
     const std::int64_t keyWidth = c.kvHeads * c.headDim;
     const std::int64_t start = cache.length();
 
-    std::vector<float> h(std::size_t(tokens * c.hiddenSize));
+    float* const h = buffers.normed.get();
     forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
-        rmsNorm(x + begin * c.hiddenSize, layer.inputNorm.data(), h.data() + begin * c.hiddenSize,
-            end - begin, c.hiddenSize, eps);
+        rmsNorm(x + begin * c.hiddenSize, layer.inputNorm.data(), h + begin * c.hiddenSize, end - begin,
+            c.hiddenSize, eps);
     });
-    std::vector<float> q(std::size_t(tokens * queryWidth));
-    std::vector<float> k(std::size_t(tokens * keyWidth));
-    std::vector<float> v(std::size_t(tokens * keyWidth));
+    float* const q = buffers.queries.get();
+    float* const k = buffers.keys.get();
+    float* const v = buffers.values.get();
     const Tensor* const projections[] = { &layer.query, &layer.key, &layer.value };
-    float* const projected[] = { q.data(), k.data(), v.data() };
-    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), precision);
+    float* const projected[] = { q, k, v };
+    matMulEach(projections, h, tokens, projected, m_pool, dispatchedKernels(), precision);
     forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
-        float* queries = q.data() + begin * queryWidth;
-        float* keys = k.data() + begin * keyWidth;
+        float* queries = q + begin * queryWidth;
+        float* keys = k + begin * keyWidth;
         rmsNorm(queries, layer.queryNorm.data(), queries, (end - begin) * c.heads, c.headDim, eps);
         rmsNorm(keys, layer.keyNorm.data(), keys, (end - begin) * c.kvHeads, c.headDim, eps);
         m_rope.apply(queries, end - begin, c.heads, c.headDim, start + begin);
         m_rope.apply(keys, end - begin, c.kvHeads, c.headDim, start + begin);
     });
-    cache.append(k.data(), v.data(), tokens);
+    cache.append(k, v, tokens);
 
     const std::int64_t keyLength = cache.length();
-    std::vector<float> keys(std::size_t(keyLength * keyWidth));
-    std::vector<float> values(std::size_t(keyLength * keyWidth));
+    float* const keys = buffers.cachedKeys.get();
+    float* const values = buffers.cachedValues.get();
     m_pool.parallelFor(keyLength, cacheReadGrain, [&](std::int64_t begin, std::int64_t end) {
-        cache.read(begin, end, keys.data() + begin * keyWidth, values.data() + begin * keyWidth);
+        cache.read(begin, end, keys + begin * keyWidth, values + begin * keyWidth);
     });
-    std::vector<float> attended(std::size_t(tokens * queryWidth));
-    causalAttention(q.data(), keys.data(), values.data(), attended.data(),
+    float* const attended = buffers.attended.get();
+    causalAttention(q, keys, values, attended,
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
-    matMul(layer.output, attended.data(), tokens, h.data(), m_pool, dispatchedKernels(), precision);
-    runMlp(layer, x, h.data(), tokens, precision);
+    matMul(layer.output, attended, tokens, h, m_pool, dispatchedKernels(), precision);
+    runMlp(layer, x, h, tokens, precision, buffers);
 }
 
 void QwenModel::runMlp(const Layer& layer, float* x, const float* attended, std::int64_t tokens,
-    ActivationPrecision precision) const
+    ActivationPrecision precision, LayerBuffers& buffers) const
 {
     const QwenConfig& c = m_config;
-    std::vector<float> h(std::size_t(tokens * c.hiddenSize));
+    float* const h = buffers.projected.get();
     forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
         float* rows = x + begin * c.hiddenSize;
         add(rows, attended + begin * c.hiddenSize, rows, (end - begin) * c.hiddenSize);
-        rmsNorm(rows, layer.postAttentionNorm.data(), h.data() + begin * c.hiddenSize, end - begin,
-            c.hiddenSize, float(c.rmsNormEps));
+        rmsNorm(rows, layer.postAttentionNorm.data(), h + begin * c.hiddenSize, end - begin, c.hiddenSize,
+            float(c.rmsNormEps));
     });
-    std::vector<float> gate(std::size_t(tokens * c.intermediateSize));
-    std::vector<float> up(std::size_t(tokens * c.intermediateSize));
+    float* const gate = buffers.gate.get();
+    float* const up = buffers.up.get();
     const Tensor* const projections[] = { &layer.gate, &layer.up };
-    float* const projected[] = { gate.data(), up.data() };
-    matMulEach(projections, h.data(), tokens, projected, m_pool, dispatchedKernels(), precision);
+    float* const projected[] = { gate, up };
+    matMulEach(projections, h, tokens, projected, m_pool, dispatchedKernels(), precision);
     // The gate's exponentials would otherwise be the longest stretch of a decode step on one thread.
     m_pool.parallelFor(tokens * c.intermediateSize, gatingGrain, [&](std::int64_t begin, std::int64_t end) {
-        silu(gate.data() + begin, gate.data() + begin, end - begin);
-        mul(gate.data() + begin, up.data() + begin, gate.data() + begin, end - begin);
+        silu(gate + begin, gate + begin, end - begin);
+        mul(gate + begin, up + begin, gate + begin, end - begin);
     });
-    matMul(layer.down, gate.data(), tokens, h.data(), m_pool, dispatchedKernels(), precision);
+    matMul(layer.down, gate, tokens, h, m_pool, dispatchedKernels(), precision);
     forTokens(tokens, [&](std::int64_t begin, std::int64_t end) {
-        add(x + begin * c.hiddenSize, h.data() + begin * c.hiddenSize, x + begin * c.hiddenSize,
+        add(x + begin * c.hiddenSize, h + begin * c.hiddenSize, x + begin * c.hiddenSize,
             (end - begin) * c.hiddenSize);
     });
 }

@@ -71,14 +71,17 @@ private:
         Tensor down;
     };
 
+    // The activations of one layer for a run's tokens, allocated once per run and reused by every layer.
+    struct LayerBuffers;
+
     QwenModel(QwenConfig config, SafetensorsShards shards, ThreadPool& pool, ActivationPrecision precision,
         ActivationPrecision promptPrecision);
     std::vector<float> run(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches,
         std::int64_t logitRows, ActivationPrecision precision) const;
     void runLayer(const Layer& layer, KVCache& cache, float* x, std::int64_t tokens,
-        ActivationPrecision precision) const;
+        ActivationPrecision precision, LayerBuffers& buffers) const;
     void runMlp(const Layer& layer, float* x, const float* attended, std::int64_t tokens,
-        ActivationPrecision precision) const;
+        ActivationPrecision precision, LayerBuffers& buffers) const;
     // body(begin, end) over the token rows [0, tokens), split over the pool when there are many.
     void forTokens(
         std::int64_t tokens, const std::function<void(std::int64_t begin, std::int64_t end)>& body) const;

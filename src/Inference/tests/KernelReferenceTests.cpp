@@ -15,7 +15,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tessary::inference {
 namespace {
@@ -359,6 +364,63 @@ TEST_P(KernelReference, CausalAttentionWithGroupedKeyHeadsMatchesNumpy)
     expectNear(out, arrays.at("expected").floats, 1e-5f, 1e-5f);
 }
 
+// Attention's weighted values for head sizes of whole slices of 32, of eights beyond them and of a few values
+// more, over rows with a stride wider than the head.
+TEST_P(KernelReference, WeightedSumAddsTheWeightedRowsOfEveryColumn)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (const std::int64_t width : { 3, 43, 72, 128 }) {
+        SCOPED_TRACE(std::to_string(width) + " columns");
+        constexpr std::int64_t count = 11;
+        const std::int64_t stride = width + 5;
+        std::vector<float> weights(static_cast<std::size_t>(count));
+        std::vector<float> rows(std::size_t(count * stride));
+        for (float& value : weights)
+            value = uniform(random);
+        for (float& value : rows)
+            value = uniform(random);
+        std::vector<float> out(std::size_t(width + 1), 7.5f);
+        kernels().weightedSum(weights.data(), count, rows.data(), stride, width, out.data());
+        for (std::int64_t d = 0; d < width; ++d) {
+            double expected = 0;
+            for (std::int64_t j = 0; j < count; ++j)
+                expected += double(weights[std::size_t(j)]) * rows[std::size_t(j * stride + d)];
+            ASSERT_NEAR(out[std::size_t(d)], expected, 1e-5) << "column " << d;
+        }
+        EXPECT_EQ(out[std::size_t(width)], 7.5f) << "written past the head";
+    }
+}
+
+// Attention's scores: keys by eights and the last ones alone, head sizes of whole eights and with a few
+// values more, rows with a stride wider than the head.
+TEST_P(KernelReference, ScaledDotsScoreEveryKey)
+{
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (const std::int64_t width : { 5, 16, 20, 128 }) {
+        for (const std::int64_t count : { 3, 8, 19 }) {
+            SCOPED_TRACE(std::to_string(count) + " keys of " + std::to_string(width) + " values");
+            const std::int64_t stride = width + 3;
+            std::vector<float> query(static_cast<std::size_t>(width));
+            std::vector<float> rows(std::size_t(count * stride));
+            for (float& value : query)
+                value = uniform(random);
+            for (float& value : rows)
+                value = uniform(random);
+            std::vector<float> out(std::size_t(count + 1), 7.5f);
+            kernels().scaledDots(query.data(), rows.data(), stride, count, width, 0.25f, out.data());
+            for (std::int64_t j = 0; j < count; ++j) {
+                double expected = 0;
+                for (std::int64_t d = 0; d < width; ++d)
+                    expected += double(query[std::size_t(d)]) * rows[std::size_t(j * stride + d)];
+                ASSERT_NEAR(out[std::size_t(j)], 0.25 * expected, 1e-5) << "key " << j;
+            }
+            EXPECT_EQ(out[std::size_t(count)], 7.5f) << "written past the keys";
+        }
+    }
+}
+
 // Drafted decoding verifies several tokens in one product and relies on each row of it being exactly the
 // product of that row alone, whichever activation and weight rows share a kernel call: here for 7 and 17
 // activation rows, and for matrices whose last weight rows end inside a tile of the product.
@@ -387,6 +449,69 @@ TEST_P(KernelReference, EachRowOfAnInt8ProductIsExactlyThatRowsOwnProduct)
                     }
                 }
             }
+        }
+    }
+}
+
+// A prompt's products go by tiles of weight rows, eight activation rows at a time and the weights in chunks
+// of 1024 values: rows wider than a chunk (with a lone block at the end, or groups of 32 whose runs hold two
+// scales), more rows than one tile and activation rows beyond a multiple of eight still give each row exactly
+// its own product.
+TEST_P(KernelReference, EachRowOfAPromptSizedInt8ProductIsExactlyThatRowsOwnProduct)
+{
+    struct WideCase {
+        std::int64_t cols;
+        std::int64_t groupSize;
+        ElementType scaleType;
+    };
+    constexpr WideCase cases[] = {
+        { 2112, 64, ElementType::F16 },
+        { 2144, 32, ElementType::BF16 },
+        { 2176, 128, ElementType::F32 },
+    };
+    constexpr std::int64_t rows = 37;
+    constexpr std::int64_t n = 19;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (const WideCase& wide : cases) {
+        SCOPED_TRACE(std::to_string(wide.cols) + " columns, groups of " + std::to_string(wide.groupSize));
+        std::vector<std::uint32_t> codes(std::size_t(rows * wide.cols / 8));
+        for (auto& word : codes)
+            word = std::uint32_t(random());
+        const std::int64_t groups = rows * wide.cols / wide.groupSize;
+        const std::int64_t scaleBytes = wide.scaleType == ElementType::F32 ? 4 : 2;
+        std::vector<std::byte> scales(std::size_t(groups * scaleBytes));
+        std::vector<std::byte> biases(scales.size());
+        for (std::int64_t g = 0; g < groups; ++g) {
+            const float scale = 0.01f + 0.01f * std::fabs(uniform(random));
+            const float bias = -8.0f * scale + 0.001f * uniform(random);
+            for (auto [to, value] :
+                { std::pair { scales.data(), scale }, std::pair { biases.data(), bias } }) {
+                if (wide.scaleType == ElementType::F32) {
+                    std::memcpy(to + 4 * g, &value, 4);
+                    continue;
+                }
+                const std::uint16_t half
+                    = wide.scaleType == ElementType::F16 ? floatToHalf(value) : floatToBf16(value);
+                std::memcpy(to + 2 * g, &half, 2);
+            }
+        }
+        const std::int64_t groupsPerRow = wide.cols / wide.groupSize;
+        const Tensor w = Tensor::affine(Tensor(ElementType::U32, { rows, wide.cols / 8 },
+                                            reinterpret_cast<const std::byte*>(codes.data())),
+            Tensor(wide.scaleType, { rows, groupsPerRow }, scales.data()),
+            Tensor(wide.scaleType, { rows, groupsPerRow }, biases.data()), 4, wide.groupSize);
+        std::vector<float> x(std::size_t(n * wide.cols));
+        for (float& value : x)
+            value = uniform(random);
+        std::vector<float> all(std::size_t(n * rows));
+        matMul(w, x.data(), n, all.data(), testPool(), kernels(), ActivationPrecision::Int8);
+        std::vector<float> one(static_cast<std::size_t>(rows));
+        for (std::int64_t t = 0; t < n; ++t) {
+            matVec(w, x.data() + t * wide.cols, one.data(), testPool(), kernels(), ActivationPrecision::Int8);
+            for (std::int64_t r = 0; r < rows; ++r)
+                ASSERT_EQ(all[std::size_t(t * rows + r)], one[std::size_t(r)])
+                    << "activation row " << t << ", weight row " << r;
         }
     }
 }
