@@ -402,8 +402,10 @@ template <int N> struct Affine4Dots {
 };
 
 // 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
-// codes are unpacked once and meet the rounded activations and their rounded residual, so the row is read
-// and decoded once for both integer products.
+// codes are unpacked once and meet the rounded activations c and their rounded residual e. The residual's
+// block scale is the rounded block's over 254, so the two integer products of a block add up exactly to
+// Σ q · (254 · c + e) before they are scaled: one conversion, one scaling and one accumulation per run, as
+// for plain int8 activations, and one pass over the biases with both roundings' group sums.
 template <typename Scales, int N> struct Affine4SplitRow {
     using Row = Affine4Row<Scales, N>;
 
@@ -418,32 +420,40 @@ template <typename Scales, int N> struct Affine4SplitRow {
         Accumulators<N> acc;
         const std::int64_t runs = x.runsPerRow();
         GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
-        for (std::int64_t r = 0; r < runs; ++r) {
+        std::int64_t r = 0;
+        for (; r + 2 <= runs; r += 2) {
             prefetchAhead(packed + r * Row::runBytes);
-            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc);
+            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r + 1, acc.odd);
         }
+        if (r < runs)
+            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc.even);
         const std::int64_t lone = 2 * runs;
-        if (lone < x.blocksPerRow()) {
-            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, cursor.next()));
-            Row::addBlock(packed, rows, scale, lone, acc.even);
-            Row::addBlock(packed, rest, scale, lone, acc.odd);
-        }
+        if (lone < x.blocksPerRow())
+            addBlock(packed, rows, rest, _mm256_set1_ps(Scales::at(scaleRow, cursor.next())), lone, acc.odd);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
-            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow)
-                + biasTerm<Scales>(biasRow, rest.sums[j], groups.groupsPerRow);
+            out[j] = biasedSum(acc, j, biasRow, rows.sums[j], rest.sums[j], groups.groupsPerRow);
     }
 
-    TESSARY_AVX2_INLINE static __m256 runProducts(__m256i low, __m256i high, const std::int8_t* codes)
+    // The 32-bit sums Σ q · (254 · c + e) of eight lanes from the 16-bit pair sums of both roundings; each
+    // stays below 8 · 15 · 127 · 255 < 2^31.
+    TESSARY_AVX2_INLINE static __m256 combined(__m256i rounded, __m256i residual)
     {
-        // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
-        const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+        return _mm256_cvtepi32_ps(
+            _mm256_add_epi32(_mm256_madd_epi16(rounded, _mm256_set1_epi16(Int8Activations::residualShare)),
+                _mm256_madd_epi16(residual, _mm256_set1_epi16(1))));
+    }
+
+    // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+    TESSARY_AVX2_INLINE static __m256i runPairs(__m256i low, __m256i high, const std::int8_t* codes)
+    {
+        return _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
             _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
-        return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
     }
 
     TESSARY_AVX2_INLINE static void addRun(const std::byte* packed, const Int8Rows<N>& rows,
-        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, Accumulators<N>& acc)
+        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, __m256 (&acc)[N])
     {
         const __m256i bytes = loadBlock(packed + r * Row::runBytes);
         const __m256i mask = _mm256_set1_epi8(0x0f);
@@ -451,13 +461,40 @@ template <typename Scales, int N> struct Affine4SplitRow {
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
         const std::int64_t codes = r * Int8Activations::runValues;
         for (int j = 0; j < N; ++j) {
-            const __m256 main = runProducts(low, high, rows.nibbleCodes[j] + codes);
-            const __m256 residual = runProducts(low, high, rest.nibbleCodes[j] + codes);
-            acc.even[j] = _mm256_fmadd_ps(
-                main, _mm256_mul_ps(_mm256_loadu_ps(rows.runScales[j] + r * 8), scale), acc.even[j]);
-            acc.odd[j] = _mm256_fmadd_ps(
-                residual, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc.odd[j]);
+            const __m256 products = combined(runPairs(low, high, rows.nibbleCodes[j] + codes),
+                runPairs(low, high, rest.nibbleCodes[j] + codes));
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc[j]);
         }
+    }
+
+    // The last block of a row of an odd number of blocks.
+    TESSARY_AVX2_INLINE static void addBlock(const std::byte* packed, const Int8Rows<N>& rows,
+        const Int8Rows<N>& rest, __m256 scale, std::int64_t b, __m256 (&acc)[N])
+    {
+        const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = combined(_mm256_maddubs_epi16(quants, rows.block(j, b)),
+                _mm256_maddubs_epi16(quants, rest.block(j, b)));
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_broadcast_ss(rest.scales[j] + b), scale), acc[j]);
+        }
+    }
+
+    // Activation row j's sum with Σ_g b_g · (sums[g] + restSums[g]), eight groups at a time in the same
+    // vector.
+    TESSARY_AVX2_INLINE static float biasedSum(const Accumulators<N>& acc, int j, const std::byte* biasRow,
+        const float* sums, const float* restSums, std::int64_t count)
+    {
+        __m256 total = _mm256_add_ps(acc.even[j], acc.odd[j]);
+        std::int64_t g = 0;
+        for (; g + 8 <= count; g += 8)
+            total = _mm256_fmadd_ps(Scales::eight(biasRow, g),
+                _mm256_add_ps(_mm256_loadu_ps(sums + g), _mm256_loadu_ps(restSums + g)), total);
+        float sum = horizontalSum(total);
+        for (; g < count; ++g)
+            sum += Scales::at(biasRow, g) * (sums[g] + restSums[g]);
+        return sum;
     }
 };
 

@@ -19,21 +19,17 @@ float roundToNearest(float v)
 
 } // namespace
 
-Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues,
-    bool nibbleOrder, ThreadPool* pool)
-    : m_blocksPerRow(cols / blockValues)
-    , m_sumsPerRow(cols / sumValues)
-    , m_codes(std::size_t(rows * cols))
-    , m_scales(std::size_t(rows * m_blocksPerRow))
-    , m_sums(std::size_t(rows * m_sumsPerRow))
+template <typename Quantize>
+void Int8Activations::roundRows(const float* x, std::int64_t rows, std::int64_t blocksPerSum,
+    bool nibbleOrder, ThreadPool* pool, const Quantize& quantize)
 {
-    assert(sumValues % blockValues == 0 && cols % sumValues == 0);
     if (nibbleOrder) {
         m_nibbleCodes.resize(std::size_t(rows * runsPerRow() * runValues));
         m_runScales.resize(std::size_t(rows * runsPerRow() * 8));
     }
     const auto round = [&](std::int64_t begin, std::int64_t end) {
-        roundRows(x, begin, end, sumValues / blockValues);
+        for (std::int64_t block = begin * m_blocksPerRow; block < end * m_blocksPerRow; ++block)
+            m_sums[std::size_t(block / blocksPerSum)] += quantize(x + block * blockValues, block);
         if (nibbleOrder)
             keepNibbleOrder(begin, end);
     };
@@ -44,11 +40,31 @@ Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t
         round(0, rows);
 }
 
-void Int8Activations::roundRows(
-    const float* x, std::int64_t begin, std::int64_t end, std::int64_t blocksPerSum)
+Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues,
+    bool nibbleOrder, ThreadPool* pool)
+    : m_blocksPerRow(cols / blockValues)
+    , m_sumsPerRow(cols / sumValues)
+    , m_codes(std::size_t(rows * cols))
+    , m_scales(std::size_t(rows * m_blocksPerRow))
+    , m_sums(std::size_t(rows * m_sumsPerRow))
 {
-    for (std::int64_t block = begin * m_blocksPerRow; block < end * m_blocksPerRow; ++block)
-        m_sums[std::size_t(block / blocksPerSum)] += quantizeBlock(x + block * blockValues, block);
+    assert(sumValues % blockValues == 0 && cols % sumValues == 0);
+    roundRows(x, rows, sumValues / blockValues, nibbleOrder, pool,
+        [this](const float* values, std::int64_t block) { return quantizeBlock(values, block); });
+}
+
+Int8Activations::Int8Activations(const float* x, const Int8Activations& rounded, ThreadPool* pool)
+    : m_blocksPerRow(rounded.m_blocksPerRow)
+    , m_sumsPerRow(rounded.m_sumsPerRow)
+    , m_codes(rounded.m_codes.size())
+    , m_scales(rounded.m_scales.size())
+    , m_sums(rounded.m_sums.size())
+{
+    const auto rows = std::int64_t(m_scales.size()) / m_blocksPerRow;
+    roundRows(x, rows, m_blocksPerRow / m_sumsPerRow, !rounded.m_nibbleCodes.empty(), pool,
+        [this, &rounded](const float* values, std::int64_t block) {
+            return quantizeResidualBlock(values, block, rounded);
+        });
 }
 
 void Int8Activations::keepNibbleOrder(std::int64_t begin, std::int64_t end)
@@ -91,6 +107,31 @@ float Int8Activations::quantizeBlock(const float* values, std::int64_t block)
     // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8.
     for (std::int64_t k = 0; k < blockValues; ++k) {
         codes[k] = std::int8_t(roundToNearest(values[k] * inverse));
+        codeSum += codes[k];
+    }
+    return scale * float(codeSum);
+}
+
+float Int8Activations::quantizeResidualBlock(
+    const float* values, std::int64_t block, const Int8Activations& rounded)
+{
+    const float roundedScale = rounded.m_scales[std::size_t(block)];
+    const float scale = roundedScale / float(residualShare);
+    m_scales[std::size_t(block)] = scale;
+    std::int8_t* codes = m_codes.data() + block * blockValues;
+    // As for the rounded block: a NaN scale, or one without a finite inverse, leaves codes of zero.
+    if (!(scale >= std::numeric_limits<float>::min())) {
+        std::fill(codes, codes + blockValues, std::int8_t(0));
+        return scale * 0.0f;
+    }
+    const std::int8_t* roundedCodes = rounded.m_codes.data() + block * blockValues;
+    const float inverse = 1.0f / scale;
+    std::int32_t codeSum = 0;
+    // |x − x̂| ≤ d / 2 up to the roundings of x / d and of the difference, so the codes stay within ±127
+    // once a hair's breadth past it is clamped.
+    for (std::int64_t k = 0; k < blockValues; ++k) {
+        const float left = values[k] - roundedScale * float(roundedCodes[k]);
+        codes[k] = std::int8_t(std::clamp(roundToNearest(left * inverse), -127.0f, 127.0f));
         codeSum += codes[k];
     }
     return scale * float(codeSum);

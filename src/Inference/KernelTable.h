@@ -28,8 +28,8 @@ using RunOrderRowDots = void (*)(
     const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out);
 
 // The same as Int8RowDots for 4-bit affine weights against activations rounded in two parts: `x` and the
-// rounding of what it left over, `residual` (ActivationPrecision::SplitInt8); the result is the sum of both
-// products.
+// rounding of what it left over, `residual`, whose block scales are x's over Int8Activations::residualShare
+// (ActivationPrecision::SplitInt8); the result is the sum of both products.
 using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, int n, float* out);
 

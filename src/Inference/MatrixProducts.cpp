@@ -128,26 +128,8 @@ public:
     const Int8Activations& residualFor(const Tensor& w)
     {
         const Int8Activations& rounded = forWeights(w);
-        if (!m_residuals.back()) {
-            std::vector<float> residual(std::size_t(m_n * m_cols));
-            const auto subtract = [&](std::int64_t begin, std::int64_t end) {
-                for (std::int64_t row = begin; row < end; ++row) {
-                    const std::int8_t* codes = rounded.codes(row);
-                    const float* scales = rounded.scales(row);
-                    for (std::int64_t k = 0; k < m_cols; ++k) {
-                        const std::size_t at = std::size_t(row * m_cols + k);
-                        residual[at] = m_x[at] - scales[k / Int8Activations::blockValues] * float(codes[k]);
-                    }
-                }
-            };
-            if (m_pool)
-                m_pool->parallelFor(m_n, 1, subtract);
-            else
-                subtract(0, m_n);
-            const Form& form = m_forms.back();
-            m_residuals.back() = std::make_unique<Int8Activations>(
-                residual.data(), m_n, m_cols, form.sumValues, form.nibbleOrder, m_pool);
-        }
+        if (!m_residuals.back())
+            m_residuals.back() = std::make_unique<Int8Activations>(m_x, rounded, m_pool);
         return *m_residuals.back();
     }
 
