@@ -513,6 +513,50 @@ template <int N> struct Affine4SplitDots {
     }
 };
 
+// Rows [begin, end) against one activation row: each row's product as its own call computes it, with the
+// scale type chosen once for them all.
+template <typename Scales>
+TESSARY_AVX2 void affine4Rows(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        Affine4Row<Scales, 1>::run(w, row, x, first, out + (row - begin));
+}
+
+template <typename Scales>
+TESSARY_AVX2 void affine4SplitRows(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        Affine4SplitRow<Scales, 1>::run(w, row, x, residual, first, out + (row - begin));
+}
+
+TESSARY_AVX2 void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, std::int64_t first, float* out)
+{
+    switch (w.groups().scaleType) {
+    case ElementType::F16:
+        return affine4Rows<F16Scales>(w, begin, end, x, first, out);
+    case ElementType::BF16:
+        return affine4Rows<BF16Scales>(w, begin, end, x, first, out);
+    default:
+        return affine4Rows<F32Scales>(w, begin, end, x, first, out);
+    }
+}
+
+TESSARY_AVX2 void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out)
+{
+    switch (w.groups().scaleType) {
+    case ElementType::F16:
+        return affine4SplitRows<F16Scales>(w, begin, end, x, residual, first, out);
+    case ElementType::BF16:
+        return affine4SplitRows<BF16Scales>(w, begin, end, x, residual, first, out);
+    default:
+        return affine4SplitRows<F32Scales>(w, begin, end, x, residual, first, out);
+    }
+}
+
 // Runs `Kernel<N>` for the activation row count given at run time, for the kernels on split activations.
 template <template <int> typename Kernel>
 TESSARY_AVX2 void forSplitCount(const Tensor& w, std::int64_t row, const Int8Activations& x,
@@ -773,7 +817,7 @@ const KernelTable& avx2Kernels()
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
         forCount<Affine4FloatDots>, dot, halvesToFloats, forRunOrderCount<Affine4RunDots>,
-        forSplitCount<Affine4SplitDots> };
+        forSplitCount<Affine4SplitDots>, affine4Range, affine4SplitRange };
     return table;
 }
 

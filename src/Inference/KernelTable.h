@@ -33,6 +33,14 @@ using RunOrderRowDots = void (*)(
 using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, int n, float* out);
 
+// Weight rows [begin, end) of w against the one activation row `first` of `x` (and `residual`), out[r −
+// begin] for row r: a matrix × vector product's chunk in one call, each row's result exactly that of the
+// row's own Int8RowDots (SplitInt8RowDots) call.
+using Int8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out);
+using SplitInt8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out);
+
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {
     const char* name;
@@ -50,6 +58,9 @@ struct KernelTable {
     void (*halvesToFloats)(const std::uint16_t* in, float* out, std::int64_t n);
     RunOrderRowDots affine4Runs;
     SplitInt8RowDots affine4Split;
+    // 4-bit affine rows against one activation row, int8 and split int8.
+    Int8RowRange affine4Range;
+    SplitInt8RowRange affine4SplitRange;
 };
 
 inline constexpr int maximumRowDots = 4;

@@ -57,18 +57,22 @@ Int8RowDots int8DotsFor(const KernelTable& kernels, ElementType type)
 }
 
 // One weight matrix of a product: its rows are [offset, offset + rows) of the rows of all the matrices of one
-// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards.
+// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards. Where
+// the kernels have one, range(begin, end, out) multiplies rows [begin, end) with a lone activation row.
 struct ProductPart {
     std::int64_t offset;
     std::int64_t rows;
     float* y;
     std::function<void(std::int64_t row, std::int64_t first, int count, float* out)> dots;
+    std::function<void(std::int64_t begin, std::int64_t end, float* out)> range = {};
 };
 
 // Rows [begin, end) of one part, walked in tiles of `rowGrain`: a tile's weights stay in cache while every
 // group of up to four activation rows passes over them.
 void runTiles(const ProductPart& part, std::int64_t begin, std::int64_t end, std::int64_t n)
 {
+    if (n == 1 && part.range)
+        return part.range(begin, end, part.y + begin);
     float out[maximumRowDots];
     for (std::int64_t tile = begin; tile < end; tile += rowGrain) {
         const std::int64_t tileEnd = std::min(end, tile + rowGrain);
@@ -262,7 +266,8 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
         } else if (dots && precision == ActivationPrecision::SplitInt8) {
             const Int8Activations& activations = rounded.forWeights(w);
             const Int8Activations& residual = rounded.residualFor(w);
-            const SplitInt8RowDots split = w.type() == ElementType::Affine4 ? kernels.affine4Split : nullptr;
+            const bool affine = w.type() == ElementType::Affine4;
+            const SplitInt8RowDots split = affine ? kernels.affine4Split : nullptr;
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, &residual, dots, split](
                     std::int64_t row, std::int64_t first, int count, float* out) {
@@ -274,12 +279,24 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                     for (int t = 0; t < count; ++t)
                         out[t] += rest[t];
                 } });
+            if (affine) {
+                const SplitInt8RowRange range = kernels.affine4SplitRange;
+                parts.back().range
+                    = [&w, &activations, &residual, range](std::int64_t begin, std::int64_t end, float* out) {
+                          range(w, begin, end, activations, residual, 0, out);
+                      };
+            }
         } else if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {
                     dots(w, row, activations, first, count, out);
                 } });
+            if (w.type() == ElementType::Affine4) {
+                const Int8RowRange range = kernels.affine4Range;
+                parts.back().range = [&w, &activations, range](std::int64_t begin, std::int64_t end,
+                                         float* out) { range(w, begin, end, activations, 0, out); };
+            }
         } else {
             const RowDots rowDots = dotsFor(kernels, w.type());
             assert(rowDots);

@@ -158,6 +158,20 @@ void affine4SplitDots(const Tensor& w, std::int64_t row, const Int8Activations& 
         out[j] += rest[j];
 }
 
+void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        affine4Dots(w, row, x, first, 1, out + (row - begin));
+}
+
+void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        affine4SplitDots(w, row, x, residual, first, 1, out + (row - begin));
+}
+
 float dot(const float* a, const float* b, std::int64_t n)
 {
     float sum = 0.0f;
@@ -177,7 +191,8 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
-        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots };
+        affineDots<8>, q8FloatDots, affineDots<4>, dot, halvesToFloats, affine4RunDots, affine4SplitDots,
+        affine4Range, affine4SplitRange };
     return table;
 }
 
