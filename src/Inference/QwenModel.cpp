@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -116,9 +117,9 @@ constexpr std::int64_t gatingGrain = 1024;
 // Token rows one thread takes at least in the steps that go row by row (norms, rotation, residual adds): a
 // prompt's rows are split over the pool, a decode step's one row stays on the calling thread.
 constexpr std::int64_t tokenGrain = 8;
-// Positions of the key-value cache one thread reads back at least: a long context's f16 cache is read in
-// full for every layer and token.
-constexpr std::int64_t cacheReadGrain = 64;
+// Positions of the key-value cache one thread reads back at least: the f16 cache is read in full for every
+// layer and token, and a few dozen positions already take longer than handing them to the pool.
+constexpr std::int64_t cacheReadGrain = 16;
 
 std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& folder)
 {
@@ -256,13 +257,15 @@ void QwenModel::runLayer(
     cache.append(k.data(), v.data(), tokens);
 
     const std::int64_t keyLength = cache.length();
-    std::vector<float> keys(std::size_t(keyLength * keyWidth));
-    std::vector<float> values(std::size_t(keyLength * keyWidth));
+    // Written in full by the read before anything reads them: a decoded token's cache is read back for every
+    // layer, and clearing it first would cost as much again.
+    const auto keys = std::make_unique_for_overwrite<float[]>(std::size_t(keyLength * keyWidth));
+    const auto values = std::make_unique_for_overwrite<float[]>(std::size_t(keyLength * keyWidth));
     m_pool.parallelFor(keyLength, cacheReadGrain, [&](std::int64_t begin, std::int64_t end) {
-        cache.read(begin, end, keys.data() + begin * keyWidth, values.data() + begin * keyWidth);
+        cache.read(begin, end, keys.get() + begin * keyWidth, values.get() + begin * keyWidth);
     });
     std::vector<float> attended(std::size_t(tokens * queryWidth));
-    causalAttention(q.data(), keys.data(), values.data(), attended.data(),
+    causalAttention(q.data(), keys.get(), values.get(), attended.data(),
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
     matMul(layer.output, attended.data(), tokens, h.data(), m_pool, dispatchedKernels(), precision);
     runMlp(layer, x, h.data(), tokens, precision);
