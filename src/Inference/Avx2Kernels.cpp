@@ -401,6 +401,24 @@ template <int N> struct Affine4Dots {
     }
 };
 
+// The group scales of a row's runs in turn, where each group is one run of 64 values: no group boundary to
+// look for inside a run.
+template <typename Scales> struct RunGroupScales {
+    TESSARY_AVX2_INLINE __m256 run() { return _mm256_set1_ps(Scales::at(scaleRow, group++)); }
+    // A row of whole runs has no lone block.
+    TESSARY_AVX2_INLINE float block() { return Scales::at(scaleRow, group); }
+    const std::byte* scaleRow;
+    std::int64_t group = 0;
+};
+
+// The same for groups of any multiple of 32 values: a run's two blocks may lie in two groups.
+template <typename Scales> struct BlockGroupScales {
+    TESSARY_AVX2_INLINE __m256 run() { return Affine4Row<Scales, 1>::runScale(scaleRow, cursor); }
+    TESSARY_AVX2_INLINE float block() { return Scales::at(scaleRow, cursor.next()); }
+    const std::byte* scaleRow;
+    GroupCursor cursor;
+};
+
 // 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
 // codes are unpacked once and meet the rounded activations c and their rounded residual e. The residual's
 // block scale is the rounded block's over 254, so the two integer products of a block add up exactly to
@@ -413,24 +431,35 @@ template <typename Scales, int N> struct Affine4SplitRow {
         const Int8Activations& residual, std::int64_t first, float* out)
     {
         const AffineGroups& groups = w.groups();
-        const std::byte* packed = w.row(row);
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        if (groups.groupSize == Int8Activations::runValues)
+            return runWith(w, row, x, residual, first, out, RunGroupScales<Scales> { scaleRow });
+        return runWith(w, row, x, residual, first, out,
+            BlockGroupScales<Scales> {
+                scaleRow, GroupCursor(groups.groupSize / Int8Activations::blockValues) });
+    }
+
+    template <typename GroupScales>
+    TESSARY_AVX2_INLINE static void runWith(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        const Int8Activations& residual, std::int64_t first, float* out, GroupScales scales)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
         const Int8Rows<N> rows(x, first);
         const Int8Rows<N> rest(residual, first);
         Accumulators<N> acc;
         const std::int64_t runs = x.runsPerRow();
-        GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
         std::int64_t r = 0;
         for (; r + 2 <= runs; r += 2) {
             prefetchAhead(packed + r * Row::runBytes);
-            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc.even);
-            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r + 1, acc.odd);
+            addRun(packed, rows, rest, scales.run(), r, acc.even);
+            addRun(packed, rows, rest, scales.run(), r + 1, acc.odd);
         }
         if (r < runs)
-            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, rows, rest, scales.run(), r, acc.even);
         const std::int64_t lone = 2 * runs;
         if (lone < x.blocksPerRow())
-            addBlock(packed, rows, rest, _mm256_set1_ps(Scales::at(scaleRow, cursor.next())), lone, acc.odd);
+            addBlock(packed, rows, rest, _mm256_set1_ps(scales.block()), lone, acc.odd);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
             out[j] = biasedSum(acc, j, biasRow, rows.sums[j], rest.sums[j], groups.groupsPerRow);
