@@ -1,6 +1,7 @@
 #include "Inference/Int8Activations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -87,13 +88,14 @@ void Int8Activations::keepNibbleOrder(std::int64_t begin, std::int64_t end)
 
 float Int8Activations::quantizeBlock(const float* values, std::int64_t block)
 {
-    float largest = 0.0f;
-    bool finite = true;
-    for (std::int64_t k = 0; k < blockValues; ++k) {
-        largest = std::max(largest, std::fabs(values[k]));
-        finite = finite && std::isfinite(values[k]);
-    }
-    const float scale = finite ? largest / 127.0f : std::numeric_limits<float>::quiet_NaN();
+    // The largest magnitude by its bits, a loop the compiler turns into vector instructions: infinity and NaN
+    // have every exponent bit set, so they are larger than any finite magnitude.
+    std::int32_t largestBits = 0;
+    for (std::int64_t k = 0; k < blockValues; ++k)
+        largestBits = std::max(largestBits, std::bit_cast<std::int32_t>(values[k]) & 0x7fffffff);
+    const bool finite = largestBits < 0x7f800000;
+    const float scale
+        = finite ? std::bit_cast<float>(largestBits) / 127.0f : std::numeric_limits<float>::quiet_NaN();
     m_scales[std::size_t(block)] = scale;
     std::int8_t* codes = m_codes.data() + block * blockValues;
     // A scale below the smallest normal float has no finite inverse: such a block (all values below 2e-36)
@@ -104,11 +106,15 @@ float Int8Activations::quantizeBlock(const float* values, std::int64_t block)
     }
     const float inverse = 1.0f / scale;
     std::int32_t codeSum = 0;
-    // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8.
+    // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8. The codes go to a local
+    // block first, which the values cannot overlap, so the loop runs on vectors.
+    std::int8_t blockCodes[blockValues];
     for (std::int64_t k = 0; k < blockValues; ++k) {
-        codes[k] = std::int8_t(roundToNearest(values[k] * inverse));
-        codeSum += codes[k];
+        const auto code = std::int32_t(roundToNearest(values[k] * inverse));
+        blockCodes[k] = std::int8_t(code);
+        codeSum += code;
     }
+    std::copy(blockCodes, blockCodes + blockValues, codes);
     return scale * float(codeSum);
 }
 
@@ -129,11 +135,14 @@ float Int8Activations::quantizeResidualBlock(
     std::int32_t codeSum = 0;
     // |x − x̂| ≤ d / 2 up to the roundings of x / d and of the difference, so the codes stay within ±127
     // once a hair's breadth past it is clamped.
+    std::int8_t blockCodes[blockValues];
     for (std::int64_t k = 0; k < blockValues; ++k) {
-        const float left = values[k] - roundedScale * float(roundedCodes[k]);
-        codes[k] = std::int8_t(std::clamp(roundToNearest(left * inverse), -127.0f, 127.0f));
-        codeSum += codes[k];
+        const float left = values[k] - roundedScale * float(std::int32_t(roundedCodes[k]));
+        const auto code = std::int32_t(std::clamp(roundToNearest(left * inverse), -127.0f, 127.0f));
+        blockCodes[k] = std::int8_t(code);
+        codeSum += code;
     }
+    std::copy(blockCodes, blockCodes + blockValues, codes);
     return scale * float(codeSum);
 }
 
