@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -257,15 +256,13 @@ void QwenModel::runLayer(
     cache.append(k.data(), v.data(), tokens);
 
     const std::int64_t keyLength = cache.length();
-    // Written in full by the read before anything reads them: a decoded token's cache is read back for every
-    // layer, and clearing it first would cost as much again.
-    const auto keys = std::make_unique_for_overwrite<float[]>(std::size_t(keyLength * keyWidth));
-    const auto values = std::make_unique_for_overwrite<float[]>(std::size_t(keyLength * keyWidth));
+    std::vector<float> keys(std::size_t(keyLength * keyWidth));
+    std::vector<float> values(std::size_t(keyLength * keyWidth));
     m_pool.parallelFor(keyLength, cacheReadGrain, [&](std::int64_t begin, std::int64_t end) {
-        cache.read(begin, end, keys.get() + begin * keyWidth, values.get() + begin * keyWidth);
+        cache.read(begin, end, keys.data() + begin * keyWidth, values.data() + begin * keyWidth);
     });
     std::vector<float> attended(std::size_t(tokens * queryWidth));
-    causalAttention(q.data(), keys.get(), values.get(), attended.data(),
+    causalAttention(q.data(), keys.data(), values.data(), attended.data(),
         AttentionShape { tokens, keyLength, c.heads, c.kvHeads, c.headDim }, m_pool);
     matMul(layer.output, attended.data(), tokens, h.data(), m_pool, dispatchedKernels(), precision);
     runMlp(layer, x, h.data(), tokens, precision);
