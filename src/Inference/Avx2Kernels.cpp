@@ -386,21 +386,6 @@ template <typename Scales, int N> struct Affine4Row {
     }
 };
 
-template <int N> struct Affine4Dots {
-    TESSARY_AVX2 static void run(
-        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
-    {
-        switch (w.groups().scaleType) {
-        case ElementType::F16:
-            return Affine4Row<F16Scales, N>::run(w, row, x, first, out);
-        case ElementType::BF16:
-            return Affine4Row<BF16Scales, N>::run(w, row, x, first, out);
-        default:
-            return Affine4Row<F32Scales, N>::run(w, row, x, first, out);
-        }
-    }
-};
-
 // The group scales of a row's runs in turn, where each group is one run of 64 values: no group boundary to
 // look for inside a run.
 template <typename Scales> struct RunGroupScales {
@@ -417,6 +402,21 @@ template <typename Scales> struct BlockGroupScales {
     TESSARY_AVX2_INLINE float block() { return Scales::at(scaleRow, cursor.next()); }
     const std::byte* scaleRow;
     GroupCursor cursor;
+};
+
+template <int N> struct Affine4Dots {
+    TESSARY_AVX2 static void run(
+        const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
+    {
+        switch (w.groups().scaleType) {
+        case ElementType::F16:
+            return Affine4Row<F16Scales, N>::run(w, row, x, first, out);
+        case ElementType::BF16:
+            return Affine4Row<BF16Scales, N>::run(w, row, x, first, out);
+        default:
+            return Affine4Row<F32Scales, N>::run(w, row, x, first, out);
+        }
+    }
 };
 
 // 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's

@@ -21,6 +21,14 @@ using RowDots
 using Int8RowDots = void (*)(
     const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out);
 
+// Weight rows [begin, end) of w against the one activation row `first` of `x` (and `residual`), out[r −
+// begin] for row r: a matrix × vector product's chunk in one call, each row's result exactly that of the
+// row's own Int8RowDots (SplitInt8RowDots) call.
+using Int8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out);
+using SplitInt8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out);
+
 // The same for 4-bit affine weights against the f32 activation rows `first` to `first + n - 1` of `x`, each
 // run of 64 codes multiplied with its activations as they stand and scaled by its group's scale, the biases
 // times the group sums added at the end.
@@ -32,14 +40,6 @@ using RunOrderRowDots = void (*)(
 // (ActivationPrecision::SplitInt8); the result is the sum of both products.
 using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, int n, float* out);
-
-// Weight rows [begin, end) of w against the one activation row `first` of `x` (and `residual`), out[r −
-// begin] for row r: a matrix × vector product's chunk in one call, each row's result exactly that of the
-// row's own Int8RowDots (SplitInt8RowDots) call.
-using Int8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
-    std::int64_t first, float* out);
-using SplitInt8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end,
-    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out);
 
 // One implementation of the inner kernels: the portable one, or one for an instruction set.
 struct KernelTable {

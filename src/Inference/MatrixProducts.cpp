@@ -57,22 +57,20 @@ Int8RowDots int8DotsFor(const KernelTable& kernels, ElementType type)
 }
 
 // One weight matrix of a product: its rows are [offset, offset + rows) of the rows of all the matrices of one
-// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards. Where
-// the kernels have one, range(begin, end, out) multiplies rows [begin, end) with a lone activation row.
+// loop, and dots(row, first, count, out) multiplies its row `row` with activation rows `first` onwards; or,
+// where a tile kernel serves it, tiles(begin, end) computes its rows [begin, end) for every activation row.
 struct ProductPart {
     std::int64_t offset;
     std::int64_t rows;
     float* y;
     std::function<void(std::int64_t row, std::int64_t first, int count, float* out)> dots;
-    std::function<void(std::int64_t begin, std::int64_t end, float* out)> range = {};
+    std::function<void(std::int64_t begin, std::int64_t end)> tiles = {};
 };
 
 // Rows [begin, end) of one part, walked in tiles of `rowGrain`: a tile's weights stay in cache while every
 // group of up to four activation rows passes over them.
 void runTiles(const ProductPart& part, std::int64_t begin, std::int64_t end, std::int64_t n)
 {
-    if (n == 1 && part.range)
-        return part.range(begin, end, part.y + begin);
     float out[maximumRowDots];
     for (std::int64_t tile = begin; tile < end; tile += rowGrain) {
         const std::int64_t tileEnd = std::min(end, tile + rowGrain);
@@ -95,7 +93,9 @@ void forRowsAndGroups(const std::vector<ProductPart>& parts, std::int64_t n, Thr
         for (const ProductPart& part : parts) {
             const std::int64_t from = std::max(begin, part.offset) - part.offset;
             const std::int64_t to = std::min(end, part.offset + part.rows) - part.offset;
-            if (from < to)
+            if (from < to && part.tiles)
+                part.tiles(from, to);
+            else if (from < to)
                 runTiles(part, from, to, n);
         }
     });
@@ -152,6 +152,21 @@ private:
 
     std::vector<Form> m_forms;
 };
+
+// Rows [begin, end) of a 4-bit matrix against one activation row rounded to int8 (and its residual at split
+// int8), written to y[begin, end): one kernel call per chunk of a matrix × vector product.
+std::function<void(std::int64_t begin, std::int64_t end)> oneRowTiles(const Tensor& w,
+    ActivationPrecision precision, RoundedActivations& rounded, const KernelTable& kernels, float* y)
+{
+    const Int8Activations& activations = rounded.forWeights(w);
+    if (precision == ActivationPrecision::SplitInt8) {
+        const Int8Activations& residual = rounded.residualFor(w);
+        return [&w, &activations, &residual, range = kernels.affine4SplitRange, y](std::int64_t begin,
+                   std::int64_t end) { range(w, begin, end, activations, residual, 0, y + begin); };
+    }
+    return [&w, &activations, range = kernels.affine4Range, y](
+               std::int64_t begin, std::int64_t end) { range(w, begin, end, activations, 0, y + begin); };
+}
 
 // The activations in run order for each group size of the 4-bit matrices that read them so; consecutive
 // matrices of one group size share one copy.
@@ -266,8 +281,7 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
         } else if (dots && precision == ActivationPrecision::SplitInt8) {
             const Int8Activations& activations = rounded.forWeights(w);
             const Int8Activations& residual = rounded.residualFor(w);
-            const bool affine = w.type() == ElementType::Affine4;
-            const SplitInt8RowDots split = affine ? kernels.affine4Split : nullptr;
+            const SplitInt8RowDots split = w.type() == ElementType::Affine4 ? kernels.affine4Split : nullptr;
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, &residual, dots, split](
                     std::int64_t row, std::int64_t first, int count, float* out) {
@@ -279,24 +293,12 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                     for (int t = 0; t < count; ++t)
                         out[t] += rest[t];
                 } });
-            if (affine) {
-                const SplitInt8RowRange range = kernels.affine4SplitRange;
-                parts.back().range
-                    = [&w, &activations, &residual, range](std::int64_t begin, std::int64_t end, float* out) {
-                          range(w, begin, end, activations, residual, 0, out);
-                      };
-            }
         } else if (dots) {
             const Int8Activations& activations = rounded.forWeights(w);
             parts.push_back({ offset, rows, ys[i],
                 [&w, &activations, dots](std::int64_t row, std::int64_t first, int count, float* out) {
                     dots(w, row, activations, first, count, out);
                 } });
-            if (w.type() == ElementType::Affine4) {
-                const Int8RowRange range = kernels.affine4Range;
-                parts.back().range = [&w, &activations, range](std::int64_t begin, std::int64_t end,
-                                         float* out) { range(w, begin, end, activations, 0, out); };
-            }
         } else {
             const RowDots rowDots = dotsFor(kernels, w.type());
             assert(rowDots);
@@ -305,6 +307,8 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                     rowDots(w, row, x + first * cols, cols, count, out);
                 } });
         }
+        if (n == 1 && precision != ActivationPrecision::Float && w.type() == ElementType::Affine4)
+            parts.back().tiles = oneRowTiles(w, precision, rounded, kernels, ys[i]);
         offset += rows;
     }
     if (!parts.empty())

@@ -158,20 +158,6 @@ void affine4SplitDots(const Tensor& w, std::int64_t row, const Int8Activations& 
         out[j] += rest[j];
 }
 
-void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
-    std::int64_t first, float* out)
-{
-    for (std::int64_t row = begin; row < end; ++row)
-        affine4Dots(w, row, x, first, 1, out + (row - begin));
-}
-
-void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
-    const Int8Activations& residual, std::int64_t first, float* out)
-{
-    for (std::int64_t row = begin; row < end; ++row)
-        affine4SplitDots(w, row, x, residual, first, 1, out + (row - begin));
-}
-
 float dot(const float* a, const float* b, std::int64_t n)
 {
     float sum = 0.0f;
@@ -184,6 +170,20 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
 {
     for (std::int64_t i = 0; i < n; ++i)
         out[i] = halfToFloat(in[i]);
+}
+
+void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        affine4Dots(w, row, x, first, 1, out + (row - begin));
+}
+
+void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        affine4SplitDots(w, row, x, residual, first, 1, out + (row - begin));
 }
 
 } // namespace
