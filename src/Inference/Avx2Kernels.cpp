@@ -311,29 +311,42 @@ struct GroupCursor {
 // with c the activation codes and d their block scale. The codes are unsigned already; the bias terms come
 // from the group sums of Int8Activations. Rows go by runs of 64 values, one 32-byte load each, against the
 // activations in nibble order; a row of an odd number of blocks ends with a lone one.
+template <typename Scales> struct RunGroupScales;
+template <typename Scales> struct BlockGroupScales;
+
 template <typename Scales, int N> struct Affine4Row {
     TESSARY_AVX2 static void run(
         const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
     {
         const AffineGroups& groups = w.groups();
-        const std::byte* packed = w.row(row);
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
-        const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+        if (groups.groupSize == Int8Activations::runValues)
+            return runWith(w, row, x, first, out, RunGroupScales<Scales> { scaleRow });
+        return runWith(w, row, x, first, out,
+            BlockGroupScales<Scales> {
+                scaleRow, GroupCursor(groups.groupSize / Int8Activations::blockValues) });
+    }
+
+    template <typename GroupScales>
+    TESSARY_AVX2_INLINE static void runWith(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        std::int64_t first, float* out, GroupScales scales)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
         const Int8Rows<N> rows(x, first);
         Accumulators<N> acc;
         const std::int64_t runs = x.runsPerRow();
-        GroupCursor cursor(blocksPerGroup);
         std::int64_t r = 0;
         for (; r + 2 <= runs; r += 2) {
             prefetchAhead(packed + r * runBytes);
-            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
-            addRun(packed, rows, runScale(scaleRow, cursor), r + 1, acc.odd);
+            addRun(packed, rows, scales.run(), r, acc.even);
+            addRun(packed, rows, scales.run(), r + 1, acc.odd);
         }
         if (r < runs)
-            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, rows, scales.run(), r, acc.even);
         const std::int64_t lone = 2 * runs;
         if (lone < x.blocksPerRow())
-            addBlock(packed, rows, _mm256_set1_ps(Scales::at(scaleRow, cursor.next())), lone, acc.odd);
+            addBlock(packed, rows, _mm256_set1_ps(scales.block()), lone, acc.odd);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
             out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
