@@ -320,16 +320,19 @@ template <typename Scales, int N> struct Affine4Row {
     {
         const AffineGroups& groups = w.groups();
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
-        if (groups.groupSize == Int8Activations::runValues)
-            return runWith(w, row, x, first, out, RunGroupScales<Scales> { scaleRow });
-        return runWith(w, row, x, first, out,
-            BlockGroupScales<Scales> {
-                scaleRow, GroupCursor(groups.groupSize / Int8Activations::blockValues) });
+        if (groups.groupSize == Int8Activations::runValues
+            && groups.groupsPerRow <= RunGroupScales<Scales>::mostGroups) {
+            RunGroupScales<Scales> scales(scaleRow, groups.groupsPerRow);
+            return runWith(w, row, x, first, out, scales);
+        }
+        BlockGroupScales<Scales> scales { scaleRow,
+            GroupCursor(groups.groupSize / Int8Activations::blockValues) };
+        runWith(w, row, x, first, out, scales);
     }
 
     template <typename GroupScales>
     TESSARY_AVX2_INLINE static void runWith(const Tensor& w, std::int64_t row, const Int8Activations& x,
-        std::int64_t first, float* out, GroupScales scales)
+        std::int64_t first, float* out, GroupScales& scales)
     {
         const AffineGroups& groups = w.groups();
         const std::byte* packed = w.row(row);
@@ -400,12 +403,23 @@ template <typename Scales, int N> struct Affine4Row {
 };
 
 // The group scales of a row's runs in turn, where each group is one run of 64 values: no group boundary to
-// look for inside a run.
+// look for inside a run, and the row's scales converted to floats eight at a time before its runs start, so
+// each run only broadcasts its own (the same values Scales::at gives one by one).
 template <typename Scales> struct RunGroupScales {
-    TESSARY_AVX2_INLINE __m256 run() { return _mm256_set1_ps(Scales::at(scaleRow, group++)); }
+    static constexpr std::int64_t mostGroups = 256;
+
+    TESSARY_AVX2_INLINE RunGroupScales(const std::byte* scaleRow, std::int64_t count)
+    {
+        std::int64_t g = 0;
+        for (; g + 8 <= count; g += 8)
+            _mm256_storeu_ps(scales + g, Scales::eight(scaleRow, g));
+        for (; g < count; ++g)
+            scales[g] = Scales::at(scaleRow, g);
+    }
+    TESSARY_AVX2_INLINE __m256 run() { return _mm256_broadcast_ss(scales + group++); }
     // A row of whole runs has no lone block.
-    TESSARY_AVX2_INLINE float block() { return Scales::at(scaleRow, group); }
-    const std::byte* scaleRow;
+    TESSARY_AVX2_INLINE float block() { return scales[group]; }
+    float scales[mostGroups];
     std::int64_t group = 0;
 };
 
@@ -445,16 +459,19 @@ template <typename Scales, int N> struct Affine4SplitRow {
     {
         const AffineGroups& groups = w.groups();
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
-        if (groups.groupSize == Int8Activations::runValues)
-            return runWith(w, row, x, residual, first, out, RunGroupScales<Scales> { scaleRow });
-        return runWith(w, row, x, residual, first, out,
-            BlockGroupScales<Scales> {
-                scaleRow, GroupCursor(groups.groupSize / Int8Activations::blockValues) });
+        if (groups.groupSize == Int8Activations::runValues
+            && groups.groupsPerRow <= RunGroupScales<Scales>::mostGroups) {
+            RunGroupScales<Scales> scales(scaleRow, groups.groupsPerRow);
+            return runWith(w, row, x, residual, first, out, scales);
+        }
+        BlockGroupScales<Scales> scales { scaleRow,
+            GroupCursor(groups.groupSize / Int8Activations::blockValues) };
+        runWith(w, row, x, residual, first, out, scales);
     }
 
     template <typename GroupScales>
     TESSARY_AVX2_INLINE static void runWith(const Tensor& w, std::int64_t row, const Int8Activations& x,
-        const Int8Activations& residual, std::int64_t first, float* out, GroupScales scales)
+        const Int8Activations& residual, std::int64_t first, float* out, GroupScales& scales)
     {
         const AffineGroups& groups = w.groups();
         const std::byte* packed = w.row(row);
