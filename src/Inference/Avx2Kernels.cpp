@@ -313,29 +313,45 @@ struct GroupCursor {
 // with c the activation codes and d their block scale. The codes are unsigned already; the bias terms come
 // from the group sums of Int8Activations. Rows go by runs of 64 values, one 32-byte load each, against the
 // activations in nibble order; a row of an odd number of blocks ends with a lone one.
+template <typename Scales> struct RunGroupScales;
+template <typename Scales> struct BlockGroupScales;
+
 template <typename Scales, int N> struct Affine4Row {
     TESSARY_AVX2 static void run(
         const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, float* out)
     {
         const AffineGroups& groups = w.groups();
-        const std::byte* packed = w.row(row);
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
-        const std::int64_t blocksPerGroup = groups.groupSize / Int8Activations::blockValues;
+        if (groups.groupSize == Int8Activations::runValues
+            && groups.groupsPerRow <= RunGroupScales<Scales>::mostGroups) {
+            RunGroupScales<Scales> scales(scaleRow, groups.groupsPerRow);
+            return runWith(w, row, x, first, out, scales);
+        }
+        BlockGroupScales<Scales> scales { scaleRow,
+            GroupCursor(groups.groupSize / Int8Activations::blockValues) };
+        runWith(w, row, x, first, out, scales);
+    }
+
+    template <typename GroupScales>
+    TESSARY_AVX2_INLINE static void runWith(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        std::int64_t first, float* out, GroupScales& scales)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
         const Int8Rows<N> rows(x, first);
         Accumulators<N> acc;
         const std::int64_t runs = x.runsPerRow();
-        GroupCursor cursor(blocksPerGroup);
         std::int64_t r = 0;
         for (; r + 2 <= runs; r += 2) {
             prefetchAhead(packed + r * runBytes);
-            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
-            addRun(packed, rows, runScale(scaleRow, cursor), r + 1, acc.odd);
+            addRun(packed, rows, scales.run(), r, acc.even);
+            addRun(packed, rows, scales.run(), r + 1, acc.odd);
         }
         if (r < runs)
-            addRun(packed, rows, runScale(scaleRow, cursor), r, acc.even);
+            addRun(packed, rows, scales.run(), r, acc.even);
         const std::int64_t lone = 2 * runs;
         if (lone < x.blocksPerRow())
-            addBlock(packed, rows, _mm256_set1_ps(Scales::at(scaleRow, cursor.next())), lone, acc.odd);
+            addBlock(packed, rows, _mm256_set1_ps(scales.block()), lone, acc.odd);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
             out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow);
@@ -386,6 +402,35 @@ template <typename Scales, int N> struct Affine4Row {
                 products, _mm256_mul_ps(_mm256_broadcast_ss(rows.scales[j] + b), scale), acc[j]);
         }
     }
+};
+
+// The group scales of a row's runs in turn, where each group is one run of 64 values: no group boundary to
+// look for inside a run, and the row's scales converted to floats eight at a time before its runs start, so
+// each run only broadcasts its own (the same values Scales::at gives one by one).
+template <typename Scales> struct RunGroupScales {
+    static constexpr std::int64_t mostGroups = 256;
+
+    TESSARY_AVX2_INLINE RunGroupScales(const std::byte* scaleRow, std::int64_t count)
+    {
+        std::int64_t g = 0;
+        for (; g + 8 <= count; g += 8)
+            _mm256_storeu_ps(scales + g, Scales::eight(scaleRow, g));
+        for (; g < count; ++g)
+            scales[g] = Scales::at(scaleRow, g);
+    }
+    TESSARY_AVX2_INLINE __m256 run() { return _mm256_broadcast_ss(scales + group++); }
+    // A row of whole runs has no lone block.
+    TESSARY_AVX2_INLINE float block() { return scales[group]; }
+    float scales[mostGroups];
+    std::int64_t group = 0;
+};
+
+// The same for groups of any multiple of 32 values: a run's two blocks may lie in two groups.
+template <typename Scales> struct BlockGroupScales {
+    TESSARY_AVX2_INLINE __m256 run() { return Affine4Row<Scales, 1>::runScale(scaleRow, cursor); }
+    TESSARY_AVX2_INLINE float block() { return Scales::at(scaleRow, cursor.next()); }
+    const std::byte* scaleRow;
+    GroupCursor cursor;
 };
 
 template <int N> struct Affine4Dots {
@@ -576,8 +621,10 @@ TESSARY_AVX2 void affine4Tiles(const Tensor& w, std::int64_t row, std::int64_t r
 }
 
 // 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
-// codes are unpacked once and meet the rounded activations and their rounded residual, so the row is read
-// and decoded once for both integer products.
+// codes are unpacked once and meet the rounded activations c and their rounded residual e. The residual's
+// block scale is the rounded block's over 254, so the two integer products of a block add up exactly to
+// Σ q · (254 · c + e) before they are scaled: one conversion, one scaling and one accumulation per run, as
+// for plain int8 activations, and one pass over the biases with both roundings' group sums.
 template <typename Scales, int N> struct Affine4SplitRow {
     using Row = Affine4Row<Scales, N>;
 
@@ -585,39 +632,61 @@ template <typename Scales, int N> struct Affine4SplitRow {
         const Int8Activations& residual, std::int64_t first, float* out)
     {
         const AffineGroups& groups = w.groups();
-        const std::byte* packed = w.row(row);
         const std::byte* scaleRow = groups.scales + row * groups.groupsPerRow * Scales::bytes;
+        if (groups.groupSize == Int8Activations::runValues
+            && groups.groupsPerRow <= RunGroupScales<Scales>::mostGroups) {
+            RunGroupScales<Scales> scales(scaleRow, groups.groupsPerRow);
+            return runWith(w, row, x, residual, first, out, scales);
+        }
+        BlockGroupScales<Scales> scales { scaleRow,
+            GroupCursor(groups.groupSize / Int8Activations::blockValues) };
+        runWith(w, row, x, residual, first, out, scales);
+    }
+
+    template <typename GroupScales>
+    TESSARY_AVX2_INLINE static void runWith(const Tensor& w, std::int64_t row, const Int8Activations& x,
+        const Int8Activations& residual, std::int64_t first, float* out, GroupScales& scales)
+    {
+        const AffineGroups& groups = w.groups();
+        const std::byte* packed = w.row(row);
         const Int8Rows<N> rows(x, first);
         const Int8Rows<N> rest(residual, first);
         Accumulators<N> acc;
         const std::int64_t runs = x.runsPerRow();
-        GroupCursor cursor(groups.groupSize / Int8Activations::blockValues);
-        for (std::int64_t r = 0; r < runs; ++r) {
+        std::int64_t r = 0;
+        for (; r + 2 <= runs; r += 2) {
             prefetchAhead(packed + r * Row::runBytes);
-            addRun(packed, rows, rest, Row::runScale(scaleRow, cursor), r, acc);
+            addRun(packed, rows, rest, scales.run(), r, acc.even);
+            addRun(packed, rows, rest, scales.run(), r + 1, acc.odd);
         }
+        if (r < runs)
+            addRun(packed, rows, rest, scales.run(), r, acc.even);
         const std::int64_t lone = 2 * runs;
-        if (lone < x.blocksPerRow()) {
-            const __m256 scale = _mm256_set1_ps(Scales::at(scaleRow, cursor.next()));
-            Row::addBlock(packed, rows, scale, lone, acc.even);
-            Row::addBlock(packed, rest, scale, lone, acc.odd);
-        }
+        if (lone < x.blocksPerRow())
+            addBlock(packed, rows, rest, _mm256_set1_ps(scales.block()), lone, acc.odd);
         const std::byte* biasRow = groups.biases + row * groups.groupsPerRow * Scales::bytes;
         for (int j = 0; j < N; ++j)
-            out[j] = acc.sum(j) + biasTerm<Scales>(biasRow, rows.sums[j], groups.groupsPerRow)
-                + biasTerm<Scales>(biasRow, rest.sums[j], groups.groupsPerRow);
+            out[j] = biasedSum(acc, j, biasRow, rows.sums[j], rest.sums[j], groups.groupsPerRow);
     }
 
-    TESSARY_AVX2_INLINE static __m256 runProducts(__m256i low, __m256i high, const std::int8_t* codes)
+    // The 32-bit sums Σ q · (254 · c + e) of eight lanes from the 16-bit pair sums of both roundings; each
+    // stays below 8 · 15 · 127 · 255 < 2^31.
+    TESSARY_AVX2_INLINE static __m256 combined(__m256i rounded, __m256i residual)
     {
-        // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
-        const __m256i pairs = _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
+        return _mm256_cvtepi32_ps(
+            _mm256_add_epi32(_mm256_madd_epi16(rounded, _mm256_set1_epi16(Int8Activations::residualShare)),
+                _mm256_madd_epi16(residual, _mm256_set1_epi16(1))));
+    }
+
+    // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
+    TESSARY_AVX2_INLINE static __m256i runPairs(__m256i low, __m256i high, const std::int8_t* codes)
+    {
+        return _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
             _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
-        return _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, _mm256_set1_epi16(1)));
     }
 
     TESSARY_AVX2_INLINE static void addRun(const std::byte* packed, const Int8Rows<N>& rows,
-        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, Accumulators<N>& acc)
+        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, __m256 (&acc)[N])
     {
         const __m256i bytes = loadBlock(packed + r * Row::runBytes);
         const __m256i mask = _mm256_set1_epi8(0x0f);
@@ -625,13 +694,40 @@ template <typename Scales, int N> struct Affine4SplitRow {
         const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
         const std::int64_t codes = r * Int8Activations::runValues;
         for (int j = 0; j < N; ++j) {
-            const __m256 main = runProducts(low, high, rows.nibbleCodes[j] + codes);
-            const __m256 residual = runProducts(low, high, rest.nibbleCodes[j] + codes);
-            acc.even[j] = _mm256_fmadd_ps(
-                main, _mm256_mul_ps(_mm256_loadu_ps(rows.runScales[j] + r * 8), scale), acc.even[j]);
-            acc.odd[j] = _mm256_fmadd_ps(
-                residual, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc.odd[j]);
+            const __m256 products = combined(runPairs(low, high, rows.nibbleCodes[j] + codes),
+                runPairs(low, high, rest.nibbleCodes[j] + codes));
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc[j]);
         }
+    }
+
+    // The last block of a row of an odd number of blocks.
+    TESSARY_AVX2_INLINE static void addBlock(const std::byte* packed, const Int8Rows<N>& rows,
+        const Int8Rows<N>& rest, __m256 scale, std::int64_t b, __m256 (&acc)[N])
+    {
+        const __m256i quants = nibbles(packed + b * Int8Activations::blockValues / 2);
+        for (int j = 0; j < N; ++j) {
+            const __m256 products = combined(_mm256_maddubs_epi16(quants, rows.block(j, b)),
+                _mm256_maddubs_epi16(quants, rest.block(j, b)));
+            acc[j] = _mm256_fmadd_ps(
+                products, _mm256_mul_ps(_mm256_broadcast_ss(rest.scales[j] + b), scale), acc[j]);
+        }
+    }
+
+    // Activation row j's sum with Σ_g b_g · (sums[g] + restSums[g]), eight groups at a time in the same
+    // vector.
+    TESSARY_AVX2_INLINE static float biasedSum(const Accumulators<N>& acc, int j, const std::byte* biasRow,
+        const float* sums, const float* restSums, std::int64_t count)
+    {
+        __m256 total = _mm256_add_ps(acc.even[j], acc.odd[j]);
+        std::int64_t g = 0;
+        for (; g + 8 <= count; g += 8)
+            total = _mm256_fmadd_ps(Scales::eight(biasRow, g),
+                _mm256_add_ps(_mm256_loadu_ps(sums + g), _mm256_loadu_ps(restSums + g)), total);
+        float sum = horizontalSum(total);
+        for (; g < count; ++g)
+            sum += Scales::at(biasRow, g) * (sums[g] + restSums[g]);
+        return sum;
     }
 };
 
@@ -649,6 +745,50 @@ template <int N> struct Affine4SplitDots {
         }
     }
 };
+
+// Rows [begin, end) against one activation row: each row's product as its own call computes it, with the
+// scale type chosen once for them all.
+template <typename Scales>
+TESSARY_AVX2 void affine4Rows(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        Affine4Row<Scales, 1>::run(w, row, x, first, out + (row - begin));
+}
+
+template <typename Scales>
+TESSARY_AVX2 void affine4SplitRows(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        Affine4SplitRow<Scales, 1>::run(w, row, x, residual, first, out + (row - begin));
+}
+
+TESSARY_AVX2 void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, std::int64_t first, float* out)
+{
+    switch (w.groups().scaleType) {
+    case ElementType::F16:
+        return affine4Rows<F16Scales>(w, begin, end, x, first, out);
+    case ElementType::BF16:
+        return affine4Rows<BF16Scales>(w, begin, end, x, first, out);
+    default:
+        return affine4Rows<F32Scales>(w, begin, end, x, first, out);
+    }
+}
+
+TESSARY_AVX2 void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out)
+{
+    switch (w.groups().scaleType) {
+    case ElementType::F16:
+        return affine4SplitRows<F16Scales>(w, begin, end, x, residual, first, out);
+    case ElementType::BF16:
+        return affine4SplitRows<BF16Scales>(w, begin, end, x, residual, first, out);
+    default:
+        return affine4SplitRows<F32Scales>(w, begin, end, x, residual, first, out);
+    }
+}
 
 // Runs `Kernel<N>` for the activation row count given at run time, for the kernels on split activations.
 template <template <int> typename Kernel>
@@ -978,7 +1118,8 @@ const KernelTable& avx2Kernels()
     static const KernelTable table { "avx2", forCount<F32Dots>, forCount<F16Dots>, forCount<BF16Dots>,
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
         forCount<Affine4FloatDots>, halvesToFloats, forRunOrderCount<Affine4RunDots>,
-        forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots };
+        forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots, affine4Range,
+        affine4SplitRange };
     return table;
 }
 

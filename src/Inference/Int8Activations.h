@@ -20,6 +20,11 @@ public:
 
     static constexpr std::int64_t runValues = 2 * blockValues;
 
+    // The residual's block scale is its rounded block's scale over this: x − x̂ lies within ±d / 2, so its
+    // codes at d / 254 fit int8, and a value's two codes c and e add up exactly to 254 · c + e at the
+    // residual's scale.
+    static constexpr std::int32_t residualShare = 254;
+
     // `rows` rows of `cols` values each, row after row; `cols` is a multiple of `sumValues`, and that of 32.
     // With `nibbleOrder`, every whole run of 64 values (two blocks) is also kept in the order of 4-bit codes
     // packed two to a byte: the 32 codes of even index, then the 32 of odd index, so that the low and the
@@ -28,6 +33,11 @@ public:
     // With a `pool`, the rows are rounded over its threads.
     Int8Activations(const float* x, std::int64_t rows, std::int64_t cols,
         std::int64_t sumValues = blockValues, bool nibbleOrder = false, ThreadPool* pool = nullptr);
+
+    // What `rounded` (made from the same x) left over, x − x̂, rounded in the same form at the fixed scale
+    // d / residualShare of each block (ActivationPrecision::SplitInt8): every value is then off by at most
+    // d / 508, and the integer products of both roundings can be added before they are scaled.
+    Int8Activations(const float* x, const Int8Activations& rounded, ThreadPool* pool = nullptr);
 
     std::int64_t blocksPerRow() const { return m_blocksPerRow; }
     const std::int8_t* codes(std::int64_t row) const
@@ -51,7 +61,13 @@ public:
 private:
     // Rounds one block and returns the sum of its rounded values.
     float quantizeBlock(const float* values, std::int64_t block);
-    void roundRows(const float* x, std::int64_t begin, std::int64_t end, std::int64_t blocksPerSum);
+    // Rounds what block `block` of `rounded` left over of `values` and returns the sum of its rounded values.
+    float quantizeResidualBlock(const float* values, std::int64_t block, const Int8Activations& rounded);
+    // Rounds every row with quantize(values, block), which returns the block's sum, over the pool's threads
+    // if there is one.
+    template <typename Quantize>
+    void roundRows(const float* x, std::int64_t rows, std::int64_t blocksPerSum, bool nibbleOrder,
+        ThreadPool* pool, const Quantize& quantize);
     void keepNibbleOrder(std::int64_t begin, std::int64_t end);
 
     std::int64_t m_blocksPerRow;

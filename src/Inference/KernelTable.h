@@ -21,6 +21,14 @@ using RowDots
 using Int8RowDots = void (*)(
     const Tensor& w, std::int64_t row, const Int8Activations& x, std::int64_t first, int n, float* out);
 
+// Weight rows [begin, end) of w against the one activation row `first` of `x` (and `residual`), out[r −
+// begin] for row r: a matrix × vector product's chunk in one call, each row's result exactly that of the
+// row's own Int8RowDots (SplitInt8RowDots) call.
+using Int8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out);
+using SplitInt8RowRange = void (*)(const Tensor& w, std::int64_t begin, std::int64_t end,
+    const Int8Activations& x, const Int8Activations& residual, std::int64_t first, float* out);
+
 // The same for 4-bit affine weights against the f32 activation rows `first` to `first + n - 1` of `x`, each
 // run of 64 codes multiplied with its activations as they stand and scaled by its group's scale, the biases
 // times the group sums added at the end.
@@ -28,8 +36,8 @@ using RunOrderRowDots = void (*)(
     const Tensor& w, std::int64_t row, const RunOrderActivations& x, std::int64_t first, int n, float* out);
 
 // The same as Int8RowDots for 4-bit affine weights against activations rounded in two parts: `x` and the
-// rounding of what it left over, `residual` (ActivationPrecision::SplitInt8); the result is the sum of both
-// products.
+// rounding of what it left over, `residual`, whose block scales are x's over Int8Activations::residualShare
+// (ActivationPrecision::SplitInt8); the result is the sum of both products.
 using SplitInt8RowDots = void (*)(const Tensor& w, std::int64_t row, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, int n, float* out);
 
@@ -63,6 +71,9 @@ struct KernelTable {
     // out[j] = scale · Σd query[d] · rows[j · stride + d] for j < count, d < width (attention's scores).
     void (*scaledDots)(const float* query, const float* rows, std::int64_t stride, std::int64_t count,
         std::int64_t width, float scale, float* out);
+    // 4-bit affine rows against one activation row, int8 and split int8.
+    Int8RowRange affine4Range;
+    SplitInt8RowRange affine4SplitRange;
 };
 
 inline constexpr int maximumRowDots = 4;

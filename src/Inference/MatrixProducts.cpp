@@ -138,26 +138,8 @@ public:
     const Int8Activations& residualFor(const Tensor& w)
     {
         const Int8Activations& rounded = forWeights(w);
-        if (!m_residuals.back()) {
-            std::vector<float> residual(std::size_t(m_n * m_cols));
-            const auto subtract = [&](std::int64_t begin, std::int64_t end) {
-                for (std::int64_t row = begin; row < end; ++row) {
-                    const std::int8_t* codes = rounded.codes(row);
-                    const float* scales = rounded.scales(row);
-                    for (std::int64_t k = 0; k < m_cols; ++k) {
-                        const std::size_t at = std::size_t(row * m_cols + k);
-                        residual[at] = m_x[at] - scales[k / Int8Activations::blockValues] * float(codes[k]);
-                    }
-                }
-            };
-            if (m_pool)
-                m_pool->parallelFor(m_n, 1, subtract);
-            else
-                subtract(0, m_n);
-            const Form& form = m_forms.back();
-            m_residuals.back() = std::make_unique<Int8Activations>(
-                residual.data(), m_n, m_cols, form.sumValues, form.nibbleOrder, m_pool);
-        }
+        if (!m_residuals.back())
+            m_residuals.back() = std::make_unique<Int8Activations>(m_x, rounded, m_pool);
         return *m_residuals.back();
     }
 
@@ -176,6 +158,21 @@ private:
 
     std::vector<Form> m_forms;
 };
+
+// Rows [begin, end) of a 4-bit matrix against one activation row rounded to int8 (and its residual at split
+// int8), written to y[begin, end): one kernel call per chunk of a matrix × vector product.
+std::function<void(std::int64_t begin, std::int64_t end)> oneRowTiles(const Tensor& w,
+    ActivationPrecision precision, RoundedActivations& rounded, const KernelTable& kernels, float* y)
+{
+    const Int8Activations& activations = rounded.forWeights(w);
+    if (precision == ActivationPrecision::SplitInt8) {
+        const Int8Activations& residual = rounded.residualFor(w);
+        return [&w, &activations, &residual, range = kernels.affine4SplitRange, y](std::int64_t begin,
+                   std::int64_t end) { range(w, begin, end, activations, residual, 0, y + begin); };
+    }
+    return [&w, &activations, range = kernels.affine4Range, y](
+               std::int64_t begin, std::int64_t end) { range(w, begin, end, activations, 0, y + begin); };
+}
 
 // The activations in run order for each group size of the 4-bit matrices that read them so; consecutive
 // matrices of one group size share one copy.
@@ -332,6 +329,8 @@ void matMulEach(std::span<const Tensor* const> ws, const float* x, std::int64_t 
                     rowDots(w, row, x + first * cols, cols, count, out);
                 } });
         }
+        if (n == 1 && precision != ActivationPrecision::Float && w.type() == ElementType::Affine4)
+            parts.back().tiles = oneRowTiles(w, precision, rounded, kernels, ys[i]);
         offset += rows;
     }
     if (!parts.empty())

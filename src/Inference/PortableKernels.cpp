@@ -218,13 +218,27 @@ void halvesToFloats(const std::uint16_t* in, float* out, std::int64_t n)
         out[i] = halfToFloat(in[i]);
 }
 
+void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        affine4Dots(w, row, x, first, 1, out + (row - begin));
+}
+
+void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
+    const Int8Activations& residual, std::int64_t first, float* out)
+{
+    for (std::int64_t row = begin; row < end; ++row)
+        affine4SplitDots(w, row, x, residual, first, 1, out + (row - begin));
+}
+
 } // namespace
 
 const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
         affineDots<8>, q8FloatDots, affineDots<4>, halvesToFloats, affine4RunDots, affine4SplitDots,
-        affine4Tiles, weightedSum, scaledDots };
+        affine4Tiles, weightedSum, scaledDots, affine4Range, affine4SplitRange };
     return table;
 }
 

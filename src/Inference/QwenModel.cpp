@@ -117,9 +117,9 @@ constexpr std::int64_t gatingGrain = 1024;
 // Token rows one thread takes at least in the steps that go row by row (norms, rotation, residual adds): a
 // prompt's rows are split over the pool, a decode step's one row stays on the calling thread.
 constexpr std::int64_t tokenGrain = 8;
-// Positions of the key-value cache one thread reads back at least: a long context's f16 cache is read in
-// full for every layer and token.
-constexpr std::int64_t cacheReadGrain = 64;
+// Positions of the key-value cache one thread reads back at least: the f16 cache is read in full for every
+// layer and token, and a few dozen positions already take longer than handing them to the pool.
+constexpr std::int64_t cacheReadGrain = 16;
 
 std::vector<std::filesystem::path> qwenWeightFiles(const std::filesystem::path& folder)
 {

@@ -29,8 +29,9 @@ public:
     // ModelFileError naming the file and key, or the tensor, that is missing, misshaped or unknown. The
     // products of quantised weights take their activations at `precision` (see ActivationPrecision) in
     // forward(), which decodes and verifies drafts: split int8 unless asked otherwise, whose logits stay
-    // within a tenth of a percent of exact ones for 15-30 % more work per decoded token than plain int8,
-    // whose error is some forty times larger. prefill() takes them at `promptPrecision`: a prompt's products
+    // within a tenth of a percent of exact ones for some 10-20 % more CPU time per decoded token than plain
+    // int8 on two threads (less where reading the weights sets the pace), whose error is some forty times
+    // larger. prefill() takes them at `promptPrecision`: a prompt's products
     // of hundreds of rows are bound by their arithmetic, which plain int8 halves, and only the keys and
     // values they leave in the cache reach the logits (bench/QwenDecoderBenchmark.cpp prints the error and
     // speed of each choice).

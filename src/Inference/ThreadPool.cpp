@@ -15,6 +15,10 @@ constexpr int spinRounds = 1 << 11;
 
 constexpr std::uint64_t claimIndexMask = 0xffffffffu;
 
+// A loop is cut into up to this many chunks per thread: the thread that claims the last one keeps the others
+// waiting for at most an eighth of its share, while a claim costs one atomic step.
+constexpr std::int64_t chunksPerThread = 8;
+
 unsigned usableCores()
 {
     cpu_set_t set;
@@ -76,13 +80,14 @@ void ThreadPool::parallelFor(std::int64_t count, std::int64_t grain,
 {
     if (count <= 0)
         return;
-    const std::int64_t chunk = std::max<std::int64_t>({ 1, grain, (count + 4 * size() - 1) / (4 * size()) });
+    const std::int64_t most = chunksPerThread * size();
+    const std::int64_t chunk = std::max<std::int64_t>({ 1, grain, (count + most - 1) / most });
     if (m_workers.empty() || chunk >= count) {
         body(0, count);
         return;
     }
     std::lock_guard call(m_callMutex);
-    // At most 4 · size() chunks, so the count fits the claim word's half.
+    // At most chunksPerThread · size() chunks, so the count fits the claim word's half.
     const std::int64_t chunks = (count + chunk - 1) / chunk;
     m_job = Job { &body, count, chunk };
     m_chunksLeft.store(chunks, std::memory_order_relaxed);
