@@ -11,9 +11,9 @@
 namespace tessary {
 
 // A list of shared records held in chunks that are never changed once made: a change copies the one chunk it
-// touches, so a copy of a long list costs its few hundred chunks, not its records, and may be read on another
-// thread while the original goes on changing. Two copies of one list tell where they differ by their shared
-// chunks, comparing records only inside the chunks that changed.
+// touches, so a copy of a long list costs one pointer per chunk of up to 256 records, and may be read on
+// another thread while the original goes on changing. Two copies of one list tell where they differ by their
+// shared chunks, comparing records only inside the chunks that changed.
 template <typename Record> class ChunkedRecordList {
 public:
     using Pointer = std::shared_ptr<const Record>;
@@ -57,6 +57,9 @@ public:
         records.reserve(to - from);
         std::size_t start = 0;
         for (const auto& chunk : chunks_) {
+            if (start >= to) {
+                break;
+            }
             auto end = start + chunk->size();
             for (auto index = std::max(from, start); index < std::min(to, end); ++index) {
                 records.push_back((*chunk)[index - start]);
