@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/ChunkedRecordList.h"
 #include "Data/EncodedRecordList.h"
 #include "Data/HistoryJournal.h"
 #include "Data/JSONDate.h"
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -31,7 +31,7 @@ namespace tessary {
 // Reads and writes the file of a long list store as a sealed snapshot and a journal of the changes made
 // since (see HistoryJournal), so that saving one change costs that change. Each change is one splice: at a
 // position, so many records removed and these records put in their place; it is found by comparing the
-// list with the one last saved from both ends.
+// list with the one last saved from both ends, chunk by chunk where they share chunks.
 //
 // A save writes the snapshot whole, and removes the journal, when it is the first save after a load (which
 // folds the journal read into the snapshot), when the list is empty or records leave it (so that deleted
@@ -41,7 +41,7 @@ namespace tessary {
 template <typename Record> class JournaledListWriter {
 public:
     using Records = std::vector<Record>;
-    using Shared = SharedRecords<Record>;
+    using Shared = ChunkedRecordList<Record>;
 
     // A journal is folded in at the next save when it grows past this share of the snapshot, or past this
     // many bytes while the snapshot is smaller.
@@ -61,7 +61,7 @@ public:
     {
         std::lock_guard lock(mutex_);
         base_.reset();
-        last_.clear();
+        last_ = {};
         return readStored();
     }
 
@@ -74,7 +74,7 @@ public:
         }
         // Reading the journal again takes up its state as the disk now has it: the next save starts over.
         base_.reset();
-        last_.clear();
+        last_ = {};
         auto stored = readStored();
         return stored && !stored->empty();
     }
@@ -171,41 +171,25 @@ private:
         records.insert(position, std::make_move_iterator(put.begin()), std::make_move_iterator(put.end()));
     }
 
-    static bool same(const std::shared_ptr<const Record>& left, const std::shared_ptr<const Record>& right)
-    {
-        return left == right || *left == *right;
-    }
-
     // The splice that turns the list last saved into `records`; none when they are equal.
     std::optional<Change> changeFrom(const Shared& records) const
     {
-        std::size_t shorter = std::min(last_.size(), records.size());
-        std::size_t head = 0;
-        while (head < shorter && same(last_[head], records[head])) {
-            ++head;
-        }
-        std::size_t tail = 0;
-        while (tail < shorter - head
-            && same(last_[last_.size() - 1 - tail], records[records.size() - 1 - tail])) {
-            ++tail;
-        }
-        auto removed = last_.size() - head - tail;
-        auto putEnd = records.size() - tail;
-        if (removed == 0 && putEnd == head) {
+        auto splice = records.spliceFrom(last_);
+        if (splice.removed == 0 && splice.putEnd == splice.at) {
             return std::nullopt;
         }
         std::set<QUuid> put;
         nlohmann::json putRecords = nlohmann::json::array();
-        for (auto index = head; index < putEnd; ++index) {
-            put.insert(records[index]->id);
-            putRecords.push_back(*records[index]);
+        for (const auto& record : records.slice(splice.at, splice.putEnd)) {
+            put.insert(record->id);
+            putRecords.push_back(*record);
         }
         Change change;
-        for (auto index = head; index < head + removed; ++index) {
-            change.leavesNoRecordOut = change.leavesNoRecordOut && put.contains(last_[index]->id);
+        for (const auto& record : last_.slice(splice.at, splice.at + splice.removed)) {
+            change.leavesNoRecordOut = change.leavesNoRecordOut && put.contains(record->id);
         }
         change.text = nlohmann::json {
-            { "at", head }, { "removed", removed }, { "put", std::move(putRecords) }
+            { "at", splice.at }, { "removed", splice.removed }, { "put", std::move(putRecords) }
         }.dump();
         return change;
     }
@@ -214,9 +198,9 @@ private:
     void compact(Shared records)
     {
         base_.reset();
+        auto flat = records.flattened();
         auto written = files_.writeEncodedAtomically(
-            [&](std::size_t sizeHint) -> std::string_view { return encoded_.encode(records, sizeHint); },
-            file_);
+            [&](std::size_t sizeHint) -> std::string_view { return encoded_.encode(flat, sizeHint); }, file_);
         if (!written) {
             saveFailures_.report(*written.error);
             return;

@@ -16,6 +16,8 @@ namespace tessary {
 // at a time; only they touch the encoded records.
 template <typename Record> class ListFileWriter {
 public:
+    using Shared = SharedRecords<Record>;
+
     ListFileWriter(JSONFileStore& files, SaveFailureNotice& saveFailures, std::filesystem::path file)
         : files_(files)
         , saveFailures_(saveFailures)
@@ -26,7 +28,7 @@ public:
     std::optional<std::vector<Record>> load() { return files_.template load<std::vector<Record>>(file_); }
     bool hasEntries() { return files_.fileHasEntries(file_); }
 
-    void write(SharedRecords<Record> records)
+    void write(Shared records)
     {
         auto written = files_.writeEncodedAtomically(
             [&](std::size_t sizeHint) -> std::string_view { return encoded_.encode(records, sizeHint); },

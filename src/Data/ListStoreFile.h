@@ -40,7 +40,8 @@ namespace tessary {
 template <typename Record, typename Writer = ListFileWriter<Record>> class ListStoreFile {
 public:
     using Records = std::vector<Record>;
-    using Shared = SharedRecords<Record>;
+    // The records as a save hands them to the writer.
+    using Shared = typename Writer::Shared;
     // Takes the records read from the file; merges them into the store's list and returns the store's
     // records.
     using Merge = std::function<Shared(Records stored)>;

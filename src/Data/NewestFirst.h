@@ -2,33 +2,36 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace tessary {
 
-// Orders dated records newest first; records of equal dates keep their order.
-template <typename Dated> void sortNewestFirst(std::vector<Dated>& records)
+// True when the left record is dated after the right one.
+struct NewerFirst {
+    template <typename Dated> bool operator()(const Dated& left, const Dated& right) const
+    {
+        return left.date > right.date;
+    }
+};
+
+// Orders a list of dated records newest first; records of equal dates keep their order.
+template <typename List> void sortNewestFirst(List& records)
 {
-    std::stable_sort(records.begin(), records.end(),
-        [](const Dated& left, const Dated& right) { return left.date > right.date; });
+    std::stable_sort(records.begin(), records.end(), NewerFirst());
 }
 
-// Adds a record where placing it first and sorting newest first would put it, before every record that is not
-// newer; on a list already in that order it is one search and one insertion instead of a sort. Returns the
-// record's index, or nothing when the list was out of order and every record may have moved.
-template <typename Dated>
-std::optional<std::size_t> insertNewestFirst(std::vector<Dated>& records, Dated record)
+template <typename List> bool isNewestFirst(const List& records)
 {
-    auto newer = [](const Dated& left, const Dated& right) { return left.date > right.date; };
-    if (!std::is_sorted(records.begin(), records.end(), newer)) {
-        records.insert(records.begin(), std::move(record));
-        sortNewestFirst(records);
-        return std::nullopt;
-    }
+    return std::is_sorted(records.begin(), records.end(), NewerFirst());
+}
+
+// Adds a record to a list already newest first, before every record that is not newer (where a stable sort
+// would put it had it come first), and returns its index: one binary search and one insertion, which a list
+// with room at its front makes cheap there, where the newest take goes.
+template <typename List> std::size_t insertNewestFirst(List& records, typename List::value_type record)
+{
     auto at = std::partition_point(
-        records.begin(), records.end(), [&](const Dated& existing) { return existing.date > record.date; });
+        records.begin(), records.end(), [&](const auto& existing) { return NewerFirst()(existing, record); });
     auto inserted = records.insert(at, std::move(record));
     return std::size_t(inserted - records.begin());
 }

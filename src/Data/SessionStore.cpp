@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -43,7 +45,7 @@ SessionStore::SessionStore(const StoreEnvironment& environment, std::optional<fs
 void SessionStore::load()
 {
     if (auto records = history_.load()) {
-        std::vector<DictationEntry> entries;
+        Entries entries;
         entries.reserve(records->size());
         for (const auto& record : *records) {
             entries.push_back(record.entry());
@@ -56,16 +58,17 @@ void SessionStore::load()
     }
 }
 
-void SessionStore::publish(std::vector<DictationEntry> entries)
+void SessionStore::publish(Entries entries)
 {
     entries_ = std::move(entries);
-    storedForms_.assign(entries_.size(), nullptr);
+    sorted_ = isNewestFirst(entries_);
+    storedForms_.reset();
     Q_EMIT entriesChanged();
 }
 
 void SessionStore::setEntries(std::vector<DictationEntry> entries)
 {
-    publish(std::move(entries));
+    publish(Entries(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end())));
 }
 
 void SessionStore::setKeystrokesSaved(std::int64_t count)
@@ -76,10 +79,17 @@ void SessionStore::setKeystrokesSaved(std::int64_t count)
 
 void SessionStore::add(DictationEntry entry)
 {
-    if (auto index = insertNewestFirst(entries_, std::move(entry))) {
-        storedForms_.insert(storedForms_.begin() + std::ptrdiff_t(*index), nullptr);
+    if (!sorted_) {
+        entries_.push_front(std::move(entry));
+        sortNewestFirst(entries_);
+        sorted_ = true;
+        storedForms_.reset();
     } else {
-        storedForms_.assign(entries_.size(), nullptr);
+        auto index = insertNewestFirst(entries_, std::move(entry));
+        if (storedForms_) {
+            storedForms_->insert(
+                index, std::make_shared<const SessionRecord>(SessionRecord::of(entries_[index])));
+        }
     }
     Q_EMIT entriesChanged();
     scheduleSave();
@@ -87,24 +97,26 @@ void SessionStore::add(DictationEntry entry)
 
 std::optional<bool> SessionStore::toggleRawPolish(const QUuid& id)
 {
-    auto* entry = find(id);
-    if (!entry) {
+    auto index = find(id);
+    if (!index) {
         return std::nullopt;
     }
-    entry->showRaw = !entry->showRaw;
+    auto& entry = entries_[*index];
+    entry.showRaw = !entry.showRaw;
     Q_EMIT entriesChanged();
-    return entry->showRaw;
+    return entry.showRaw;
 }
 
 std::optional<bool> SessionStore::toggleStar(const QUuid& id)
 {
-    auto* entry = find(id);
-    if (!entry) {
+    auto index = find(id);
+    if (!index) {
         return std::nullopt;
     }
-    entry->starred = !entry->starred;
-    auto starred = entry->starred;
-    storedForms_[std::size_t(entry - entries_.data())] = nullptr;
+    auto& entry = entries_[*index];
+    entry.starred = !entry.starred;
+    auto starred = entry.starred;
+    refreshStoredForm(*index);
     Q_EMIT entriesChanged();
     scheduleSave();
     return starred;
@@ -112,16 +124,18 @@ std::optional<bool> SessionStore::toggleStar(const QUuid& id)
 
 std::optional<DictationEntry> SessionStore::deleteEntry(const QUuid& id)
 {
-    auto* entry = find(id);
-    if (!entry) {
+    auto first = find(id);
+    if (!first) {
         return std::nullopt;
     }
-    auto removed = *entry;
+    auto removed = entries_[*first];
     allowEmptySave_ = true;
-    for (auto index = entries_.size(); index-- > 0;) {
+    for (auto index = entries_.size(); index-- > *first;) {
         if (entries_[index].id == id) {
             entries_.erase(entries_.begin() + std::ptrdiff_t(index));
-            storedForms_.erase(storedForms_.begin() + std::ptrdiff_t(index));
+            if (storedForms_) {
+                storedForms_->erase(index);
+            }
         }
     }
     Q_EMIT entriesChanged();
@@ -192,18 +206,29 @@ std::optional<std::int64_t> SessionStore::wpmAverage() const
     return std::int64_t(std::round(double(words) / minutes));
 }
 
-SharedRecords<SessionRecord> SessionStore::snapshot()
+void SessionStore::refreshStoredForm(std::size_t index)
 {
-    for (std::size_t index = 0; index < entries_.size(); ++index) {
-        if (!storedForms_[index]) {
-            storedForms_[index] = std::make_shared<const SessionRecord>(SessionRecord::of(entries_[index]));
-        }
+    if (storedForms_) {
+        storedForms_->replace(
+            index, std::make_shared<const SessionRecord>(SessionRecord::of(entries_[index])));
     }
-    return storedForms_;
+}
+
+ChunkedRecordList<SessionRecord> SessionStore::snapshot()
+{
+    if (!storedForms_) {
+        SharedRecords<SessionRecord> forms;
+        forms.reserve(entries_.size());
+        for (const auto& entry : entries_) {
+            forms.push_back(std::make_shared<const SessionRecord>(SessionRecord::of(entry)));
+        }
+        storedForms_.emplace(forms);
+    }
+    return *storedForms_;
 }
 
 // The history read late (once the key was back) joins the entries made meanwhile.
-SharedRecords<SessionRecord> SessionStore::mergeUnread(std::vector<SessionRecord> stored)
+ChunkedRecordList<SessionRecord> SessionStore::mergeUnread(std::vector<SessionRecord> stored)
 {
     std::set<QUuid> present;
     for (const auto& entry : entries_) {
@@ -271,11 +296,14 @@ bool SessionStore::eraseEverything()
     return entries_.empty() && keystrokesSaved_ == 0;
 }
 
-DictationEntry* SessionStore::find(const QUuid& id)
+std::optional<std::size_t> SessionStore::find(const QUuid& id) const
 {
     auto found
         = std::find_if(entries_.begin(), entries_.end(), [&](const auto& entry) { return entry.id == id; });
-    return found == entries_.end() ? nullptr : &*found;
+    if (found == entries_.end()) {
+        return std::nullopt;
+    }
+    return std::size_t(found - entries_.begin());
 }
 
 } // namespace tessary

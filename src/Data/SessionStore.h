@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Data/ChunkedRecordList.h"
 #include "Data/DictationEntry.h"
 #include "Data/JournaledListWriter.h"
 #include "Data/ListStoreFile.h"
@@ -9,11 +10,12 @@
 
 #include <QObject>
 #include <QUuid>
+#include <boost/container/devector.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,9 @@ class SessionStore : public QObject {
     Q_OBJECT
 
 public:
+    // The entries, newest first: a newest take enters at the front without moving the others.
+    using Entries = boost::container::devector<DictationEntry>;
+
     // The content of the keystroke file.
     struct Counter {
         std::int64_t keystrokesSaved = 0;
@@ -39,7 +44,7 @@ public:
         std::optional<std::filesystem::path> sessionsFile = std::nullopt,
         std::optional<std::filesystem::path> counterFile = std::nullopt, QObject* parent = nullptr);
 
-    const std::vector<DictationEntry>& entries() const { return entries_; }
+    const Entries& entries() const { return entries_; }
     // Replaces the history; call scheduleSave() to save it.
     void setEntries(std::vector<DictationEntry> entries);
     std::int64_t keystrokesSaved() const { return keystrokesSaved_; }
@@ -80,22 +85,27 @@ Q_SIGNALS:
 
 private:
     void load();
-    void publish(std::vector<DictationEntry> entries);
+    void publish(Entries entries);
     void setKeystrokesSaved(std::int64_t count);
     void writeCounter(std::int64_t count);
-    SharedRecords<SessionRecord> snapshot();
-    SharedRecords<SessionRecord> mergeUnread(std::vector<SessionRecord> stored);
+    // Takes the stored form of the entry at `index` again after its stored fields changed.
+    void refreshStoredForm(std::size_t index);
+    ChunkedRecordList<SessionRecord> snapshot();
+    ChunkedRecordList<SessionRecord> mergeUnread(std::vector<SessionRecord> stored);
     void removeForErase(const std::filesystem::path& file);
-    DictationEntry* find(const QUuid& id);
+    std::optional<std::size_t> find(const QUuid& id) const;
 
     StoreEnvironment environment_;
     std::filesystem::path counterFile_;
     ListStoreFile<SessionRecord, JournaledListWriter<SessionRecord>> history_;
-    std::vector<DictationEntry> entries_;
-    // Beside each entry, its stored form as the last snapshot took it, shared with the saves in flight so
-    // that a save copies no unchanged entry; empty until taken, and emptied whenever the entry's stored
-    // fields change.
-    std::vector<std::shared_ptr<const SessionRecord>> storedForms_;
+    Entries entries_;
+    // Whether the entries are newest first, as a load, a merge and every addition leave them; a list set
+    // out of order is sorted by the next addition.
+    bool sorted_ = true;
+    // The entries' stored forms in their order, shared with the saves in flight so that a save copies
+    // neither the list nor an unchanged entry; made whole by the first snapshot after the list is replaced,
+    // then kept in step with every change.
+    std::optional<ChunkedRecordList<SessionRecord>> storedForms_;
     std::int64_t keystrokesSaved_ = 0;
     bool allowEmptySave_ = false;
     // A count the write hold kept from the counter file.

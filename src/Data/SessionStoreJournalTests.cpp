@@ -41,7 +41,7 @@ protected:
         return entry;
     }
 
-    static std::vector<std::string> texts(const std::vector<DictationEntry>& entries)
+    static std::vector<std::string> texts(const SessionStore::Entries& entries)
     {
         std::vector<std::string> polished;
         for (const auto& entry : entries) {
@@ -51,7 +51,7 @@ protected:
     }
 
     // The entries a store of the next launch reads.
-    std::vector<DictationEntry> nextRunEntries()
+    SessionStore::Entries nextRunEntries()
     {
         newRun();
         return makeStore()->entries();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -30,6 +31,16 @@ protected:
     {
         auto stored = JournaledListWriter<SessionRecord>(storeFiles.files(), notice, sessions()).load();
         return stored ? nlohmann::json(*stored) : nlohmann::json();
+    }
+
+    // The stored forms of the store's entries, in its order.
+    static std::vector<SessionRecord> records(const SessionStore& store)
+    {
+        std::vector<SessionRecord> records;
+        for (const auto& entry : store.entries()) {
+            records.push_back(SessionRecord::of(entry));
+        }
+        return records;
     }
 
     static DictationEntry take(std::string polished, std::int64_t second)
@@ -147,6 +158,65 @@ TEST_F(SessionStoreTest, AddToAListSetOutOfOrderSortsTheWholeList)
         order.push_back(entry.polished);
     }
     EXPECT_THAT(order, ::testing::ElementsAre("newest", "middle", "older"));
+}
+
+// A list set out of order is saved as it stands; the addition that sorts it saves the sorted list.
+TEST_F(SessionStoreTest, AListSetOutOfOrderIsSavedAsSetUntilAnAdditionSortsIt)
+{
+    auto store = makeStore();
+    auto older = take("older", 0);
+    store->setEntries({ older, take("newest", 120) });
+    store->toggleStar(older.id);
+    store->flushPendingSave();
+    EXPECT_EQ(storedHistory(), nlohmann::json(records(*store)));
+    store->add(take("middle", 60));
+    store->flushPendingSave();
+    EXPECT_EQ(storedHistory(), nlohmann::json(records(*store)));
+    EXPECT_EQ(storedHistory()[2]["polished"], "older");
+}
+
+// Through a load of a file out of order and the changes of a history far longer than one take, the entries
+// stay newest first and every save leaves on disk the list the store holds.
+TEST_F(SessionStoreTest, ALongHistoryStaysNewestFirstAndReachesTheFileThroughEveryChange)
+{
+    std::vector<SessionRecord> stored;
+    for (int index = 0; index < 600; ++index) {
+        stored.push_back(SessionRecord::of(take("stored " + std::to_string(index), index * 7919 % 600 * 10)));
+    }
+    ASSERT_TRUE(storeFiles.files().writeAtomically(stored, sessions()));
+    auto store = makeStore();
+    ASSERT_EQ(store->entries().size(), 600u);
+    auto middle = store->entries()[300];
+    auto far = store->entries()[450];
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        { "a take newer than every entry", [&] { store->add(take("newest", 7000)); } },
+        { "a take older than every entry", [&] { store->add(take("oldest", -10)); } },
+        { "a take dated between two entries", [&] { store->add(take("between", 2995)); } },
+        { "a take of an entry's date", [&] { store->add(take("same date", 3000)); } },
+        { "more takes at the front than a chunk holds, saved a few at a time",
+            [&] {
+                for (int index = 1; index <= 300; ++index) {
+                    store->add(take("front " + std::to_string(index), 7000 + index));
+                    if (index % 25 == 0) {
+                        store->flushPendingSave();
+                    }
+                }
+            } },
+        { "a star far behind the front", [&] { store->toggleStar(far.id); } },
+        { "an entry deleted from the middle", [&] { store->deleteEntry(middle.id); } },
+        { "a take after the deletion", [&] { store->add(take("after the deletion", 8000)); } },
+        { "cleared and a take", [&] { store->clearAll(), store->add(take("after clearing", 9000)); } },
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        store->flushPendingSave();
+        const auto& entries = store->entries();
+        EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
+            [](const DictationEntry& left, const DictationEntry& right) { return left.date > right.date; }))
+            << name;
+        EXPECT_EQ(storedHistory(), nlohmann::json(records(*store))) << name;
+    }
+    EXPECT_EQ(store->entries().size(), 1u);
 }
 
 TEST_F(SessionStoreTest, ChangesWithinTheDelayCoalesceIntoOneWriteOfTheLastState)

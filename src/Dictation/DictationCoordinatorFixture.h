@@ -7,6 +7,7 @@
 #include "Audio/RecorderError.h"
 #include "Data/DictationEntry.h"
 #include "Data/DictationRecord.h"
+#include "Data/SessionStore.h"
 #include "Data/StoreEnvironment.h"
 #include "Dictation/DictationCoordinator.h"
 #include "Dictation/FakeDictationPolish.h"
@@ -160,7 +161,7 @@ protected:
         testing::drainMainLoop();
     }
 
-    const std::vector<DictationEntry>& history() const { return state->sessions().entries(); }
+    const SessionStore::Entries& history() const { return state->sessions().entries(); }
 
     // The ledger lines the recordings store wrote, once its queue has run.
     std::vector<DictationRecord> ledger()

@@ -12,13 +12,13 @@
 namespace tessary {
 
 std::vector<HistoryDayGroup> HistoryFilter::groups(
-    const std::vector<DictationEntry>& entries, std::string_view query, Time now)
+    std::span<const DictationEntry> entries, std::string_view query, Time now)
 {
     return groups(entries, query, now, icu::Locale::getDefault());
 }
 
 std::vector<HistoryDayGroup> HistoryFilter::groups(
-    const std::vector<DictationEntry>& entries, std::string_view query, Time now, const icu::Locale& locale)
+    std::span<const DictationEntry> entries, std::string_view query, Time now, const icu::Locale& locale)
 {
     HistoryDayOffsets offsets(now);
     std::map<int, HistoryDayGroup> byOffset;
@@ -39,7 +39,7 @@ std::vector<HistoryDayGroup> HistoryFilter::groups(
 }
 
 std::vector<const DictationEntry*> HistoryFilter::matching(
-    const std::vector<DictationEntry>& entries, std::string_view query, const icu::Locale& locale)
+    std::span<const DictationEntry> entries, std::string_view query, const icu::Locale& locale)
 {
     std::vector<const DictationEntry*> passing;
     passing.reserve(entries.size());
@@ -62,7 +62,7 @@ std::vector<const DictationEntry*> HistoryFilter::matching(
     return passing;
 }
 
-void HistoryFilter::refold(const std::vector<DictationEntry>& entries, const icu::Locale& locale)
+void HistoryFilter::refold(std::span<const DictationEntry> entries, const icu::Locale& locale)
 {
     if (localeName_ != locale.getName()) {
         localeName_ = locale.getName();
@@ -85,7 +85,7 @@ void HistoryFilter::refold(const std::vector<DictationEntry>& entries, const icu
     }
 }
 
-void HistoryFilter::reorder(const std::vector<DictationEntry>& entries)
+void HistoryFilter::reorder(std::span<const DictationEntry> entries)
 {
     std::unordered_map<QUuid, Folded, IdHash> kept;
     kept.reserve(folds_.size());

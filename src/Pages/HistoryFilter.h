@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +30,9 @@ public:
     using Time = std::chrono::system_clock::time_point;
 
     std::vector<HistoryDayGroup> groups(
-        const std::vector<DictationEntry>& entries, std::string_view query, Time now);
-    std::vector<HistoryDayGroup> groups(const std::vector<DictationEntry>& entries, std::string_view query,
-        Time now, const icu::Locale& locale);
+        std::span<const DictationEntry> entries, std::string_view query, Time now);
+    std::vector<HistoryDayGroup> groups(
+        std::span<const DictationEntry> entries, std::string_view query, Time now, const icu::Locale& locale);
 
 private:
     struct Folded {
@@ -47,11 +48,11 @@ private:
     };
 
     std::vector<const DictationEntry*> matching(
-        const std::vector<DictationEntry>& entries, std::string_view query, const icu::Locale& locale);
+        std::span<const DictationEntry> entries, std::string_view query, const icu::Locale& locale);
     // Brings the kept folds in line with the entries, position by position, refolding only changed texts.
-    void refold(const std::vector<DictationEntry>& entries, const icu::Locale& locale);
+    void refold(std::span<const DictationEntry> entries, const icu::Locale& locale);
     // Puts the kept folds in the entries' order after the history changed (a new take, a deletion).
-    void reorder(const std::vector<DictationEntry>& entries);
+    void reorder(std::span<const DictationEntry> entries);
 
     std::string localeName_;
     // One per entry, in the order of the entries last searched, so a keystroke walks both side by side.

@@ -143,7 +143,7 @@ TEST_F(HistoryFilterTest, DayOffsetsCountCalendarDaysAcrossDaylightSavingChanges
         { newYork(2026, 11, 2, 0, 1), newYork(2026, 11, 1, 23, 59), -1 },
     };
     for (const Case& test : cases) {
-        auto groups = filter.groups({ entry("one", "", test.entry) }, "", test.now);
+        auto groups = filter.groups(std::vector { entry("one", "", test.entry) }, "", test.now);
         ASSERT_EQ(groups.size(), 1U);
         EXPECT_EQ(groups.front().offset, test.offset);
     }

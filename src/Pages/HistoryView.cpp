@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 namespace tessary {
 
@@ -85,7 +86,7 @@ void HistoryView::setQuery(QString query)
 
 void HistoryView::refresh()
 {
-    const std::vector<DictationEntry>& entries = state_.sessions().entries();
+    std::span<const DictationEntry> entries = state_.sessions().entries();
     bool empty = entries.empty();
     emptyCard_->setVisible(empty);
     searchHolder_->setVisible(!empty);

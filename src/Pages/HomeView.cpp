@@ -202,7 +202,7 @@ std::string HomeView::thousands(std::int64_t value)
 }
 
 std::vector<HomeView::Row> HomeView::rows(
-    const std::vector<DictationEntry>& entries, int rangeIndex, Time now, Time current)
+    std::span<const DictationEntry> entries, int rangeIndex, Time now, Time current)
 {
     HistoryDayOffsets offsets(now);
     std::vector<Row> result;

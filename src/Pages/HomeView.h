@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ public:
     static std::string thousands(std::int64_t value);
     // The rows of a range seen from `now`, the page's clock; date labels are taken against `current`.
     static std::vector<Row> rows(
-        const std::vector<DictationEntry>& entries, int rangeIndex, Time now, Time current);
+        std::span<const DictationEntry> entries, int rangeIndex, Time now, Time current);
     static bool sameHour(Time a, Time b);
     static const char* emptyNote(int rangeIndex);
 

@@ -215,7 +215,8 @@ TEST_F(MenuBarControllerTest, WithoutServicesTheKeysCountAsNotListening)
 TEST_F(MenuBarControllerTest, ListsTheFiveNewestDictations)
 {
     addEntries(7);
-    auto entries = state->sessions().entries();
+    std::vector<DictationEntry> entries(
+        state->sessions().entries().begin(), state->sessions().entries().end());
     entries[1].showRaw = true;
     state->sessions().setEntries(entries);
     const auto menu = tray.open();
