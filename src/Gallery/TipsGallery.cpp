@@ -152,6 +152,7 @@ void TipsGallery::addItems(Gallery& gallery)
         { "onboarding-tips-paused", Models::paused, 3.2 },
         { "onboarding-tips-failed", Models::failed, 3.2 },
         { "onboarding-tips-ready", Models::ready, 3.2 },
+        { "onboarding-tips-speech-only", Models::speechOnly, 3.2 },
     };
     for (const auto& [name, models, seconds] : pages) {
         gallery.add({ name, window, [window, models = models, seconds = seconds](QPainter& painter) {

@@ -4,6 +4,7 @@
 #include "Theme/Theme.h"
 #include "Theme/Typography.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -36,6 +37,9 @@ public:
     void present(const Status& status, const QString& rowName)
     {
         status_ = status;
+        setFont(Typography::font(Family::inter, 10.5, status.button ? 600 : 500));
+        const auto textWidth = QFontMetricsF(font()).horizontalAdvance(status.text);
+        setFixedWidth(std::max(statusWidth, static_cast<int>(std::ceil(textWidth))));
         setText(status.text);
         setEnabled(status.button);
         setCursor(status.button ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -49,7 +53,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setFont(Typography::font(Family::inter, 10.5, status_.button ? 600 : 500));
+        painter.setFont(font());
         painter.setPen(status_.color);
         painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, status_.text);
     }
@@ -94,6 +98,7 @@ void LaunchTipMiniRow::present(const LaunchArtifact& artifact, bool started)
 {
     artifact_ = artifact;
     cell_->present(status(artifact, started), artifact.name);
+    placeCell();
     setToolTip(QString::fromStdString(artifact.caption));
     update();
 }
@@ -116,7 +121,12 @@ double LaunchTipMiniRow::barFraction() const
 void LaunchTipMiniRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    cell_->move(width() - statusWidth, 0);
+    placeCell();
+}
+
+void LaunchTipMiniRow::placeCell()
+{
+    cell_->move(width() - cell_->width(), 0);
 }
 
 void LaunchTipMiniRow::paintEvent(QPaintEvent*)
@@ -128,7 +138,7 @@ void LaunchTipMiniRow::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(0, 0, nameWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, artifact_.name);
 
     const double left = nameWidth + 10;
-    const double right = width() - statusWidth - 10;
+    const double right = width() - cell_->width() - 10;
     const QRectF track(left, (rowHeight - barHeight) / 2, std::max(right - left, 0.0), barHeight);
     QColor trackColor = Theme::accent();
     trackColor.setAlphaF(0.13f);

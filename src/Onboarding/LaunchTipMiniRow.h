@@ -17,6 +17,7 @@ class LaunchTipMiniRow final : public QWidget {
 public:
     static constexpr int rowHeight = 18;
     static constexpr int nameWidth = 96;
+    // The status cell's least width; a longer text ("Not available now") widens it into the bar's room.
     static constexpr int statusWidth = 60;
     static constexpr double barHeight = 3;
 
@@ -45,6 +46,8 @@ protected:
 
 private:
     class Cell;
+
+    void placeCell();
 
     LaunchArtifact artifact_;
     Cell* cell_;

@@ -17,6 +17,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTimer>
 
@@ -286,6 +287,34 @@ TEST(LaunchTipMiniRowTest, StatusCell)
         EXPECT_EQ(status.button, c.button) << c.name;
         const QColor expected = c.failed ? Theme::bad() : c.ready ? Theme::ok() : OnboardingText::secondary();
         EXPECT_EQ(status.color, expected) << c.name;
+    }
+}
+
+TEST(LaunchTipMiniRowTest, TheStatusTextFitsItsCellBesideTheBar)
+{
+    struct Case {
+        const char* name;
+        bool unavailable;
+        bool failed;
+    };
+    const Case cases[] = {
+        { "waiting", false, false },
+        { "unavailable", true, false },
+        { "retry", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchTipMiniRow row;
+        row.resize(320, LaunchTipMiniRow::rowHeight);
+        LaunchArtifact artifact;
+        artifact.name = QStringLiteral("Polishing");
+        artifact.unavailable = c.unavailable;
+        artifact.failed = c.failed;
+        row.present(artifact, true);
+        const auto* cell = row.statusCell();
+        EXPECT_GE(cell->width(), QFontMetricsF(cell->font()).horizontalAdvance(cell->text()));
+        EXPECT_EQ(cell->geometry().right(), row.width() - 1);
+        EXPECT_GT(cell->x(), LaunchTipMiniRow::nameWidth);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Audio/AudioInputDevices.h"
 #include "Components/MainWindowOpener.h"
 #include "Components/QtCaptureEventSource.h"
+#include "Components/WindowDragArea.h"
 #include "Components/XkbCaptureKeyboard.h"
 #include "Data/JSONFileStore.h"
 #include "Data/RecordingStore.h"
@@ -312,9 +313,13 @@ LiveApplication::LiveApplication(
     platform::SingleInstance& instance, std::optional<std::string> serviceBaseURL)
     : graph_(std::make_unique<Graph>(instance, serviceBaseURL))
 {
+    WindowDragArea::useWindowManager(graph_->services.environment().windowActivation);
 }
 
-LiveApplication::~LiveApplication() = default;
+LiveApplication::~LiveApplication()
+{
+    WindowDragArea::useWindowManager(nullptr);
+}
 
 void LiveApplication::launch()
 {

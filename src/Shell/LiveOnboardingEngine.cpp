@@ -130,9 +130,36 @@ struct EngineState {
 struct Context {
     LiveOnboardingEngineServices services;
     std::shared_ptr<EngineState> state = std::make_shared<EngineState>();
+    // Set when the last copy of the engine is gone: the services need outlive only the engine, so the work
+    // still on its way then ends without touching them or reporting.
+    bool closed = false;
 };
 
 using Shared = std::shared_ptr<Context>;
+
+// The engine's slots share one hold on the context; pending work keeps only the context itself.
+class EngineHold {
+public:
+    explicit EngineHold(Shared context)
+        : context(std::move(context))
+    {
+    }
+    ~EngineHold()
+    {
+        context->closed = true;
+        context->state->speechBox.clear();
+        context->state->tierSubscriptions.clear();
+    }
+    EngineHold(const EngineHold&) = delete;
+    EngineHold& operator=(const EngineHold&) = delete;
+
+    const Shared context;
+};
+
+bool closed(const Shared& context)
+{
+    return context->closed;
+}
 using WeakState = std::weak_ptr<EngineState>;
 
 // Empties the box before the completion runs, so that a download the completion starts keeps its feeds.
@@ -271,6 +298,9 @@ const RemoteTier* listedTier(const std::optional<RemoteManifest>& manifest, cons
 
 Async<void> runTier(Shared context, std::string tier, int generation, OnboardingEngine::TierCallback progress)
 {
+    if (closed(context)) {
+        co_return;
+    }
     auto& services = context->services;
     auto installed = services.installedTiers();
     if (installed && installed->isDeployed(tier, services.build)) {
@@ -278,7 +308,7 @@ Async<void> runTier(Shared context, std::string tier, int generation, Onboarding
         co_return;
     }
     auto manifest = co_await remoteManifest(context);
-    if (context->state->tierGenerations[tier] != generation) {
+    if (closed(context) || context->state->tierGenerations[tier] != generation) {
         co_return;
     }
     const auto* remote = listedTier(manifest, tier);
@@ -320,6 +350,9 @@ bool finishModelSetup(const Shared& context, const std::string& tier)
 
 Async<bool> warmSpeech(Shared context, OnboardingEngine::WarmCallback report)
 {
+    if (closed(context)) {
+        co_return false;
+    }
     bool warmed = true;
     try {
         co_await context->services.speechDownloads.warmUpForUse();
@@ -328,6 +361,9 @@ Async<bool> warmSpeech(Shared context, OnboardingEngine::WarmCallback report)
     } catch (const std::exception& error) {
         log().error("onboarding speech warm-up failed: {}", error.what());
         warmed = false;
+    }
+    if (closed(context)) {
+        co_return false;
     }
     if (warmed) {
         report(OnboardingEngine::WarmModel::speech);
@@ -338,10 +374,16 @@ Async<bool> warmSpeech(Shared context, OnboardingEngine::WarmCallback report)
 Async<bool> warmPolishModes(Shared context, OnboardingEngine::WarmCallback report)
 {
     for (const auto& mode : PolishPrompts::preparedModes()) {
+        if (closed(context)) {
+            co_return false;
+        }
         if (!co_await context->services.warmPolish(mode)) {
             log().error("onboarding polish warm-up failed in mode {}", mode);
             co_return false;
         }
+    }
+    if (closed(context)) {
+        co_return false;
     }
     report(OnboardingEngine::WarmModel::polish);
     co_return true;
@@ -350,6 +392,9 @@ Async<bool> warmPolishModes(Shared context, OnboardingEngine::WarmCallback repor
 Async<bool> warmUpModelsReportingReady(Shared context, OnboardingEngine::WarmCallback report)
 {
     co_await context->services.prepareIdleInput();
+    if (closed(context)) {
+        co_return false;
+    }
     auto speech = spawn(mainExecutor(), warmSpeech(context, report));
     auto polish = spawn(mainExecutor(), warmPolishModes(context, report));
     const bool speechWarm = co_await speech.value();
@@ -361,6 +406,9 @@ Async<bool> warmUpSpeechAlone(Shared context)
 {
     auto preparing = context->services.prepareIdleInput();
     co_await std::move(preparing);
+    if (closed(context)) {
+        co_return false;
+    }
     auto warming = warmSpeech(context, [](OnboardingEngine::WarmModel) {});
     co_return co_await std::move(warming);
 }
@@ -410,6 +458,9 @@ void applyStage(const LiveOnboardingEngineServices& services, const DictationSta
 
 Async<void> warmSpeechQuietly(Shared context)
 {
+    if (closed(context)) {
+        co_return;
+    }
     try {
         co_await context->services.speechDownloads.warmUpForUse();
     } catch (const CancellationError&) {
@@ -421,6 +472,9 @@ Async<void> warmSpeechQuietly(Shared context)
 
 Async<void> warmPolishQuietly(Shared context)
 {
+    if (closed(context)) {
+        co_return;
+    }
     co_await context->services.warmPolish(std::nullopt);
 }
 
@@ -428,13 +482,21 @@ Async<void> startRecorder(Shared context)
 {
     auto& services = context->services;
     try {
+        if (closed(context)) {
+            co_return;
+        }
         co_await services.warmUpRecorder();
+        if (closed(context)) {
+            co_return;
+        }
         co_await services.startRecorder();
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
         log().error("test take: the recorder did not start: {}", error.what());
-        services.levelMeter.stop();
+        if (!closed(context)) {
+            services.levelMeter.stop();
+        }
     }
 }
 
@@ -457,6 +519,9 @@ Async<std::optional<std::string>> transcribeTake(Shared context, std::vector<flo
     std::optional<std::string> text;
     try {
         co_await services.speechDownloads.warmUpForUse();
+        if (closed(context)) {
+            co_return text;
+        }
         text = co_await services.transcribe(std::move(samples));
     } catch (const CancellationError&) {
         throw;
@@ -473,11 +538,17 @@ Async<void> processTake(Shared context, std::vector<float> samples, OnboardingEn
         outcome(TryOutcome::failed(message));
         applyStage(services, DictationStage::failed());
     };
+    if (closed(context)) {
+        co_return;
+    }
     if (samples.empty()) {
         fail(services.microphoneAuthorized() ? nothingRecordedText : microphoneOffText);
         co_return;
     }
     auto text = co_await transcribeTake(context, std::move(samples));
+    if (closed(context)) {
+        co_return;
+    }
     if (!text) {
         fail(transcriptionFailedText);
         co_return;
@@ -491,6 +562,9 @@ Async<void> processTake(Shared context, std::vector<float> samples, OnboardingEn
     auto vocabulary = wordmere::BuiltInVocabulary::effectiveWords(services.vocabulary());
     auto result = co_await processOnboardingDictation(
         *text, std::move(vocabulary), services.replacements(), services.polish);
+    if (closed(context)) {
+        co_return;
+    }
     if (deliversText(result)) {
         outcome(TryOutcome::polished(result.text));
         applyStage(services, DictationStage::done());
@@ -508,6 +582,9 @@ Async<void> stopRecorder(Shared context, OnboardingEngine::OutcomeCallback outco
         throw;
     } catch (const std::exception& error) {
         log().error("test take: the recorder did not stop cleanly: {}", error.what());
+    }
+    if (closed(context)) {
+        co_return;
     }
     // The transcription runs apart, so that a later take's start need not wait for it.
     spawn(mainExecutor(), processTake(context, std::move(samples), std::move(outcome)));
@@ -602,38 +679,40 @@ OnboardingEngine make(SystemServices& services, Links links)
 
 OnboardingEngine make(LiveOnboardingEngineServices services)
 {
-    auto context = std::make_shared<Context>(Context { std::move(services) });
+    auto hold
+        = std::make_shared<const EngineHold>(std::make_shared<Context>(Context { std::move(services) }));
     OnboardingEngine engine;
-    engine.startParakeetDownload = [context](auto progress, auto completion) {
-        startSpeechDownload(context, std::move(progress), std::move(completion));
+    engine.startParakeetDownload = [hold](auto progress, auto completion) {
+        startSpeechDownload(hold->context, std::move(progress), std::move(completion));
     };
-    engine.discardParakeetDownload = [context] { context->services.speechDownloads.discard(); };
-    engine.cancelParakeetDownload = [context] { context->services.speechDownloads.cancel(); };
-    engine.fetchManifest = [context] { return fetchManifest(context); };
+    engine.discardParakeetDownload = [hold] { hold->context->services.speechDownloads.discard(); };
+    engine.cancelParakeetDownload = [hold] { hold->context->services.speechDownloads.cancel(); };
+    engine.fetchManifest = [hold] { return fetchManifest(hold->context); };
     engine.startTierDownloads
-        = [context](std::vector<std::string> tiers, OnboardingEngine::TierCallback progress) {
-              startTierDownloads(context, tiers, progress);
+        = [hold](std::vector<std::string> tiers, OnboardingEngine::TierCallback progress) {
+              startTierDownloads(hold->context, tiers, progress);
           };
     engine.partialDownloadBytes
-        = [context](const std::string& id) { return context->services.partialBytes(id); };
-    engine.cancelSingleTierDownload = [context](const std::string& tier) {
-        supersedeTier(context, tier);
-        context->services.pauseTier(tier);
+        = [hold](const std::string& id) { return hold->context->services.partialBytes(id); };
+    engine.cancelSingleTierDownload = [hold](const std::string& tier) {
+        supersedeTier(hold->context, tier);
+        hold->context->services.pauseTier(tier);
     };
-    engine.discardSingleTierDownload = [context](const std::string& tier) {
-        supersedeTier(context, tier);
-        context->services.discardTier(tier);
+    engine.discardSingleTierDownload = [hold](const std::string& tier) {
+        supersedeTier(hold->context, tier);
+        hold->context->services.discardTier(tier);
     };
-    engine.finishModelSetup = [context](const std::string& tier) { return finishModelSetup(context, tier); };
-    engine.warmUpModelsReportingReady = [context](OnboardingEngine::WarmCallback report) {
-        return warmUpModelsReportingReady(context, std::move(report));
+    engine.finishModelSetup
+        = [hold](const std::string& tier) { return finishModelSetup(hold->context, tier); };
+    engine.warmUpModelsReportingReady = [hold](OnboardingEngine::WarmCallback report) {
+        return warmUpModelsReportingReady(hold->context, std::move(report));
     };
-    engine.warmUpSpeech = [context] { return warmUpSpeechAlone(context); };
-    engine.applyPillChoice = [context](bool show) { applyPillChoice(context, show); };
-    engine.previewPill = [context](bool on) { previewPill(context, on); };
-    engine.startTryRecording = [context] { startTryRecording(context); };
-    engine.stopTryRecording = [context](OnboardingEngine::OutcomeCallback outcome) {
-        stopTryRecording(context, std::move(outcome));
+    engine.warmUpSpeech = [hold] { return warmUpSpeechAlone(hold->context); };
+    engine.applyPillChoice = [hold](bool show) { applyPillChoice(hold->context, show); };
+    engine.previewPill = [hold](bool on) { previewPill(hold->context, on); };
+    engine.startTryRecording = [hold] { startTryRecording(hold->context); };
+    engine.stopTryRecording = [hold](OnboardingEngine::OutcomeCallback outcome) {
+        stopTryRecording(hold->context, std::move(outcome));
     };
     return engine;
 }

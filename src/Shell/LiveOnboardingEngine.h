@@ -53,7 +53,8 @@ struct Links {
     platform::AudioPlatform& audio;
 };
 
-// Built once at launch; the graph and the links must outlive the engine.
+// Built once at launch; the graph and the links must outlive the engine. Work still on its way when the
+// engine's last copy goes ends without touching them or reporting; a recorder it started is still stopped.
 OnboardingEngine make(SystemServices& services, Links links);
 // The same over explicit doors.
 OnboardingEngine make(LiveOnboardingEngineServices services);

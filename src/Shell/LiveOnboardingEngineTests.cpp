@@ -665,6 +665,42 @@ TEST_F(LiveOnboardingEngineTest, ATakesStopWaitsForItsStart)
             "recorder warmUp", "recorder start", "recorder started", "recorder stop", "transcribe 16000" }));
 }
 
+TEST_F(LiveOnboardingEngineTest, ATakeStillOnItsWayWhenTheEngineGoesTouchesNothingOfItsLinks)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+    };
+    for (const auto& c :
+        std::vector<Case> { { "nothing recorded", {} }, { "speech", std::vector<float>(16'000, 0.1f) } }) {
+        SCOPED_TRACE(c.name);
+        samples = c.samples;
+        recorderEvents.clear();
+        holdRecorderStart = true;
+        // The microphone's state lives beside the engine and goes right after it, as the links do at quit.
+        auto microphone = std::make_unique<bool>(true);
+        auto linked = doors();
+        linked.microphoneAuthorized = [&authorized = *microphone] { return authorized; };
+        engine = LiveOnboardingEngine::make(std::move(linked));
+        engine->startTryRecording();
+        std::vector<TryOutcome> outcomes;
+        engine->stopTryRecording([&outcomes](TryOutcome outcome) { outcomes.push_back(std::move(outcome)); });
+        testing::drainMainLoop();
+
+        engine.reset();
+        microphone.reset();
+        recorderStarts.send(true);
+        ASSERT_TRUE(testing::pumpUntil([this] { return recorderEvents.back() == "recorder stop"; }))
+            << "the recorder is still stopped";
+        testing::drainMainLoop();
+
+        EXPECT_EQ(recorderEvents,
+            (std::vector<std::string> {
+                "recorder warmUp", "recorder start", "recorder started", "recorder stop" }));
+        EXPECT_TRUE(outcomes.empty());
+    }
+}
+
 // The engine with a pill window on fake desktop layers around a real controller.
 class LiveOnboardingPillTest : public LiveOnboardingEngineTest {
 protected:

@@ -1,17 +1,19 @@
 // The Style page in the main window on a private desktop (openbox): the pointer and its button come from
 // xdotool through XTest, so the window manager sees the presses a user makes. Dragging the style rail moves
 // its knob and leaves the window where it is, also when the window was not active; dragging the page
-// background moves the window.
+// background moves the window, and a quick click on it leaves the window where it is.
 #include "App/AppState.h"
 #include "App/FakeGeneralPasteboard.h"
 #include "Components/PageFactory.h"
 #include "Components/RootView.h"
+#include "Components/WindowDragArea.h"
 #include "Foundation/ManualClock.h"
 #include "Foundation/MemorySettingsStore.h"
 #include "Maker/UpdateController.h"
 #include "Pages/StylePages.h"
 #include "Pages/StyleRail.h"
 #include "Pages/StyleView.h"
+#include "Platform/Workspace/X11WindowActivation.h"
 #include "Theme/FrameTicker.h"
 #include "support/MainLoop.h"
 #include "support/TestStoreFiles.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,7 @@ class StyleRailOnDesktop : public ::testing::Test {
 protected:
     StyleRailOnDesktop()
     {
+        WindowDragArea::useWindowManager(&windowManager);
         StylePages::install(pages);
         state.setPane(Pane::style);
         root = std::make_unique<RootView>(ticker, state, updates, clock, pages);
@@ -54,6 +58,7 @@ protected:
     {
         root.reset();
         testing::drainMainLoop();
+        WindowDragArea::useWindowManager(nullptr);
     }
 
     QPoint onStop(int stop) const
@@ -62,6 +67,7 @@ protected:
     }
     QPoint windowPosition() const { return root->mapToGlobal(QPoint(0, 0)); }
 
+    platform::X11WindowActivation windowManager;
     ManualClock clock;
     FrameTicker ticker { clock };
     MemorySettingsStore settings;
@@ -122,6 +128,31 @@ TEST_F(StyleRailOnDesktop, DraggingThePageBackgroundMovesTheWindow)
     EXPECT_NEAR(windowPosition().x() - before.x(), 120, 4);
     EXPECT_NEAR(windowPosition().y() - before.y(), 80, 4);
     EXPECT_EQ(state.defaultStyle(), WritingStyle::general);
+}
+
+TEST_F(StyleRailOnDesktop, AQuickClickOnThePageBackgroundLeavesTheWindowWhereItIs)
+{
+    ASSERT_NE(rail, nullptr);
+    const QPoint before = windowPosition();
+    const QPoint from = onStop(1);
+    const QPoint to = onStop(3);
+    auto* page = root->findChild<StyleView*>();
+    ASSERT_NE(page, nullptr);
+    const QPoint background = page->mapToGlobal(QPoint(page->width() / 2, -12));
+    testing::movePointerTo(background);
+    // Press and release while this application reads no events: it asks for the move with the release
+    // already queued, before the window manager could take the pointer.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                  { QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"),
+                      QStringLiteral("1") }),
+        0);
+    testing::settleAfterXdotool();
+    testing::movePointerTo(background + QPoint(120, 80));
+
+    // A move still on would follow the pointer and take the next press for its end: the rail gets it here.
+    testing::dragPointer(from, to);
+    ASSERT_TRUE(testing::pumpUntil([&] { return rail->index() == 3; })) << "the drag reached the rail";
+    EXPECT_EQ(windowPosition(), before);
 }
 
 } // namespace

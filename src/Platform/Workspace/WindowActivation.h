@@ -5,7 +5,8 @@
 namespace tessary::platform {
 
 // What the window manager does with the application's own windows: their taskbar entries (the setting that
-// shows the application in the taskbar), bringing one to the front, and whether one has the keyboard.
+// shows the application in the taskbar), bringing one to the front, whether one has the keyboard, and ending
+// a move that was asked for but not yet taken up.
 class WindowActivation {
 public:
     virtual ~WindowActivation() = default;
@@ -15,6 +16,11 @@ public:
     virtual void activate(std::uint32_t window) = 0;
     // Whether the display server sends the keyboard's input to the window now, by its own input focus.
     virtual bool holdsKeyboardFocus(std::uint32_t window) = 0;
+    // Cancels the window manager's move of the window asked for by a button press, for a release that
+    // reached the window: the window manager had not taken the pointer yet, and a move it starts with the
+    // button already up would follow the pointer until the next click. The request must have reached the
+    // display server before this.
+    virtual void cancelMove(std::uint32_t window) = 0;
 };
 
 } // namespace tessary::platform

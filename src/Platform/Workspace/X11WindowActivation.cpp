@@ -24,6 +24,9 @@ template <typename T> WindowActivationReply<T> windowActivationReply(T* reply)
 constexpr std::uint32_t applicationSource = 1;
 constexpr std::uint32_t stateRemove = 0;
 constexpr std::uint32_t stateAdd = 1;
+// _NET_WM_MOVERESIZE_CANCEL, for the left button.
+constexpr std::uint32_t moveResizeCancel = 11;
+constexpr std::uint32_t leftButton = 1;
 
 } // namespace
 
@@ -92,6 +95,15 @@ bool X11WindowActivation::holdsKeyboardFocus(std::uint32_t window)
     auto focus = windowActivationReply(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     return focus && focus->focus == window;
+}
+
+void X11WindowActivation::cancelMove(std::uint32_t window)
+{
+    if (connection_ == nullptr) {
+        return;
+    }
+    sendToRoot(window, atom("_NET_WM_MOVERESIZE"), { 0, 0, moveResizeCancel, leftButton, applicationSource });
+    xcb_flush(connection_);
 }
 
 void X11WindowActivation::editStateProperty(std::uint32_t window, std::uint32_t state, bool present)

@@ -9,9 +9,9 @@ struct xcb_connection_t;
 namespace tessary::platform {
 
 // EWMH over its own X connection: _NET_WM_STATE_SKIP_TASKBAR (the property itself while the window is not
-// shown, a request to the window manager once it is) and _NET_ACTIVE_WINDOW requests; the keyboard's
-// holder read from the server's input focus. Without a display every call does nothing and no window holds
-// the keyboard.
+// shown, a request to the window manager once it is), _NET_ACTIVE_WINDOW requests and _NET_WM_MOVERESIZE
+// cancels; the keyboard's holder read from the server's input focus. Without a display every call does
+// nothing and no window holds the keyboard.
 class X11WindowActivation final : public WindowActivation {
 public:
     X11WindowActivation();
@@ -22,6 +22,7 @@ public:
     void setShownInTaskbar(std::uint32_t window, bool shown) override;
     void activate(std::uint32_t window) override;
     bool holdsKeyboardFocus(std::uint32_t window) override;
+    void cancelMove(std::uint32_t window) override;
 
 private:
     std::uint32_t atom(const char* name);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -93,6 +95,69 @@ public:
         bool viewable = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
         free(reply);
         return viewable;
+    }
+
+    // Asks the window manager to move the window with the left button, as a toolkit does on a press.
+    void askForMove(std::uint32_t window)
+    {
+        auto name = std::string_view("_NET_WM_MOVERESIZE");
+        auto* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, name.size(), name.data()), nullptr);
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom != nullptr ? atom->atom : XCB_ATOM_NONE;
+        // From where the pointer is, a move (8), the left button, from an application.
+        const auto [x, y] = pointer();
+        const std::uint32_t data[5] { std::uint32_t(x), std::uint32_t(y), 8, 1, 1 };
+        std::copy(std::begin(data), std::end(data), event.data.data32);
+        free(atom);
+        xcb_send_event(connection_, 0, screen_->root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&event));
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    void warpPointer(int x, int y)
+    {
+        xcb_warp_pointer(connection_, XCB_NONE, screen_->root, 0, 0, 0, 0, std::int16_t(x), std::int16_t(y));
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    std::pair<int, int> pointer()
+    {
+        auto* reply
+            = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr);
+        std::pair<int, int> at { reply ? reply->root_x : 0, reply ? reply->root_y : 0 };
+        free(reply);
+        return at;
+    }
+
+    // Where the window lies on the screen.
+    std::pair<int, int> origin(std::uint32_t window)
+    {
+        auto* reply = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, screen_->root, 0, 0), nullptr);
+        std::pair<int, int> at { reply ? reply->dst_x : 0, reply ? reply->dst_y : 0 };
+        free(reply);
+        return at;
+    }
+
+    // Whether no other client holds the pointer: a grab of this connection's own succeeds, and is let go.
+    bool pointerIsFree()
+    {
+        auto* reply = xcb_grab_pointer_reply(connection_,
+            xcb_grab_pointer(connection_, 0, screen_->root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+            nullptr);
+        const bool unheld = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        free(reply);
+        if (unheld) {
+            xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+            free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        }
+        return unheld;
     }
 
 private:
@@ -198,6 +263,26 @@ TEST_F(X11WindowActivationTest, TheKeyboardIsHeldByTheWindowWithTheServersInputF
         EXPECT_TRUE(activation.holdsKeyboardFocus(focused));
         EXPECT_FALSE(activation.holdsKeyboardFocus(other));
     }
+}
+
+TEST_F(X11WindowActivationTest, ACancelEndsAMoveTheWindowManagerTookUp)
+{
+    auto window = windows.create();
+    windows.map(window);
+    ASSERT_TRUE(windowActivationEventually([&] { return windows.isViewable(window); }));
+    windows.warpPointer(100, 100);
+    const auto start = windows.origin(window);
+    windows.askForMove(window);
+    // The move follows the pointer once the window manager took it up; no button is down.
+    int step = 0;
+    ASSERT_TRUE(windowActivationEventually([&] {
+        ++step;
+        windows.warpPointer(100 + 7 * step, 100 + 5 * step);
+        return windows.origin(window) != start;
+    })) << "the window manager moves the window";
+    activation.cancelMove(window);
+    EXPECT_TRUE(windowActivationEventually([&] { return windows.pointerIsFree(); }))
+        << "the cancel ended the move and its hold on the pointer";
 }
 
 } // namespace
