@@ -317,9 +317,9 @@ bool OnboardingWindowController::setupWindowIsKey() const
     if (QGuiApplication::focusWindow() == handle) {
         return true;
     }
-    // On X11 Qt drops its focus window while another client grabs the keyboard (the window manager's move
-    // after a click on the window's background holds it until the next click) and moves it on its own
-    // activation requests, though the server keeps sending the keys to the setup window: the server decides.
+    // On X11 Qt drops its focus window while another client grabs the keyboard (a window manager's move,
+    // another application's open menu) and moves it on its own activation requests, though the server keeps
+    // sending the keys to the setup window: the server decides.
     return services_.windowActivation != nullptr
         && services_.windowActivation->holdsKeyboardFocus(static_cast<std::uint32_t>(window_->winId()));
 }

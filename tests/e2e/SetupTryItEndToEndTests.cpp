@@ -1,12 +1,11 @@
 // A first start of the application's own graph, as LiveApplication builds and launches it, on the private
 // desktop over temporary XDG folders, a private sound server and the model service tree of the tests'
-// random-weight models on 127.0.0.1: the user clicks through the setup window to "Try it", clicks its
-// background once and holds the dictation key, pressed through XTest, as on a real keyboard.
+// random-weight models on 127.0.0.1: the user clicks through the setup window to "Try it" and holds the
+// dictation key, pressed through XTest, as on a real keyboard, while another client grabs the keyboard.
 #include "Components/ToyButton.h"
 #include "Foundation/BuildInfo.h"
 #include "Foundation/Process.h"
 #include "Onboarding/LaunchFooter.h"
-#include "Onboarding/OnboardingFlowView.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingStep.h"
 #include "Onboarding/OnboardingWindow.h"
@@ -35,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace tessary {
 namespace {
@@ -59,6 +59,39 @@ std::uint32_t setupInputFocus()
     const auto text = Process::run({ "xdotool", "getwindowfocus", "-f" }).output;
     return text.empty() ? 0 : std::uint32_t(std::stoul(text));
 }
+
+// Another client's active grab of the keyboard, as a window manager's move or another application's open
+// menu holds it: the server sends the focused window a focus-out of the grab, though its input focus stays.
+class OtherClientsKeyboardGrab {
+public:
+    OtherClientsKeyboardGrab()
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection_) != 0) {
+            return;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        auto* reply = xcb_grab_keyboard_reply(connection_,
+            xcb_grab_keyboard(
+                connection_, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        held_ = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+    }
+    ~OtherClientsKeyboardGrab()
+    {
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+        xcb_disconnect(connection_);
+    }
+    OtherClientsKeyboardGrab(const OtherClientsKeyboardGrab&) = delete;
+    OtherClientsKeyboardGrab& operator=(const OtherClientsKeyboardGrab&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    xcb_connection_t* connection_;
+    bool held_ = false;
+};
 
 class SetupTryItEndToEnd : public ::testing::Test {
 protected:
@@ -133,16 +166,6 @@ protected:
         ASSERT_TRUE(testing::pumpUntil([step] { return model().step() != step; }));
     }
 
-    // Clicks the setup window's background beside its page, where a press hands the window to the window
-    // manager's move.
-    static void clickBackground()
-    {
-        auto* view = qobject_cast<OnboardingFlowView*>(setup().loadedWindow()->content());
-        ASSERT_NE(view, nullptr);
-        const QPoint margin = view->canvas()->mapToGlobal(QPoint(20, 300));
-        setupXdotool({ "mousemove", std::to_string(margin.x()), std::to_string(margin.y()), "click", "1" });
-    }
-
     static bool qtSeesTheSetupWindowActive()
     {
         return QGuiApplication::focusWindow() == setup().loadedWindow()->windowHandle();
@@ -182,10 +205,10 @@ TEST_F(SetupTryItEndToEnd, HoldingTheKeyOnTryItReachedByClicksStartsTheTestTake)
     ASSERT_TRUE(model().modelsReadyForTryIt());
     ASSERT_TRUE(qtSeesTheSetupWindowActive());
 
-    // The click ends before the window manager starts the move it asked for: the move then holds the keyboard
-    // until the next click, and Qt takes the grab's focus-out for the window losing the keyboard. The
-    // server's input focus stays on the setup window.
-    clickBackground();
+    // Qt takes the grab's focus-out for the window losing the keyboard; the server's input focus stays on
+    // the setup window, and the dictation key's raw events still reach the application.
+    auto grab = std::make_unique<OtherClientsKeyboardGrab>();
+    ASSERT_TRUE(grab->held());
     ASSERT_TRUE(testing::pumpUntil([] { return !qtSeesTheSetupWindowActive(); }));
     ASSERT_EQ(setupInputFocus(), setupWindow()) << "the keys still go to the setup window";
 
@@ -208,8 +231,8 @@ TEST_F(SetupTryItEndToEnd, HoldingTheKeyOnTryItReachedByClicksStartsTheTestTake)
             return phase == OnboardingModel::TryPhase::idle || phase == OnboardingModel::TryPhase::done;
         },
         setupGuard));
-    setupXdotool({ "click", "1" });
-    EXPECT_TRUE(testing::pumpUntil(qtSeesTheSetupWindowActive)) << "the next click ends the move";
+    grab.reset();
+    EXPECT_TRUE(testing::pumpUntil(qtSeesTheSetupWindowActive)) << "the grab's end gives Qt the window back";
 }
 
 } // namespace
