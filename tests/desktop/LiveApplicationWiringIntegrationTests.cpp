@@ -27,6 +27,7 @@
 #include "support/MainLoop.h"
 #include "support/ModelService.h"
 #include "support/NotificationServer.h"
+#include "support/PrivateXdgFolders.h"
 #include "support/TemporaryFolder.h"
 #include "support/UnlockedKeyring.h"
 
@@ -99,14 +100,8 @@ protected:
     {
         folder = std::make_unique<testing::TemporaryFolder>();
         const auto& home = folder->path();
-        for (const auto* name : { "config", "data", "cache", "runtime", "bin" }) {
-            fs::create_directories(home / name);
-            fs::permissions(home / name, fs::perms::owner_all);
-        }
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        testing::usePrivateXdgFolders(home);
+        fs::create_directories(home / "bin");
         // The desktop's URL opener, first on the path, "opens" the offered download page by writing its
         // address down.
         const auto opener = home / "bin" / "xdg-open";

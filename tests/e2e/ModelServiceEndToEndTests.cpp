@@ -27,6 +27,7 @@
 #include "e2e/ModelServiceTree.h"
 #include "e2e/StaticService.h"
 #include "support/MainLoop.h"
+#include "support/PrivateXdgFolders.h"
 #include "support/TemporaryFolder.h"
 #include "support/UnlockedKeyring.h"
 
@@ -73,14 +74,7 @@ protected:
     {
         folder = std::make_unique<testing::TemporaryFolder>();
         const auto& home = folder->path();
-        for (const auto* name : { "config", "data", "cache", "runtime" }) {
-            fs::create_directories(home / name);
-            fs::permissions(home / name, fs::perms::owner_all);
-        }
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        testing::usePrivateXdgFolders(home);
         IniSettingsStore(Paths::settingsFile()).setValue("completedOnboarding", true);
         LogSinks::add(log);
 

@@ -18,6 +18,7 @@
 #include "e2e/ModelServiceTree.h"
 #include "e2e/StaticService.h"
 #include "support/MainLoop.h"
+#include "support/PrivateXdgFolders.h"
 #include "support/PulseAudioServer.h"
 #include "support/TemporaryFolder.h"
 #include "support/UnlockedKeyring.h"
@@ -38,8 +39,6 @@
 
 namespace tessary {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* setupTier = "qwen4b";
 // Downloading, installing and warming the models under the sanitizers takes a while on a shared machine.
@@ -99,14 +98,7 @@ protected:
     {
         folder = std::make_unique<testing::TemporaryFolder>();
         const auto& home = folder->path();
-        for (const auto* name : { "config", "data", "cache", "runtime" }) {
-            fs::create_directories(home / name);
-            fs::permissions(home / name, fs::perms::owner_all);
-        }
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        testing::usePrivateXdgFolders(home);
         // The desktop's switch for assistive technologies, as its settings panel sets it.
         const auto switched = Process::run({ "dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
             "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
