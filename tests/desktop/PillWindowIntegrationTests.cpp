@@ -473,7 +473,11 @@ TEST_F(PillWindowOnDesktop, TheWindowManagerKeepsItAboveOnEveryDesktopOutOfTaskb
     raised.raise();
     settle();
     EXPECT_TRUE(isViewable(panelId()));
-    EXPECT_GT(stackingIndex(panelId()), stackingIndex(static_cast<xcb_window_t>(raised.winId())));
+    // The window manager restacks after the raise has returned.
+    const auto raisedId = static_cast<xcb_window_t>(raised.winId());
+    EXPECT_TRUE(testing::pumpUntil([&] { return stackingIndex(panelId()) > stackingIndex(raisedId); }))
+        << "the panel stands at " << stackingIndex(panelId()) << ", the raised window at "
+        << stackingIndex(raisedId);
     xdotool({ "set_desktop", "0" });
     // The window manager switches back, and hands the focus on, after the call has returned: the next test
     // must start on the first desktop with the focus settled.
