@@ -19,10 +19,10 @@
 #include "Platform/Crypto/Sha256.h"
 #include "Platform/Keychain/KeychainStore.h"
 #include "Platform/Notifications/NotificationAuthorization.h"
-#include "Platform/SingleInstance/SingleInstance.h"
 #include "Shell/LiveApplication.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/SystemServices.h"
+#include "e2e/LaunchedApplication.h"
 #include "support/DesktopSession.h"
 #include "support/MainLoop.h"
 #include "support/ModelService.h"
@@ -122,19 +122,12 @@ protected:
         notifications = std::make_unique<testing::NotificationServer>(home);
         keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
 
-        instance = platform::SingleInstance::standard(BuildInfo::compiled());
-        ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
-        application = std::make_unique<LiveApplication>(*instance, service->baseURL());
-        application->launch();
+        launched = std::make_unique<testing::LaunchedApplication>(service->baseURL());
     }
 
     static void TearDownTestSuite()
     {
-        // The tasks the launch started take their first step before the graph goes, as in a running app.
-        testing::drainMainLoop();
-        application.reset();
-        testing::drainMainLoop();
-        instance.reset();
+        launched.reset();
         keyring.reset();
         notifications.reset();
         service.reset();
@@ -147,21 +140,22 @@ protected:
         return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
     }
 
+    static LiveApplication& application() { return launched->application(); }
+
     static inline std::unique_ptr<testing::TemporaryFolder> folder;
     static inline std::unique_ptr<testing::ModelService> service;
     static inline std::unique_ptr<testing::NotificationServer> notifications;
     static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
-    static inline std::unique_ptr<platform::SingleInstance> instance;
-    static inline std::unique_ptr<LiveApplication> application;
+    static inline std::unique_ptr<testing::LaunchedApplication> launched;
 };
 
 TEST_F(LiveApplicationWiring, TheUpdateControllerStartsWithItsServicesAndIsTheTraysToo)
 {
-    auto& updates = application->updates();
+    auto& updates = application().updates();
     EXPECT_TRUE(updates.recheckScheduled()) << "the hourly recheck runs";
     EXPECT_FALSE(updates.automaticAppUpdatesOffered())
         << "the Linux updater offers pages, not automatic downloads";
-    EXPECT_EQ(application->menuBar().updates(), &updates);
+    EXPECT_EQ(application().menuBar().updates(), &updates);
     ASSERT_TRUE(testing::pumpUntil([&] { return updates.lastRemoteManifest().has_value(); }))
         << "the manifest check at start reaches the service";
     EXPECT_TRUE(updates.lastRemoteManifest()->tiers.contains(tier));
@@ -175,7 +169,7 @@ TEST_F(LiveApplicationWiring, ANewNoticeInTheFeedBecomesANotification)
     ASSERT_TRUE(testing::pumpUntil([] {
         return testing::NotificationServer::control({ "count", "displayed" }) == "1\n";
     })) << "the notices check at start posts the unread notice";
-    EXPECT_EQ(application->updates().unreadNoticeIDs(), UpdateController::IDs { "maintenance-1" });
+    EXPECT_EQ(application().updates().unreadNoticeIDs(), UpdateController::IDs { "maintenance-1" });
     testing::NotificationServer::control({ "close-all" });
     ASSERT_TRUE(testing::pumpUntil([] {
         return testing::NotificationServer::control({ "count", "history" }) == "1\n";
@@ -186,7 +180,7 @@ TEST_F(LiveApplicationWiring, ANewNoticeInTheFeedBecomesANotification)
 
 TEST_F(LiveApplicationWiring, CheckForUpdatesReadsTheReleaseFeedAndOpensItsPage)
 {
-    auto& updates = application->updates();
+    auto& updates = application().updates();
     updates.checkForUpdates();
     ASSERT_TRUE(testing::pumpUntil([&] { return updates.appUpdateAvailable(); }));
     ASSERT_TRUE(testing::pumpUntil([] { return !openedPages().empty(); }));
@@ -195,11 +189,11 @@ TEST_F(LiveApplicationWiring, CheckForUpdatesReadsTheReleaseFeedAndOpensItsPage)
 
 TEST_F(LiveApplicationWiring, DownloadOnTheModelsPageReachesTheDownloadQueue)
 {
-    auto& updates = application->updates();
+    auto& updates = application().updates();
     ASSERT_TRUE(testing::pumpUntil([&] { return updates.lastRemoteManifest().has_value(); }));
-    auto refused = testing::runOnMain(application->modelSources().startTierDownload(tier));
+    auto refused = testing::runOnMain(application().modelSources().startTierDownload(tier));
     EXPECT_EQ(refused, std::nullopt);
-    auto& downloads = application->services().llmDownloads();
+    auto& downloads = application().services().llmDownloads();
     ASSERT_TRUE(downloads.states().contains(tier)) << "the tier download manager took the request";
     ASSERT_TRUE(testing::pumpUntil([&] { return !service->requestedModels().empty(); }));
     EXPECT_EQ(service->requestedModels().front(), tier);
@@ -208,7 +202,7 @@ TEST_F(LiveApplicationWiring, DownloadOnTheModelsPageReachesTheDownloadQueue)
 
 TEST_F(LiveApplicationWiring, AReportCarriesTheShortenedDeviceIdentifier)
 {
-    auto& draft = application->state().bugReportDraft();
+    auto& draft = application().state().bugReportDraft();
     draft.setMessage("The pill stays up after a take.");
     draft.send();
     ASSERT_TRUE(testing::pumpUntil([] { return !service->feedbackReports().empty(); }));
@@ -219,7 +213,7 @@ TEST_F(LiveApplicationWiring, AReportCarriesTheShortenedDeviceIdentifier)
 
 TEST_F(LiveApplicationWiring, LetterHotkeysFollowTheLayoutThroughTheAppsSource)
 {
-    auto& hotkeys = application->services().hotkeys();
+    auto& hotkeys = application().services().hotkeys();
     hotkeys.setLockKey("a");
     EXPECT_EQ(hotkeys.lockKey(), KeySpec::character(0)) << "the US layout types a at its ANSI key";
 

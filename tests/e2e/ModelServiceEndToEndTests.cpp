@@ -15,7 +15,6 @@
 #include "Maker/RemoteManifest.h"
 #include "Maker/UpdateController.h"
 #include "Pages/LiveModelsPageSources.h"
-#include "Platform/SingleInstance/SingleInstance.h"
 #include "Polish/PolishPath.h"
 #include "Polish/PolishService.h"
 #include "Shell/LiveApplication.h"
@@ -24,6 +23,7 @@
 #include "Speech/ParakeetTranscriber.h"
 #include "Speech/RunningSpeechModel.h"
 #include "WordmereEngine/LangID.h"
+#include "e2e/LaunchedApplication.h"
 #include "e2e/ModelServiceTree.h"
 #include "e2e/StaticService.h"
 #include "support/MainLoop.h"
@@ -81,18 +81,12 @@ protected:
         tree = testing::writeServiceTree(home / "maker", tier);
         service = std::make_unique<testing::StaticService>(tree);
         keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
-        instance = platform::SingleInstance::standard(BuildInfo::compiled());
-        ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
-        application = std::make_unique<LiveApplication>(*instance, service->baseURL());
-        application->launch();
+        launched = std::make_unique<testing::LaunchedApplication>(service->baseURL());
     }
 
     static void TearDownTestSuite()
     {
-        testing::drainMainLoop();
-        application.reset();
-        testing::drainMainLoop();
-        instance.reset();
+        launched.reset();
         keyring.reset();
         service.reset();
         folder.reset();
@@ -113,17 +107,18 @@ protected:
     }
 
     static inline std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
+    static LiveApplication& application() { return launched->application(); }
+
     static inline std::unique_ptr<testing::TemporaryFolder> folder;
     static inline fs::path tree;
     static inline std::unique_ptr<testing::StaticService> service;
     static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
-    static inline std::unique_ptr<platform::SingleInstance> instance;
-    static inline std::unique_ptr<LiveApplication> application;
+    static inline std::unique_ptr<testing::LaunchedApplication> launched;
 };
 
 TEST_F(ModelServiceEndToEnd, TheSpeechDownloadInstallsTheServedModelWhichTheWorkerRuns)
 {
-    auto& services = application->services();
+    auto& services = application().services();
     auto& speech = services.downloadManager();
     ASSERT_TRUE(testing::pumpUntil([&] { return !speech.isDownloading(); }));
     speech.startDownload();
@@ -147,11 +142,11 @@ TEST_F(ModelServiceEndToEnd, TheSpeechDownloadInstallsTheServedModelWhichTheWork
 
 TEST_F(ModelServiceEndToEnd, ATierDownloadFromTheModelsPageIsVerifiedInstalledAndPolishes)
 {
-    auto& updates = application->updates();
+    auto& updates = application().updates();
     ASSERT_TRUE(testing::pumpUntil([&] { return updates.lastRemoteManifest().has_value(); }));
     EXPECT_EQ(*updates.lastRemoteManifest(), servedManifest()) << "the manifest the client decodes";
 
-    EXPECT_EQ(testing::runOnMain(application->modelSources().startTierDownload(tier)), std::nullopt);
+    EXPECT_EQ(testing::runOnMain(application().modelSources().startTierDownload(tier)), std::nullopt);
     const auto build = BuildInfo::compiled();
     const auto registry = ModelPaths::llmRoot(build) / TierManifest::fileName;
     ASSERT_TRUE(testing::pumpUntil(
@@ -164,7 +159,7 @@ TEST_F(ModelServiceEndToEnd, ATierDownloadFromTheModelsPageIsVerifiedInstalledAn
     auto installed = TierManifest::load(registry);
     EXPECT_EQ(installed->tiers.at(tier).version, servedManifest().tiers.at(tier).version);
 
-    auto polish = application->services().polish();
+    auto polish = application().services().polish();
     polish->reloadManifest();
     ASSERT_TRUE(polish->setActiveTier(tier));
     auto result = spawn(mainExecutor(), [polish]() -> Async<PolishResult> {

@@ -3,7 +3,6 @@
 // random-weight models on 127.0.0.1: the user clicks through the setup window to "Try it" and holds the
 // dictation key, pressed through XTest, as on a real keyboard, while another client grabs the keyboard.
 #include "Components/ToyButton.h"
-#include "Foundation/BuildInfo.h"
 #include "Foundation/Process.h"
 #include "Onboarding/LaunchFooter.h"
 #include "Onboarding/OnboardingModel.h"
@@ -11,10 +10,10 @@
 #include "Onboarding/OnboardingWindow.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Pill/PillController.h"
-#include "Platform/SingleInstance/SingleInstance.h"
 #include "Shell/LiveApplication.h"
 #include "Shell/ServicesEnvironment.h"
 #include "Shell/SystemServices.h"
+#include "e2e/LaunchedApplication.h"
 #include "e2e/ModelServiceTree.h"
 #include "e2e/StaticService.h"
 #include "support/MainLoop.h"
@@ -109,25 +108,19 @@ protected:
             = std::make_unique<testing::StaticService>(testing::writeServiceTree(home / "maker", setupTier));
         sound = std::make_unique<testing::PulseAudioServer>();
         keyring = std::make_unique<testing::UnlockedKeyring>(home / "keyring");
-        instance = platform::SingleInstance::standard(BuildInfo::compiled());
-        ASSERT_EQ(instance->claim(), platform::InstanceRole::primary);
-        application = std::make_unique<LiveApplication>(*instance, service->baseURL());
-        application->launch();
+        launched = std::make_unique<testing::LaunchedApplication>(service->baseURL());
     }
 
     static void TearDownTestSuite()
     {
-        testing::drainMainLoop();
-        application.reset();
-        testing::drainMainLoop();
-        instance.reset();
+        launched.reset();
         keyring.reset();
         sound.reset();
         service.reset();
         folder.reset();
     }
 
-    static OnboardingWindowController& setup() { return application->setup(); }
+    static OnboardingWindowController& setup() { return application().setup(); }
     static OnboardingModel& model() { return *setup().model(); }
 
     static std::uint32_t setupWindow() { return std::uint32_t(setup().loadedWindow()->winId()); }
@@ -165,16 +158,17 @@ protected:
 
     static bool refusedForSetup()
     {
-        auto* pill = application->services().environment().pillController();
+        auto* pill = application().services().environment().pillController();
         return pill != nullptr && pill->notice() == "finish setup first";
     }
+
+    static LiveApplication& application() { return launched->application(); }
 
     static inline std::unique_ptr<testing::TemporaryFolder> folder;
     static inline std::unique_ptr<testing::StaticService> service;
     static inline std::unique_ptr<testing::PulseAudioServer> sound;
     static inline std::unique_ptr<testing::UnlockedKeyring> keyring;
-    static inline std::unique_ptr<platform::SingleInstance> instance;
-    static inline std::unique_ptr<LiveApplication> application;
+    static inline std::unique_ptr<testing::LaunchedApplication> launched;
 };
 
 TEST_F(SetupTryItEndToEnd, HoldingTheKeyOnTryItReachedByClicksStartsTheTestTake)
