@@ -35,6 +35,16 @@ ThreadPool& testPool()
     return pool;
 }
 
+// `count` values drawn evenly from [-1, 1).
+std::vector<float> uniformValues(std::mt19937& random, std::size_t count)
+{
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::vector<float> values(count);
+    for (float& value : values)
+        value = uniform(random);
+    return values;
+}
+
 std::int64_t geometry(const ReferenceArray& array, std::size_t i)
 {
     return std::int64_t(array.floats[i]);
@@ -369,17 +379,12 @@ TEST_P(KernelReference, CausalAttentionWithGroupedKeyHeadsMatchesNumpy)
 TEST_P(KernelReference, WeightedSumAddsTheWeightedRowsOfEveryColumn)
 {
     std::mt19937 random(9);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     for (const std::int64_t width : { 3, 43, 72, 128 }) {
         SCOPED_TRACE(std::to_string(width) + " columns");
         constexpr std::int64_t count = 11;
         const std::int64_t stride = width + 5;
-        std::vector<float> weights(static_cast<std::size_t>(count));
-        std::vector<float> rows(std::size_t(count * stride));
-        for (float& value : weights)
-            value = uniform(random);
-        for (float& value : rows)
-            value = uniform(random);
+        const std::vector<float> weights = uniformValues(random, std::size_t(count));
+        const std::vector<float> rows = uniformValues(random, std::size_t(count * stride));
         std::vector<float> out(std::size_t(width + 1), 7.5f);
         kernels().weightedSum(weights.data(), count, rows.data(), stride, width, out.data());
         for (std::int64_t d = 0; d < width; ++d) {
@@ -397,17 +402,12 @@ TEST_P(KernelReference, WeightedSumAddsTheWeightedRowsOfEveryColumn)
 TEST_P(KernelReference, ScaledDotsScoreEveryKey)
 {
     std::mt19937 random(13);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
     for (const std::int64_t width : { 5, 16, 20, 128 }) {
         for (const std::int64_t count : { 3, 8, 19 }) {
             SCOPED_TRACE(std::to_string(count) + " keys of " + std::to_string(width) + " values");
             const std::int64_t stride = width + 3;
-            std::vector<float> query(static_cast<std::size_t>(width));
-            std::vector<float> rows(std::size_t(count * stride));
-            for (float& value : query)
-                value = uniform(random);
-            for (float& value : rows)
-                value = uniform(random);
+            const std::vector<float> query = uniformValues(random, std::size_t(width));
+            const std::vector<float> rows = uniformValues(random, std::size_t(count * stride));
             std::vector<float> out(std::size_t(count + 1), 7.5f);
             kernels().scaledDots(query.data(), rows.data(), stride, count, width, 0.25f, out.data());
             for (std::int64_t j = 0; j < count; ++j) {
@@ -501,9 +501,7 @@ TEST_P(KernelReference, EachRowOfAPromptSizedInt8ProductIsExactlyThatRowsOwnProd
                                             reinterpret_cast<const std::byte*>(codes.data())),
             Tensor(wide.scaleType, { rows, groupsPerRow }, scales.data()),
             Tensor(wide.scaleType, { rows, groupsPerRow }, biases.data()), 4, wide.groupSize);
-        std::vector<float> x(std::size_t(n * wide.cols));
-        for (float& value : x)
-            value = uniform(random);
+        const std::vector<float> x = uniformValues(random, std::size_t(n * wide.cols));
         std::vector<float> all(std::size_t(n * rows));
         matMul(w, x.data(), n, all.data(), testPool(), kernels(), ActivationPrecision::Int8);
         std::vector<float> one(static_cast<std::size_t>(rows));
