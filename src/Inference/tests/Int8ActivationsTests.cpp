@@ -51,8 +51,9 @@ TEST(Int8Activations, TheResidualRoundsWhatTheRoundingLeftAtAFixedShareOfItsScal
                 const float share = residual.scales(row)[b];
                 const bool nan = row == 1 && b == 2;
                 ASSERT_EQ(std::isnan(share), nan);
-                if (!nan)
+                if (!nan) {
                     ASSERT_EQ(share, d / float(Int8Activations::residualShare));
+                }
                 for (std::int64_t k = 0; k < blockValues; ++k) {
                     const std::int64_t at = b * blockValues + k;
                     const int c = rounded.codes(row)[at];

@@ -107,7 +107,7 @@ public:
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
-        event.type = atom != nullptr ? atom->atom : XCB_ATOM_NONE;
+        event.type = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
         // From where the pointer is, a move (8), the left button, from an application.
         const auto [x, y] = pointer();
         const std::uint32_t data[5] { std::uint32_t(x), std::uint32_t(y), 8, 1, 1 };
