@@ -90,6 +90,7 @@ Async<void> ClipboardPasteInserter::paste(
         finishActiveTransaction();
         throw CancellationError();
     }
+    provider->timeUnnamedReads();
     if (!keys_.postPaste(target->isTerminal())) {
         settleAndThrow(Case::pasteboardLost);
     }
@@ -201,13 +202,19 @@ bool ClipboardPasteInserter::finishActiveTransaction()
     if (restored) {
         clipboard_.restore(transaction.snapshot);
     }
-    deliveryLog().info("clipboard settled restored={} newerUserCopy={} receiptRead={}", restored,
-        copyObserved, transaction.provider->readAt().has_value());
+    if (clipboard_.namesRequestors()) {
+        deliveryLog().info("clipboard settled restored={} newerUserCopy={} receiptRead={}", restored,
+            copyObserved, transaction.provider->readAt().has_value());
+    } else {
+        deliveryLog().info("clipboard settled restored={} newerUserCopy={} receiptRead={} unnamedRead={}",
+            restored, copyObserved, transaction.provider->readAt().has_value(),
+            transaction.provider->unnamedReadAt().has_value());
+    }
     DeliveryReceipt& receipt = *transaction.receipt;
     if (!receipt.settled) {
         receipt.settled = true;
         receipt.cleanupConfirmed = restored;
-        // A clipboard that names no reader cannot tell whether the target read it.
+        // A clipboard that names no reader cannot tell whether it was the target that read it.
         if (clipboard_.namesRequestors()) {
             receipt.clipboardWasRead = readState;
         }
@@ -306,9 +313,13 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
             (*self)->finishActiveTransaction();
         }
     };
-    // Without named readers the target's read is never seen: the field's read-back alone judges.
     if (clipboard_.namesRequestors()) {
         bindings.clipboardReadAt = [provider] { return provider->readAt(); };
+    } else {
+        // Without named readers any read since the shortcut may be the target's: it times the polling,
+        // while the field's read-back says whether the text arrived.
+        bindings.clipboardReadAt = [provider] { return provider->unnamedReadAt(); };
+        bindings.readerUnnamed = true;
     }
     bindings.now = [clock] { return clock->now(); };
     bindings.pause = [clock](std::chrono::nanoseconds duration) -> Async<void> {
@@ -356,28 +367,36 @@ Async<bool> ClipboardPasteInserter::pauseAndCheck(
     co_return !cancelled && bindings.isCurrent();
 }
 
+bool ClipboardPasteInserter::readHasQuietened(const ObservationBindings& bindings, Clock::TimePoint start)
+{
+    const auto readAt = bindings.clipboardReadAt();
+    return readAt && bindings.now() - *readAt >= quietAfterRead && bindings.now() - start >= minimumOpenTime;
+}
+
 Async<DeliveryStatus> ClipboardPasteInserter::pollAndJudge(
     const DeliveryReceipt& receipt, const ObservationBindings& bindings)
 {
     const Clock::TimePoint start = bindings.now();
     const bool hasReadTime = static_cast<bool>(bindings.clipboardReadAt);
+    const bool readBackWhileOpen = !hasReadTime || bindings.readerUnnamed;
     const int cap = hasReadTime ? pollCapWithReadTime : pollCapWithoutReadTime;
     for (int poll = 1;; ++poll) {
         const bool current = co_await pauseAndCheck(bindings, pollStep);
         if (!current) {
             co_return DeliveryStatus::abandoned;
         }
-        if (!hasReadTime || receipt.settled) {
-            if (bindings.read() == ReadbackResult::delivered) {
+        std::optional<ReadbackResult> field;
+        if (readBackWhileOpen || receipt.settled) {
+            field = bindings.read();
+            if (field == ReadbackResult::delivered) {
                 co_return DeliveryStatus::delivered;
             }
         }
-        if (hasReadTime) {
-            const auto readAt = bindings.clipboardReadAt();
-            if (readAt && bindings.now() - *readAt >= quietAfterRead
-                && bindings.now() - start >= minimumOpenTime) {
-                break;
-            }
+        // An unnamed read may have been a clipboard manager's: while the field holds its old value, the
+        // target may still paste, and must then find the text rather than the restored clipboard.
+        const bool targetMayStillRead = bindings.readerUnnamed && field == ReadbackResult::unchanged;
+        if (hasReadTime && !targetMayStillRead && readHasQuietened(bindings, start)) {
+            break;
         }
         if (poll >= cap) {
             break;
@@ -388,6 +407,8 @@ Async<DeliveryStatus> ClipboardPasteInserter::pollAndJudge(
     if (cancelled || !bindings.isCurrent()) {
         co_return DeliveryStatus::abandoned;
     }
+    // With a read time, none by now means the target never took the text (a clipboard that names no
+    // reader times every read since the shortcut).
     std::optional<bool> readState = receipt.clipboardWasRead;
     if (!readState && hasReadTime) {
         readState = bindings.clipboardReadAt().has_value();

@@ -23,6 +23,8 @@ struct ObservationCase {
     // When the target reads the clipboard, relative to the start; none: never.
     std::optional<Clock::Duration> targetReadsAt;
     bool withReadTimeSource = true;
+    // The read time counts unnamed readers (Wayland); the settling then leaves the read unreported.
+    bool readerUnnamed = false;
     // The read-back answers, in order; the last repeats.
     std::vector<ReadbackResult> readbacks;
     bool restoreConfirmed = true;
@@ -58,8 +60,10 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
             settledAt = clock.now();
             receipt->settled = true;
             receipt->cleanupConfirmed = restored;
-            receipt->clipboardWasRead
-                = scenario.targetReadsAt && clock.now() - start >= *scenario.targetReadsAt;
+            if (!scenario.readerUnnamed) {
+                receipt->clipboardWasRead
+                    = scenario.targetReadsAt && clock.now() - start >= *scenario.targetReadsAt;
+            }
         }
     };
     ClipboardPasteInserter::ObservationBindings bindings;
@@ -77,6 +81,7 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
             return std::nullopt;
         };
     }
+    bindings.readerUnnamed = scenario.readerUnnamed;
     bindings.now = [&] { return clock.now(); };
     bindings.pause = [&](std::chrono::nanoseconds duration) -> Async<void> {
         try {
@@ -105,7 +110,8 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
 }
 
 // With a read-time source the poll phase ends 0.2 s after the start at the earliest, 0.15 s after the
-// target's last read, and after 100 polls of 20 ms at the latest; without one, after 20 polls.
+// target's last read, and after 100 polls of 20 ms at the latest; without one, after 20 polls. With unnamed
+// readers every poll reads the field back, and an unchanged field keeps polling to the cap.
 INSTANTIATE_TEST_SUITE_P(Outcomes, DeliveryObservationTests,
     ::testing::Values(ObservationCase { .name = "ReadAtOnceAndShownIsDelivered",
                           .targetReadsAt = 0ms,
@@ -167,7 +173,30 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, DeliveryObservationTests,
             .readbacks = { ReadbackResult::unchanged },
             .replacedAt = 400ms,
             .expected = DeliveryStatus::abandoned,
-            .expectedSettleAfter = 200ms }),
+            .expectedSettleAfter = 200ms },
+        ObservationCase { .name = "UnnamedReadersLetEveryPollReadBack",
+            .targetReadsAt = 0ms,
+            .readerUnnamed = true,
+            .readbacks = { ReadbackResult::unchanged, ReadbackResult::unchanged, ReadbackResult::delivered },
+            .expected = DeliveryStatus::delivered,
+            .expectedSettleAfter = 60ms },
+        ObservationCase { .name = "UnnamedReadOfAnUnchangedFieldPollsToTheLongCap",
+            .targetReadsAt = 0ms,
+            .readerUnnamed = true,
+            .readbacks = { ReadbackResult::unchanged },
+            .expected = DeliveryStatus::notDelivered,
+            .expectedSettleAfter = 2000ms },
+        ObservationCase { .name = "UnnamedLateReadOfAnUnreadableFieldSettlesAfterTheQuiet",
+            .targetReadsAt = 800ms,
+            .readerUnnamed = true,
+            .readbacks = { ReadbackResult::inconclusive },
+            .expected = DeliveryStatus::uncertain,
+            .expectedSettleAfter = 960ms },
+        ObservationCase { .name = "UnnamedNeverReadIsNotDelivered",
+            .readerUnnamed = true,
+            .readbacks = { ReadbackResult::inconclusive },
+            .expected = DeliveryStatus::notDelivered,
+            .expectedSettleAfter = 2000ms }),
     [](const auto& info) { return info.param.name; });
 
 TEST(DeliveryObservationTests, WhileOpenWithAReadTimeSourceTheFieldIsNotRead)
