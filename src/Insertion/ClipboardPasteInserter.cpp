@@ -316,10 +316,8 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
     if (clipboard_.namesRequestors()) {
         bindings.clipboardReadAt = [provider] { return provider->readAt(); };
     } else {
-        // Without named readers any read since the shortcut may be the target's: it times the polling,
-        // while the field's read-back says whether the text arrived.
+        // Without named readers any read since the shortcut may be the target's, and times the polling.
         bindings.clipboardReadAt = [provider] { return provider->unnamedReadAt(); };
-        bindings.readerUnnamed = true;
     }
     bindings.now = [clock] { return clock->now(); };
     bindings.pause = [clock](std::chrono::nanoseconds duration) -> Async<void> {
@@ -367,36 +365,30 @@ Async<bool> ClipboardPasteInserter::pauseAndCheck(
     co_return !cancelled && bindings.isCurrent();
 }
 
-bool ClipboardPasteInserter::readHasQuietened(const ObservationBindings& bindings, Clock::TimePoint start)
-{
-    const auto readAt = bindings.clipboardReadAt();
-    return readAt && bindings.now() - *readAt >= quietAfterRead && bindings.now() - start >= minimumOpenTime;
-}
-
 Async<DeliveryStatus> ClipboardPasteInserter::pollAndJudge(
     const DeliveryReceipt& receipt, const ObservationBindings& bindings)
 {
     const Clock::TimePoint start = bindings.now();
     const bool hasReadTime = static_cast<bool>(bindings.clipboardReadAt);
-    const bool readBackWhileOpen = !hasReadTime || bindings.readerUnnamed;
     const int cap = hasReadTime ? pollCapWithReadTime : pollCapWithoutReadTime;
     for (int poll = 1;; ++poll) {
         const bool current = co_await pauseAndCheck(bindings, pollStep);
         if (!current) {
             co_return DeliveryStatus::abandoned;
         }
-        std::optional<ReadbackResult> field;
-        if (readBackWhileOpen || receipt.settled) {
-            field = bindings.read();
-            if (field == ReadbackResult::delivered) {
+        // While the transaction is open the target may be blocked in its read of the clipboard, which we
+        // serve from this thread: a read-back of its field would wait for it and hold that read up.
+        if (!hasReadTime || receipt.settled) {
+            if (bindings.read() == ReadbackResult::delivered) {
                 co_return DeliveryStatus::delivered;
             }
         }
-        // An unnamed read may have been a clipboard manager's: while the field holds its old value, the
-        // target may still paste, and must then find the text rather than the restored clipboard.
-        const bool targetMayStillRead = bindings.readerUnnamed && field == ReadbackResult::unchanged;
-        if (hasReadTime && !targetMayStillRead && readHasQuietened(bindings, start)) {
-            break;
+        if (hasReadTime) {
+            const auto readAt = bindings.clipboardReadAt();
+            if (readAt && bindings.now() - *readAt >= quietAfterRead
+                && bindings.now() - start >= minimumOpenTime) {
+                break;
+            }
         }
         if (poll >= cap) {
             break;

@@ -64,9 +64,6 @@ public:
         std::function<void()> settle;
         // When the target last read the clipboard; absent when there is no such source.
         std::function<std::optional<Clock::TimePoint>()> clipboardReadAt;
-        // The read time counts every reader, the target unnamed among them (Wayland): the field is read back
-        // at every poll, and a read after which it still holds its old value does not end the polling.
-        bool readerUnnamed = false;
         std::function<Clock::TimePoint()> now;
         // Sleeps; a cancellation ends the sleep early without an error.
         std::function<Async<void>(std::chrono::nanoseconds)> pause;
@@ -151,8 +148,6 @@ private:
     static Async<DeliveryStatus> pollAndJudge(
         const DeliveryReceipt& receipt, const ObservationBindings& bindings);
     static Async<bool> pauseAndCheck(const ObservationBindings& bindings, std::chrono::nanoseconds duration);
-    // The last clipboard read lies the quiet period back, and the transaction has been open long enough.
-    static bool readHasQuietened(const ObservationBindings& bindings, Clock::TimePoint start);
 
     platform::Clipboard& clipboard_;
     platform::ClipboardKeyWatch* keyWatch_;

@@ -143,6 +143,10 @@ void stillOpen(PasteWorld& world)
 {
     EXPECT_TRUE(world.holdsOurItem()) << "still open";
 }
+void notReadBack(PasteWorld& world)
+{
+    EXPECT_EQ(world.target->readbackCount, 0) << "the field is not read while the target may be reading";
+}
 void restored(PasteWorld& world)
 {
     EXPECT_EQ(world.clipboard.snapshot(), userClipboard);
@@ -260,12 +264,12 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PasteTransactionTests,
             = { { 30ms, [](PasteWorld& world) { world.clipboard.copyFromOtherApplication(userNewCopy); } } },
             .expectedClipboard = userNewCopy,
             .expectedSettleLine = "clipboard settled restored=false newerUserCopy=false receiptRead=false" },
-        // Unnamed readers: a read of the item is timed but may be anyone's, so the field's read-back is
-        // watched meanwhile, up to the long cap, and no read is reported as the target's.
+        // Unnamed readers: every read of the item since the shortcut is timed, as the target's is on X11,
+        // but none is reported as the target's.
         TransactionCase { .name = "UnnamedSlowTargetStillFindsTheText",
             .namedReaders = false,
             .field = ReadbackResult::unchanged,
-            .events = { { 790ms, stillOpen }, { 800ms, targetPastes } },
+            .events = { { 790ms, stillOpen }, { 790ms, notReadBack }, { 800ms, targetPastes } },
             .expectedClipboard = userClipboard,
             .expectedSettleLine
             = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
@@ -293,17 +297,18 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PasteTransactionTests,
             .expectedClipboard = userClipboard,
             .expectedSettleLine
             = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
-        TransactionCase { .name = "UnnamedManagerReadingAfterTheShortcutLeavesTheUnchangedFieldWaiting",
+        TransactionCase { .name = "UnnamedReadsTheQuietFollowsTheLastOne",
             .namedReaders = false,
             .field = ReadbackResult::unchanged,
-            .events = { { 5ms, managerReads }, { 800ms, stillOpen }, { 800ms, targetPastes } },
+            .events
+            = { { 5ms, managerReads }, { 120ms, targetPastes }, { 260ms, stillOpen }, { 290ms, restored } },
             .expectedClipboard = userClipboard,
             .expectedSettleLine
             = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
-        TransactionCase { .name = "UnnamedReadButTheFieldNeverChangesIsDoubtedAfterTheLongCap",
+        TransactionCase { .name = "UnnamedReadButTheFieldStaysUnchangedIsDoubted",
             .namedReaders = false,
             .field = ReadbackResult::unchanged,
-            .events = { { 0ms, targetReads }, { 1990ms, stillOpen } },
+            .events = { { 0ms, targetReads } },
             .expectDoubt = true,
             .expectedClipboard = userClipboard,
             .expectedSettleLine

@@ -23,7 +23,7 @@ struct ObservationCase {
     // When the target reads the clipboard, relative to the start; none: never.
     std::optional<Clock::Duration> targetReadsAt;
     bool withReadTimeSource = true;
-    // The read time counts unnamed readers (Wayland); the settling then leaves the read unreported.
+    // The settling leaves the read unreported, as for a clipboard that names no reader.
     bool readerUnnamed = false;
     // The read-back answers, in order; the last repeats.
     std::vector<ReadbackResult> readbacks;
@@ -81,7 +81,6 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
             return std::nullopt;
         };
     }
-    bindings.readerUnnamed = scenario.readerUnnamed;
     bindings.now = [&] { return clock.now(); };
     bindings.pause = [&](std::chrono::nanoseconds duration) -> Async<void> {
         try {
@@ -110,8 +109,8 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
 }
 
 // With a read-time source the poll phase ends 0.2 s after the start at the earliest, 0.15 s after the
-// target's last read, and after 100 polls of 20 ms at the latest; without one, after 20 polls. With unnamed
-// readers every poll reads the field back, and an unchanged field keeps polling to the cap.
+// target's last read, and after 100 polls of 20 ms at the latest; without one, after 20 polls. A receipt
+// that leaves the read unreported is judged by the read time.
 INSTANTIATE_TEST_SUITE_P(Outcomes, DeliveryObservationTests,
     ::testing::Values(ObservationCase { .name = "ReadAtOnceAndShownIsDelivered",
                           .targetReadsAt = 0ms,
@@ -174,18 +173,6 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, DeliveryObservationTests,
             .replacedAt = 400ms,
             .expected = DeliveryStatus::abandoned,
             .expectedSettleAfter = 200ms },
-        ObservationCase { .name = "UnnamedReadersLetEveryPollReadBack",
-            .targetReadsAt = 0ms,
-            .readerUnnamed = true,
-            .readbacks = { ReadbackResult::unchanged, ReadbackResult::unchanged, ReadbackResult::delivered },
-            .expected = DeliveryStatus::delivered,
-            .expectedSettleAfter = 60ms },
-        ObservationCase { .name = "UnnamedReadOfAnUnchangedFieldPollsToTheLongCap",
-            .targetReadsAt = 0ms,
-            .readerUnnamed = true,
-            .readbacks = { ReadbackResult::unchanged },
-            .expected = DeliveryStatus::notDelivered,
-            .expectedSettleAfter = 2000ms },
         ObservationCase { .name = "UnnamedLateReadOfAnUnreadableFieldSettlesAfterTheQuiet",
             .targetReadsAt = 800ms,
             .readerUnnamed = true,
