@@ -90,6 +90,7 @@ Async<void> ClipboardPasteInserter::paste(
         finishActiveTransaction();
         throw CancellationError();
     }
+    provider->timeUnnamedReads();
     if (!keys_.postPaste(target->isTerminal())) {
         settleAndThrow(Case::pasteboardLost);
     }
@@ -201,13 +202,19 @@ bool ClipboardPasteInserter::finishActiveTransaction()
     if (restored) {
         clipboard_.restore(transaction.snapshot);
     }
-    deliveryLog().info("clipboard settled restored={} newerUserCopy={} receiptRead={}", restored,
-        copyObserved, transaction.provider->readAt().has_value());
+    if (clipboard_.namesRequestors()) {
+        deliveryLog().info("clipboard settled restored={} newerUserCopy={} receiptRead={}", restored,
+            copyObserved, transaction.provider->readAt().has_value());
+    } else {
+        deliveryLog().info("clipboard settled restored={} newerUserCopy={} receiptRead={} unnamedRead={}",
+            restored, copyObserved, transaction.provider->readAt().has_value(),
+            transaction.provider->unnamedReadAt().has_value());
+    }
     DeliveryReceipt& receipt = *transaction.receipt;
     if (!receipt.settled) {
         receipt.settled = true;
         receipt.cleanupConfirmed = restored;
-        // A clipboard that names no reader cannot tell whether the target read it.
+        // A clipboard that names no reader cannot tell whether it was the target that read it.
         if (clipboard_.namesRequestors()) {
             receipt.clipboardWasRead = readState;
         }
@@ -306,9 +313,11 @@ void ClipboardPasteInserter::startObservation(const std::shared_ptr<PasteTarget>
             (*self)->finishActiveTransaction();
         }
     };
-    // Without named readers the target's read is never seen: the field's read-back alone judges.
     if (clipboard_.namesRequestors()) {
         bindings.clipboardReadAt = [provider] { return provider->readAt(); };
+    } else {
+        // Without named readers any read since the shortcut may be the target's, and times the polling.
+        bindings.clipboardReadAt = [provider] { return provider->unnamedReadAt(); };
     }
     bindings.now = [clock] { return clock->now(); };
     bindings.pause = [clock](std::chrono::nanoseconds duration) -> Async<void> {
@@ -367,6 +376,8 @@ Async<DeliveryStatus> ClipboardPasteInserter::pollAndJudge(
         if (!current) {
             co_return DeliveryStatus::abandoned;
         }
+        // While the transaction is open the target may be blocked in its read of the clipboard, which we
+        // serve from this thread: a read-back of its field would wait for it and hold that read up.
         if (!hasReadTime || receipt.settled) {
             if (bindings.read() == ReadbackResult::delivered) {
                 co_return DeliveryStatus::delivered;
@@ -388,6 +399,8 @@ Async<DeliveryStatus> ClipboardPasteInserter::pollAndJudge(
     if (cancelled || !bindings.isCurrent()) {
         co_return DeliveryStatus::abandoned;
     }
+    // With a read time, none by now means the target never took the text (a clipboard that names no
+    // reader times every read since the shortcut).
     std::optional<bool> readState = receipt.clipboardWasRead;
     if (!readState && hasReadTime) {
         readState = bindings.clipboardReadAt().has_value();

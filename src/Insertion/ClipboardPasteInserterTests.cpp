@@ -133,6 +133,31 @@ void managerReads(PasteWorld& world)
 {
     EXPECT_EQ(world.clipboard.requestText(clipboardManager), "hello");
 }
+// The target's paste arrives: it reads the clipboard and the field shows the text.
+void targetPastes(PasteWorld& world)
+{
+    targetReads(world);
+    world.target->readback = ReadbackResult::delivered;
+}
+void stillOpen(PasteWorld& world)
+{
+    EXPECT_TRUE(world.holdsOurItem()) << "still open";
+}
+void notReadBack(PasteWorld& world)
+{
+    EXPECT_EQ(world.target->readbackCount, 0) << "the field is not read while the target may be reading";
+}
+void restored(PasteWorld& world)
+{
+    EXPECT_EQ(world.clipboard.snapshot(), userClipboard);
+}
+// The application's own reads of the clipboard, as the restore rule and a snapshot make them.
+void ownReads(PasteWorld& world)
+{
+    EXPECT_EQ(world.clipboard.text(), "hello");
+    EXPECT_FALSE(world.clipboard.snapshot().isEmpty());
+    EXPECT_TRUE(world.clipboard.data(std::string(ClipboardPasteInserter::transactionType)).has_value());
+}
 void userCopies(PasteWorld& world)
 {
     world.keyWatch.press(ClipboardKey::copy);
@@ -148,7 +173,11 @@ void userPastes(PasteWorld& world)
 struct TransactionCase {
     std::string name;
     bool keyWatchAvailable = true;
+    // False plays a Wayland clipboard: every read reaches the application, but unnamed.
+    bool namedReaders = true;
     ReadbackResult field = ReadbackResult::delivered;
+    // What happens as soon as the item is on the clipboard, before the shortcut is posted.
+    WorldEvent beforeShortcut;
     // What other parties do, at times after the shortcut was posted.
     std::vector<std::pair<Clock::Duration, WorldEvent>> events;
     bool expectDoubt = false;
@@ -168,7 +197,15 @@ TEST_P(PasteTransactionTests, EndsAsExpected)
     const TransactionCase& scenario = GetParam();
     PasteWorld world;
     world.keyWatch.setAvailable(scenario.keyWatchAvailable);
+    world.clipboard.namingRequestors = scenario.namedReaders;
     world.target->readback = scenario.field;
+    if (scenario.beforeShortcut) {
+        world.clipboard.afterWrite = [&world, &scenario, done = false]() mutable {
+            if (!std::exchange(done, true)) {
+                scenario.beforeShortcut(world);
+            }
+        };
+    }
     world.pasteNow("hello");
     ASSERT_EQ(world.keys.posts.size(), 1u);
     EXPECT_TRUE(world.holdsOurItem());
@@ -226,7 +263,56 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, PasteTransactionTests,
             .events
             = { { 30ms, [](PasteWorld& world) { world.clipboard.copyFromOtherApplication(userNewCopy); } } },
             .expectedClipboard = userNewCopy,
-            .expectedSettleLine = "clipboard settled restored=false newerUserCopy=false receiptRead=false" }),
+            .expectedSettleLine = "clipboard settled restored=false newerUserCopy=false receiptRead=false" },
+        // Unnamed readers: every read of the item since the shortcut is timed, as the target's is on X11,
+        // but none is reported as the target's.
+        TransactionCase { .name = "UnnamedSlowTargetStillFindsTheText",
+            .namedReaders = false,
+            .field = ReadbackResult::unchanged,
+            .events = { { 790ms, stillOpen }, { 790ms, notReadBack }, { 800ms, targetPastes } },
+            .expectedClipboard = userClipboard,
+            .expectedSettleLine
+            = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
+        TransactionCase { .name = "UnnamedReadOfAnUnreadableFieldRestoresAfterTheQuiet",
+            .namedReaders = false,
+            .field = ReadbackResult::inconclusive,
+            .events = { { 800ms, targetReads }, { 940ms, stillOpen }, { 970ms, restored } },
+            .expectedClipboard = userClipboard,
+            .expectedSettleLine
+            = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
+        TransactionCase { .name = "UnnamedOwnReadsAreNotTheTargets",
+            .namedReaders = false,
+            .field = ReadbackResult::inconclusive,
+            .beforeShortcut = ownReads,
+            .events = { { 50ms, ownReads }, { 1900ms, ownReads }, { 1990ms, stillOpen } },
+            .expectDoubt = true,
+            .expectedClipboard = userClipboard,
+            .expectedSettleLine
+            = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=false" },
+        TransactionCase { .name = "UnnamedManagerReadingAtOnceIsNotThePaste",
+            .namedReaders = false,
+            .field = ReadbackResult::inconclusive,
+            .beforeShortcut = managerReads,
+            .events = { { 1000ms, stillOpen }, { 1000ms, targetReads } },
+            .expectedClipboard = userClipboard,
+            .expectedSettleLine
+            = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
+        TransactionCase { .name = "UnnamedReadsTheQuietFollowsTheLastOne",
+            .namedReaders = false,
+            .field = ReadbackResult::unchanged,
+            .events
+            = { { 5ms, managerReads }, { 120ms, targetPastes }, { 260ms, stillOpen }, { 290ms, restored } },
+            .expectedClipboard = userClipboard,
+            .expectedSettleLine
+            = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" },
+        TransactionCase { .name = "UnnamedReadButTheFieldStaysUnchangedIsDoubted",
+            .namedReaders = false,
+            .field = ReadbackResult::unchanged,
+            .events = { { 0ms, targetReads } },
+            .expectDoubt = true,
+            .expectedClipboard = userClipboard,
+            .expectedSettleLine
+            = "clipboard settled restored=true newerUserCopy=false receiptRead=false unnamedRead=true" }),
     [](const auto& info) { return info.param.name; });
 
 TEST(ClipboardPasteInserterTests, WithoutNamedReadersTheFieldsReadBackAloneJudgesTheDelivery)

@@ -13,6 +13,8 @@ std::string DeliveryDataProvider::provide(const platform::ClipboardRequestor& re
 {
     if (requestor.processID == targetProcessID_) {
         readAt_ = clock_.now();
+    } else if (!requestor.processID && timingUnnamedReads_) {
+        unnamedReadAt_ = clock_.now();
     }
     return text_;
 }

@@ -23,6 +23,8 @@ struct ObservationCase {
     // When the target reads the clipboard, relative to the start; none: never.
     std::optional<Clock::Duration> targetReadsAt;
     bool withReadTimeSource = true;
+    // The settling leaves the read unreported, as for a clipboard that names no reader.
+    bool readerUnnamed = false;
     // The read-back answers, in order; the last repeats.
     std::vector<ReadbackResult> readbacks;
     bool restoreConfirmed = true;
@@ -58,8 +60,10 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
             settledAt = clock.now();
             receipt->settled = true;
             receipt->cleanupConfirmed = restored;
-            receipt->clipboardWasRead
-                = scenario.targetReadsAt && clock.now() - start >= *scenario.targetReadsAt;
+            if (!scenario.readerUnnamed) {
+                receipt->clipboardWasRead
+                    = scenario.targetReadsAt && clock.now() - start >= *scenario.targetReadsAt;
+            }
         }
     };
     ClipboardPasteInserter::ObservationBindings bindings;
@@ -105,7 +109,8 @@ TEST_P(DeliveryObservationTests, ConcludesAndSettles)
 }
 
 // With a read-time source the poll phase ends 0.2 s after the start at the earliest, 0.15 s after the
-// target's last read, and after 100 polls of 20 ms at the latest; without one, after 20 polls.
+// target's last read, and after 100 polls of 20 ms at the latest; without one, after 20 polls. A receipt
+// that leaves the read unreported is judged by the read time.
 INSTANTIATE_TEST_SUITE_P(Outcomes, DeliveryObservationTests,
     ::testing::Values(ObservationCase { .name = "ReadAtOnceAndShownIsDelivered",
                           .targetReadsAt = 0ms,
@@ -167,7 +172,18 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, DeliveryObservationTests,
             .readbacks = { ReadbackResult::unchanged },
             .replacedAt = 400ms,
             .expected = DeliveryStatus::abandoned,
-            .expectedSettleAfter = 200ms }),
+            .expectedSettleAfter = 200ms },
+        ObservationCase { .name = "UnnamedLateReadOfAnUnreadableFieldSettlesAfterTheQuiet",
+            .targetReadsAt = 800ms,
+            .readerUnnamed = true,
+            .readbacks = { ReadbackResult::inconclusive },
+            .expected = DeliveryStatus::uncertain,
+            .expectedSettleAfter = 960ms },
+        ObservationCase { .name = "UnnamedNeverReadIsNotDelivered",
+            .readerUnnamed = true,
+            .readbacks = { ReadbackResult::inconclusive },
+            .expected = DeliveryStatus::notDelivered,
+            .expectedSettleAfter = 2000ms }),
     [](const auto& info) { return info.param.name; });
 
 TEST(DeliveryObservationTests, WhileOpenWithAReadTimeSourceTheFieldIsNotRead)

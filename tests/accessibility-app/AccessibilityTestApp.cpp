@@ -6,6 +6,7 @@
 //   value WIDGET                 answers "value TEXT" with WIDGET's text, spelt as `text` takes it
 //   active WIDGET                answers "active yes" when the window has the keyboard and WIDGET its focus,
 //                                else "active no"
+//   pastedelay lineEdit MS       the line edit carries out its paste shortcut MS milliseconds after the key
 // WIDGET is lineEdit, passwordField, editor, terminal or copyRefusingEditor. Other commands answer "ok" or
 // "error: <reason>". It prints "ready" once its window is shown and quits when standard input closes.
 #include "TerminalViewAccessible.h"

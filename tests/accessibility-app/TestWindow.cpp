@@ -95,6 +95,9 @@ QString TestWindow::run(const QString& command)
         }
         return select(widget, start, length);
     }
+    if (verb == u"pastedelay") {
+        return delayPaste(widget, command.section(u' ', 2, 2));
+    }
     return QStringLiteral("error: unknown command");
 }
 
@@ -148,6 +151,24 @@ QString TestWindow::select(QWidget* widget, int start, int length)
         return QStringLiteral("ok");
     }
     return QStringLiteral("error: the terminal has no selection");
+}
+
+QString TestWindow::delayPaste(QWidget* widget, const QString& milliseconds)
+{
+    bool valid = false;
+    const int delay = milliseconds.toInt(&valid);
+    if (!valid || delay < 0) {
+        return QStringLiteral("error: bad delay");
+    }
+    if (widget != lineEdit_) {
+        return QStringLiteral("error: only the line edit delays its paste");
+    }
+    if (delayedPaste_ == nullptr) {
+        delayedPaste_ = new DelayedPaste(lineEdit_, delay);
+    } else {
+        delayedPaste_->setDelay(delay);
+    }
+    return QStringLiteral("ok");
 }
 
 } // namespace tessary::testing

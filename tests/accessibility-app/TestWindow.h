@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopyRefusingEditor.h"
+#include "DelayedPaste.h"
 #include "TerminalView.h"
 
 #include <QLineEdit>
@@ -25,6 +26,7 @@ private:
     QWidget* widgetNamed(const QString& name) const;
     QString setText(QWidget* widget, const QString& text);
     QString select(QWidget* widget, int start, int length);
+    QString delayPaste(QWidget* widget, const QString& milliseconds);
     QString textOf(QWidget* widget) const;
 
     QLineEdit* lineEdit_;
@@ -32,6 +34,7 @@ private:
     QPlainTextEdit* editor_;
     TerminalView* terminal_;
     CopyRefusingEditor* copyRefusingEditor_;
+    DelayedPaste* delayedPaste_ = nullptr;
 };
 
 } // namespace tessary::testing

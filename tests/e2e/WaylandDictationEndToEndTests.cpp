@@ -208,6 +208,8 @@ TEST_F(WaylandDictationEndToEnd,
 
     ASSERT_TRUE(leaveNoXWindowActive());
     editor->run("text lineEdit ");
+    // A busy editor takes the paste key late: the text must still be on the clipboard when it reads.
+    editor->run("pastedelay lineEdit 800");
     editor->run("focus lineEdit");
     ASSERT_TRUE(testing::pumpUntil([&] { return editor->ask("active lineEdit") == "active yes"; }));
 
@@ -222,6 +224,9 @@ TEST_F(WaylandDictationEndToEnd,
         << logText();
     const auto entry = history.entries().front();
     EXPECT_EQ(entry.raw, testing::spokenTakeText);
+    // The editor blocks in its read of the clipboard, which this thread serves: its field is read over
+    // accessibility only once the paste settled, so no read-back holds that read up.
+    EXPECT_TRUE(testing::pumpUntil([&] { return logged("clipboard settled "); })) << logText();
     std::optional<std::string> field;
     EXPECT_TRUE(testing::pumpUntil([&] {
         field = readBack();

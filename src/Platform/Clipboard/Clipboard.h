@@ -28,7 +28,8 @@ public:
     virtual std::optional<std::string> data(const std::string& type) = 0;
 
     // Whether reads of the application's content name the reading process (ClipboardRequestor::processID);
-    // where the desktop cannot tell, every reader but the application itself is unnamed.
+    // where the desktop cannot tell, every reader but the application itself is unnamed. Named or not, each
+    // read of promised text reaches its provider as it happens.
     virtual bool namesRequestors() const { return true; }
 
     // Empties the clipboard and, unless the snapshot is empty, puts the snapshot's content back.

@@ -26,6 +26,9 @@ bool FakeClipboard::write(ClipboardItem item)
     foreign_ = {};
     ownItem_ = std::move(item);
     ++changeCount_;
+    if (afterWrite) {
+        afterWrite();
+    }
     return true;
 }
 
@@ -59,7 +62,7 @@ void FakeClipboard::copyFromOtherApplication(ClipboardSnapshot content)
 std::optional<std::string> FakeClipboard::requestText(const ClipboardRequestor& requestor)
 {
     if (ownItem_ && ownItem_->promisesText()) {
-        return ownItem_->textProvider()(requestor);
+        return ownItem_->textProvider()(namingRequestors ? requestor : ClipboardRequestor {});
     }
     for (auto type : clipboardTextTypes) {
         for (const auto& representation : snapshot().representations) {

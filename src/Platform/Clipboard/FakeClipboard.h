@@ -3,6 +3,7 @@
 #include "Platform/Clipboard/Clipboard.h"
 #include "Platform/Clipboard/ClipboardRequestor.h"
 
+#include <functional>
 #include <optional>
 
 namespace tessary::platform {
@@ -23,8 +24,12 @@ public:
     // Another process asks for the plain text, as a paste does; none when there is no text.
     std::optional<std::string> requestText(const ClipboardRequestor& requestor);
     bool namesRequestors() const override { return namingRequestors; }
-    // Whether reads name their requestor, as on X11; false plays a Wayland compositor's clipboard.
+    // Whether reads name their requestor, as on X11; false plays a Wayland compositor's clipboard, which
+    // hands the application every other process's request unnamed.
     bool namingRequestors = true;
+
+    // Runs after every successful write, as a clipboard manager that reads each new content at once.
+    std::function<void()> afterWrite;
 
     // Makes the next `count` writes fail.
     void failNextWrites(int count) { failingWrites_ = count; }

@@ -171,9 +171,14 @@ TEST_F(WaylandClipboardIntegrationTests, OurTextIsProducedForEachReadAndOursIsAt
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].processID, std::nullopt) << "the compositor names no reader";
 
+    // Our own reads are answered without the compositor, so none reaches the text as an unnamed read.
     EXPECT_EQ(clipboard_->text(), "secret dictation");
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].processID, getpid()) << "our own read is attributed to us";
+    EXPECT_EQ(clipboard_->data("text/plain"), "secret dictation");
+    EXPECT_FALSE(clipboard_->snapshot().isEmpty());
+    ASSERT_GE(requests.size(), 4u);
+    for (std::size_t index = 1; index < requests.size(); ++index) {
+        EXPECT_EQ(requests[index].processID, getpid()) << "our own read " << index << " is attributed to us";
+    }
 }
 
 TEST_F(WaylandClipboardIntegrationTests, ChangeCountFollowsEveryOwnerChange)
