@@ -2,6 +2,8 @@
 
 #include "Inference/ThreadPool.h"
 
+#include <boost/align/aligned_allocator.hpp>
+
 #include <cstdint>
 #include <vector>
 
@@ -70,13 +72,17 @@ private:
         ThreadPool* pool, const Quantize& quantize);
     void keepNibbleOrder(std::int64_t begin, std::int64_t end);
 
+    // The kernels load codes and run scales 32 bytes at a time, from offsets that are multiples of 32 in a
+    // row; buffers on cache-line boundaries keep each load within one line.
+    template <typename T> using Aligned = std::vector<T, boost::alignment::aligned_allocator<T, 64>>;
+
     std::int64_t m_blocksPerRow;
     std::int64_t m_sumsPerRow;
-    std::vector<std::int8_t> m_codes;
+    Aligned<std::int8_t> m_codes;
     std::vector<float> m_scales;
     std::vector<float> m_sums;
-    std::vector<std::int8_t> m_nibbleCodes;
-    std::vector<float> m_runScales;
+    Aligned<std::int8_t> m_nibbleCodes;
+    Aligned<float> m_runScales;
 };
 
 } // namespace tessary::inference
