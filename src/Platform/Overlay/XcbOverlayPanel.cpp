@@ -26,6 +26,14 @@ template <typename T> using XcbOverlayReply = std::unique_ptr<T, XcbOverlayFree>
 // checks, which is what a request on behalf of the user's own keys needs.
 constexpr std::uint32_t pagerSource = 2;
 constexpr std::uint32_t allDesktops = 0xffffffff;
+// How far antialiased edges reach past the drawn outline, in pixels; the porthole shows them too.
+constexpr int antialiasedEdge = 2;
+
+Qt::WindowFlags panelFlags(bool onXwayland)
+{
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+        | Qt::NoDropShadowWindowHint | (onXwayland ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags());
+}
 
 } // namespace
 
@@ -75,7 +83,13 @@ bool XcbOverlayPanel::isXwayland(xcb_connection_t* connection)
         [](const QScreen* screen) { return screen->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
-XcbOverlayPanel::~XcbOverlayPanel() = default;
+XcbOverlayPanel::~XcbOverlayPanel()
+{
+    // The porthole's window would take the panel's window with it.
+    if (porthole_ && window_ && window_->windowHandle() != nullptr) {
+        window_->windowHandle()->setParent(nullptr);
+    }
+}
 
 xcb_atom_t XcbOverlayPanel::atom(const char* name) const
 {
@@ -87,6 +101,11 @@ xcb_atom_t XcbOverlayPanel::atom(const char* name) const
 xcb_window_t XcbOverlayPanel::windowId() const
 {
     return window_ ? static_cast<xcb_window_t>(window_->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+xcb_window_t XcbOverlayPanel::topLevelId() const
+{
+    return porthole_ ? static_cast<xcb_window_t>(porthole_->winId()) : windowId();
 }
 
 bool XcbOverlayPanel::hasCompositor() const
@@ -116,22 +135,82 @@ void XcbOverlayPanel::adopt(QWidget& window)
 {
     window_ = &window;
     translucent_ = hasCompositor();
-    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint
-        | (onXwayland_ ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags()));
+    window.setWindowFlags(panelFlags(onXwayland_));
     window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.setAttribute(Qt::WA_TranslucentBackground, translucent_);
     window.winId();
+    if (onXwayland_) {
+        embedInPorthole(window);
+    }
     applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+}
+
+void XcbOverlayPanel::embedInPorthole(QWidget& window)
+{
+    porthole_ = std::make_unique<QWidget>();
+    porthole_->setObjectName(window.objectName() + QLatin1String("Porthole"));
+    porthole_->setWindowFlags(panelFlags(true));
+    porthole_->setAttribute(Qt::WA_ShowWithoutActivating);
+    porthole_->setAttribute(Qt::WA_TranslucentBackground, translucent_);
+    porthole_->winId();
+    frame_ = window.geometry();
+    window.windowHandle()->setParent(porthole_->windowHandle());
+    stacking_ = XcbStackingWatcher::open([this] { keepPortholeInFront(); });
+    if (stacking_) {
+        stacking_->ignore(topLevelId());
+    }
+}
+
+void XcbOverlayPanel::keepPortholeInFront()
+{
+    if (porthole_ && porthole_->isVisible()) {
+        porthole_->raise();
+        xcb_flush(connection_);
+    }
+}
+
+QRect XcbOverlayPanel::portholeBounds() const
+{
+    QRegion covered = inputRegion_;
+    if (drawnRegion_) {
+        covered += *drawnRegion_;
+    }
+    if (covered.isEmpty()) {
+        return {};
+    }
+    return covered.boundingRect().adjusted(
+               -antialiasedEdge, -antialiasedEdge, antialiasedEdge, antialiasedEdge)
+        & QRect(QPoint(), frame_.size());
+}
+
+void XcbOverlayPanel::fitPorthole()
+{
+    if (!porthole_ || !window_) {
+        return;
+    }
+    portholeBounds_ = portholeBounds();
+    if (portholeBounds_.isEmpty()) {
+        // Nothing to show or to click: the porthole goes, the panel stays shown inside it.
+        porthole_->hide();
+        return;
+    }
+    porthole_->setGeometry(portholeBounds_.translated(frame_.topLeft()));
+    // The panel's window moves the other way inside it, so its content stays where it is on screen.
+    window_->setGeometry(QRect(-portholeBounds_.topLeft(), frame_.size()));
+    applyShapes();
+    if (window_->isVisible() && !porthole_->isVisible()) {
+        porthole_->show();
+        porthole_->raise();
+    }
 }
 
 void XcbOverlayPanel::writeInitialState()
 {
     const std::vector<xcb_atom_t> states { atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_STICKY"),
         atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER") };
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, windowId(), atom("_NET_WM_STATE"), XCB_ATOM_ATOM,
-        32, static_cast<std::uint32_t>(states.size()), states.data());
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, windowId(), atom("_NET_WM_DESKTOP"),
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, topLevelId(), atom("_NET_WM_STATE"),
+        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, topLevelId(), atom("_NET_WM_DESKTOP"),
         XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
 }
 
@@ -143,13 +222,14 @@ void XcbOverlayPanel::orderFront()
     if (!window_->isVisible()) {
         // The window manager reads these when it maps the window, and drops them when it is withdrawn.
         writeInitialState();
-        applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
-        if (drawnRegion_) {
-            applyShape(XCB_SHAPE_SK_BOUNDING, *drawnRegion_);
-        }
+        applyShapes();
         window_->show();
+        fitPorthole();
     }
     window_->raise();
+    if (porthole_) {
+        porthole_->raise();
+    }
     xcb_flush(connection_);
 }
 
@@ -157,6 +237,9 @@ void XcbOverlayPanel::orderOut()
 {
     if (window_) {
         window_->hide();
+        if (porthole_) {
+            porthole_->hide();
+        }
         xcb_flush(connection_);
     }
 }
@@ -168,13 +251,19 @@ bool XcbOverlayPanel::isVisible() const
 
 void XcbOverlayPanel::setFrame(const QRect& frame)
 {
-    if (window_) {
+    if (porthole_) {
+        frame_ = frame;
+        fitPorthole();
+    } else if (window_) {
         window_->setGeometry(frame);
     }
 }
 
 QRect XcbOverlayPanel::frame() const
 {
+    if (porthole_) {
+        return frame_;
+    }
     return window_ ? window_->geometry() : QRect();
 }
 
@@ -185,17 +274,30 @@ void XcbOverlayPanel::setInputRegion(const QRect& region)
     }
     inputRegion_ = QRegion(region);
     applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    fitPorthole();
     xcb_flush(connection_);
 }
 
 void XcbOverlayPanel::setDrawnRegion(const QRegion& region)
 {
-    if (translucent_ || drawnRegion_ == region) {
+    // A translucent panel needs no shape; only a porthole follows what it draws.
+    if ((translucent_ && !porthole_) || drawnRegion_ == region) {
         return;
     }
     drawnRegion_ = region;
-    applyShape(XCB_SHAPE_SK_BOUNDING, region);
+    if (!translucent_) {
+        applyShape(XCB_SHAPE_SK_BOUNDING, region);
+    }
+    fitPorthole();
     xcb_flush(connection_);
+}
+
+void XcbOverlayPanel::applyShapes()
+{
+    applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    if (drawnRegion_ && !translucent_) {
+        applyShape(XCB_SHAPE_SK_BOUNDING, *drawnRegion_);
+    }
 }
 
 void XcbOverlayPanel::applyShape(std::uint8_t kind, const QRegion& region)
@@ -212,6 +314,13 @@ void XcbOverlayPanel::applyShape(std::uint8_t kind, const QRegion& region)
     }
     xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, windowId(), 0, 0,
         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+    if (porthole_ && !portholeBounds_.isEmpty()) {
+        // The porthole's own shape is the same region where it shows the panel.
+        const QPoint offset = -portholeBounds_.topLeft() * scale;
+        xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, topLevelId(),
+            static_cast<std::int16_t>(offset.x()), static_cast<std::int16_t>(offset.y()),
+            static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
+    }
 }
 
 xcb_window_t XcbOverlayPanel::focusedWindow() const
@@ -257,7 +366,7 @@ void XcbOverlayPanel::takeKeyboardFocus()
     // None and PointerRoot (1) name no window to return to.
     previousFocus_ = focused > 1 ? focused : xcb_window_t(XCB_WINDOW_NONE);
     setAcceptsFocus(true);
-    activate(panel);
+    activate(topLevelId());
     if (exists(panel)) {
         // Also directly: the window manager may hold its notion of the window's hints from before.
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, panel, XCB_CURRENT_TIME);

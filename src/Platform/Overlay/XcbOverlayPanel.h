@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/Overlay/OverlayPanel.h"
+#include "Platform/Overlay/XcbStackingWatcher.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <xcb/xcb.h>
@@ -20,7 +22,12 @@ namespace tessary::platform {
 // On Xwayland the window bypasses the window manager: the compositor that manages X11 windows there may
 // ignore ABOVE, float a tool window centred on the screen, give it the focus and stack it below a focused
 // native window; an override-redirect window stays where it is put, above every window, and is never given
-// the focus.
+// the focus. There the compositor also takes every click on the whole window, whatever its input shape, so
+// the panel's window lives inside a small top-level "porthole" cut to what the panel draws and takes clicks
+// on: the panel keeps its frame and its content on screen, and only the porthole's part of it is the
+// desktop's. The X server hands those clicks to the window in front there by its own stacking, in which the
+// compositor raises each window it focuses, so the porthole comes back in front whenever another window is
+// mapped or restacked.
 class XcbOverlayPanel final : public OverlayPanel {
     Q_OBJECT
 
@@ -54,7 +61,13 @@ private:
     bool hasWindowManager() const;
     bool exists(xcb_window_t window) const;
     void writeInitialState();
+    void applyShapes();
     void applyShape(std::uint8_t kind, const QRegion& region);
+    void embedInPorthole(QWidget& window);
+    QRect portholeBounds() const;
+    void fitPorthole();
+    void keepPortholeInFront();
+    xcb_window_t topLevelId() const;
     void activate(xcb_window_t window);
     xcb_window_t focusedWindow() const;
     void setAcceptsFocus(bool accepts);
@@ -67,6 +80,12 @@ private:
     bool translucent_ = false;
     QRegion inputRegion_;
     std::optional<QRegion> drawnRegion_;
+    // On Xwayland: the top-level the panel's window shows through, the panel's frame on screen and the part
+    // of the panel the porthole shows, in panel coordinates.
+    std::unique_ptr<QWidget> porthole_;
+    QRect frame_;
+    QRect portholeBounds_;
+    std::unique_ptr<XcbStackingWatcher> stacking_;
     xcb_window_t previousFocus_ = XCB_WINDOW_NONE;
 };
 
