@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QLatin1String>
 #include <QList>
+#include <QMetaObject>
 #include <QScreen>
+#include <QString>
 #include <QWindow>
 
 #include <algorithm>
@@ -26,7 +28,7 @@ template <typename T> using XcbOverlayReply = std::unique_ptr<T, XcbOverlayFree>
 // checks, which is what a request on behalf of the user's own keys needs.
 constexpr std::uint32_t pagerSource = 2;
 constexpr std::uint32_t allDesktops = 0xffffffff;
-// How far antialiased edges reach past the drawn outline, in pixels; the porthole shows them too.
+// How far antialiased edges reach past the drawn outline, in pixels; the cut window shows them too.
 constexpr int antialiasedEdge = 2;
 
 Qt::WindowFlags panelFlags(bool onXwayland)
@@ -83,13 +85,7 @@ bool XcbOverlayPanel::isXwayland(xcb_connection_t* connection)
         [](const QScreen* screen) { return screen->name().startsWith(QLatin1String("XWAYLAND")); });
 }
 
-XcbOverlayPanel::~XcbOverlayPanel()
-{
-    // The porthole's window would take the panel's window with it.
-    if (porthole_ && window_ && window_->windowHandle() != nullptr) {
-        window_->windowHandle()->setParent(nullptr);
-    }
-}
+XcbOverlayPanel::~XcbOverlayPanel() = default;
 
 xcb_atom_t XcbOverlayPanel::atom(const char* name) const
 {
@@ -101,11 +97,6 @@ xcb_atom_t XcbOverlayPanel::atom(const char* name) const
 xcb_window_t XcbOverlayPanel::windowId() const
 {
     return window_ ? static_cast<xcb_window_t>(window_->winId()) : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-xcb_window_t XcbOverlayPanel::topLevelId() const
-{
-    return porthole_ ? static_cast<xcb_window_t>(porthole_->winId()) : windowId();
 }
 
 bool XcbOverlayPanel::hasCompositor() const
@@ -140,36 +131,38 @@ void XcbOverlayPanel::adopt(QWidget& window)
     window.setAttribute(Qt::WA_TranslucentBackground, translucent_);
     window.winId();
     if (onXwayland_) {
-        embedInPorthole(window);
+        startCutting(window);
     }
     applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
 }
 
-void XcbOverlayPanel::embedInPorthole(QWidget& window)
+void XcbOverlayPanel::startCutting(QWidget& window)
 {
-    porthole_ = std::make_unique<QWidget>();
-    porthole_->setObjectName(window.objectName() + QLatin1String("Porthole"));
-    porthole_->setWindowFlags(panelFlags(true));
-    porthole_->setAttribute(Qt::WA_ShowWithoutActivating);
-    porthole_->setAttribute(Qt::WA_TranslucentBackground, translucent_);
-    porthole_->winId();
+    cutting_ = true;
     frame_ = window.geometry();
-    window.windowHandle()->setParent(porthole_->windowHandle());
-    stacking_ = XcbStackingWatcher::open([this] { keepPortholeInFront(); });
+    shown_ = window.isVisible();
+    window.setMinimumSize(1, 1);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            children_.emplace_back(child, child->pos());
+        }
+    }
+    stacking_ = XcbStackingWatcher::open([this] { keepInFront(); });
     if (stacking_) {
-        stacking_->ignore(topLevelId());
+        stacking_->ignore(windowId());
     }
 }
 
-void XcbOverlayPanel::keepPortholeInFront()
+void XcbOverlayPanel::keepInFront()
 {
-    if (porthole_ && porthole_->isVisible()) {
-        porthole_->raise();
+    if (window_ && window_->isVisible()) {
+        window_->raise();
         xcb_flush(connection_);
     }
 }
 
-QRect XcbOverlayPanel::portholeBounds() const
+QRect XcbOverlayPanel::cutBounds() const
 {
     QRegion covered = inputRegion_;
     if (drawnRegion_) {
@@ -183,24 +176,34 @@ QRect XcbOverlayPanel::portholeBounds() const
         & QRect(QPoint(), frame_.size());
 }
 
-void XcbOverlayPanel::fitPorthole()
+void XcbOverlayPanel::cut()
 {
-    if (!porthole_ || !window_) {
+    if (!cutting_ || !window_) {
         return;
     }
-    portholeBounds_ = portholeBounds();
-    if (portholeBounds_.isEmpty()) {
-        // Nothing to show or to click: the porthole goes, the panel stays shown inside it.
-        porthole_->hide();
+    const QRect bounds = cutBounds();
+    if (bounds.isEmpty() || !shown_) {
+        // Nothing to show or to click: the window goes while the panel stays ordered front.
+        cutBounds_ = bounds;
+        window_->hide();
         return;
     }
-    porthole_->setGeometry(portholeBounds_.translated(frame_.topLeft()));
-    // The panel's window moves the other way inside it, so its content stays where it is on screen.
-    window_->setGeometry(QRect(-portholeBounds_.topLeft(), frame_.size()));
+    if (bounds != cutBounds_ || !window_->isVisible()) {
+        // Open while it moves, so that the pointer stays inside; the shapes follow at the new place.
+        applyShapeRectangles(XCB_SHAPE_SK_INPUT, { { 0, 0, 0xffff, 0xffff } });
+        cutBounds_ = bounds;
+        window_->setGeometry(bounds.translated(frame_.topLeft()));
+        for (const auto& [child, home] : children_) {
+            if (child) {
+                child->move(home - bounds.topLeft());
+            }
+        }
+    }
     applyShapes();
-    if (window_->isVisible() && !porthole_->isVisible()) {
-        porthole_->show();
-        porthole_->raise();
+    if (!window_->isVisible()) {
+        writeInitialState();
+        window_->show();
+        window_->raise();
     }
 }
 
@@ -208,9 +211,9 @@ void XcbOverlayPanel::writeInitialState()
 {
     const std::vector<xcb_atom_t> states { atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_STICKY"),
         atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER") };
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, topLevelId(), atom("_NET_WM_STATE"),
-        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()), states.data());
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, topLevelId(), atom("_NET_WM_DESKTOP"),
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, windowId(), atom("_NET_WM_STATE"), XCB_ATOM_ATOM,
+        32, static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, windowId(), atom("_NET_WM_DESKTOP"),
         XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
 }
 
@@ -219,41 +222,41 @@ void XcbOverlayPanel::orderFront()
     if (!window_) {
         return;
     }
-    if (!window_->isVisible()) {
+    if (cutting_) {
+        shown_ = true;
+        cut();
+    } else if (!window_->isVisible()) {
         // The window manager reads these when it maps the window, and drops them when it is withdrawn.
         writeInitialState();
         applyShapes();
         window_->show();
-        fitPorthole();
     }
     window_->raise();
-    if (porthole_) {
-        porthole_->raise();
-    }
     xcb_flush(connection_);
 }
 
 void XcbOverlayPanel::orderOut()
 {
     if (window_) {
+        shown_ = false;
         window_->hide();
-        if (porthole_) {
-            porthole_->hide();
-        }
         xcb_flush(connection_);
     }
 }
 
 bool XcbOverlayPanel::isVisible() const
 {
+    if (cutting_) {
+        return window_ && shown_;
+    }
     return window_ && window_->isVisible();
 }
 
 void XcbOverlayPanel::setFrame(const QRect& frame)
 {
-    if (porthole_) {
+    if (cutting_) {
         frame_ = frame;
-        fitPorthole();
+        cut();
     } else if (window_) {
         window_->setGeometry(frame);
     }
@@ -261,7 +264,7 @@ void XcbOverlayPanel::setFrame(const QRect& frame)
 
 QRect XcbOverlayPanel::frame() const
 {
-    if (porthole_) {
+    if (cutting_) {
         return frame_;
     }
     return window_ ? window_->geometry() : QRect();
@@ -273,23 +276,37 @@ void XcbOverlayPanel::setInputRegion(const QRect& region)
         return;
     }
     inputRegion_ = QRegion(region);
-    applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
-    fitPorthole();
+    if (cutting_) {
+        cut();
+    } else {
+        applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    }
     xcb_flush(connection_);
 }
 
 void XcbOverlayPanel::setDrawnRegion(const QRegion& region)
 {
-    // A translucent panel needs no shape; only a porthole follows what it draws.
-    if ((translucent_ && !porthole_) || drawnRegion_ == region) {
+    // A translucent panel needs no shape; only a cut window follows what it draws.
+    if ((translucent_ && !cutting_) || drawnRegion_ == region) {
         return;
     }
     drawnRegion_ = region;
-    if (!translucent_) {
+    if (!cutting_) {
         applyShape(XCB_SHAPE_SK_BOUNDING, region);
+        xcb_flush(connection_);
+    } else if (!cutPending_) {
+        // The region changes as the panel paints: the cut follows once the frame is out, so that no frame is
+        // drawn for a window that moved under it.
+        cutPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                cutPending_ = false;
+                cut();
+                xcb_flush(connection_);
+            },
+            Qt::QueuedConnection);
     }
-    fitPorthole();
-    xcb_flush(connection_);
 }
 
 void XcbOverlayPanel::applyShapes()
@@ -305,22 +322,23 @@ void XcbOverlayPanel::applyShape(std::uint8_t kind, const QRegion& region)
     if (windowId() == XCB_WINDOW_NONE) {
         return;
     }
+    // A cut window shows the panel from the cut's corner on.
+    const QPoint origin = cutting_ ? cutBounds_.topLeft() : QPoint();
     const double scale = window_->devicePixelRatioF();
     std::vector<xcb_rectangle_t> rectangles;
     for (const QRect& rect : region) {
-        rectangles.push_back({ static_cast<std::int16_t>(rect.x() * scale),
-            static_cast<std::int16_t>(rect.y() * scale), static_cast<std::uint16_t>(rect.width() * scale),
-            static_cast<std::uint16_t>(rect.height() * scale) });
+        const QRect shown = rect.translated(-origin);
+        rectangles.push_back({ static_cast<std::int16_t>(shown.x() * scale),
+            static_cast<std::int16_t>(shown.y() * scale), static_cast<std::uint16_t>(shown.width() * scale),
+            static_cast<std::uint16_t>(shown.height() * scale) });
     }
+    applyShapeRectangles(kind, rectangles);
+}
+
+void XcbOverlayPanel::applyShapeRectangles(std::uint8_t kind, const std::vector<xcb_rectangle_t>& rectangles)
+{
     xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, windowId(), 0, 0,
         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
-    if (porthole_ && !portholeBounds_.isEmpty()) {
-        // The porthole's own shape is the same region where it shows the panel.
-        const QPoint offset = -portholeBounds_.topLeft() * scale;
-        xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, topLevelId(),
-            static_cast<std::int16_t>(offset.x()), static_cast<std::int16_t>(offset.y()),
-            static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
-    }
 }
 
 xcb_window_t XcbOverlayPanel::focusedWindow() const
@@ -366,7 +384,7 @@ void XcbOverlayPanel::takeKeyboardFocus()
     // None and PointerRoot (1) name no window to return to.
     previousFocus_ = focused > 1 ? focused : xcb_window_t(XCB_WINDOW_NONE);
     setAcceptsFocus(true);
-    activate(topLevelId());
+    activate(panel);
     if (exists(panel)) {
         // Also directly: the window manager may hold its notion of the window's hints from before.
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, panel, XCB_CURRENT_TIME);
