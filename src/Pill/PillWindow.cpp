@@ -268,7 +268,7 @@ QRectF PillWindow::targetBodyInPanel() const
 
 void PillWindow::updateDrawnRegion()
 {
-    if (view_ == nullptr || panel_.isTranslucent()) {
+    if (view_ == nullptr) {
         return;
     }
     // The capsule as drawn now and, while it moves, where it is heading, so the window is exposed where the

@@ -3,10 +3,12 @@
 // shortcuts) and without /dev/input: with the tests' GlobalShortcuts portal, the dictation key dictates into
 // a native Wayland field; with neither portal nor readable keyboards, the application says what is missing
 // and what to do, and the key still dictates into an X11 window beside it. The pill rests at the bottom of
-// the screen in front of a focused native window, as grim captures the screen.
+// the screen in front of a focused native window, as grim captures the screen; a click beside it reaches
+// that window, and one on the pill the pill, with the tests' own mouse on the seat.
 #include "Foundation/IniSettingsStore.h"
 #include "Foundation/Paths.h"
 #include "Foundation/Process.h"
+#include "Pill/PillMetrics.h"
 #include "Pill/PillWindow.h"
 #include "Platform/Accessibility/AtspiAccessibilityClient.h"
 #include "Platform/GlobalKeys/FakeGlobalShortcutsPortal.h"
@@ -21,6 +23,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/TestWaylandSession.h"
 #include "support/UnlockedKeyring.h"
+#include "support/WaylandTestPointer.h"
 #include "support/WlPasteOutput.h"
 #include "support/XTestKeyPresser.h"
 
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -195,6 +199,40 @@ protected:
 
     bool logged(const std::string& text) const { return logText().find(text) != std::string::npos; }
 
+    // Starts the editor's window floating, from its start, at the size it chose, so that it never draws
+    // itself anew at another, and without decorations, whose colours follow the focus (for the rest of the
+    // session); then moves it down to the bottom edge, which keeps its size. Its frame there; none when the
+    // compositor did not put it there.
+    std::optional<QRect> editorAtTheBottom(testing::AccessibilityTestApp& editor) const
+    {
+        const QSize screen = session->outputSize();
+        const std::string editorWindow = "[pid=" + std::to_string(editor.pid()) + "] ";
+        std::optional<QRect> frame;
+        const bool placed = testing::pumpUntil([&] {
+            frame = session->windowFrame(editor.pid());
+            if (!frame || frame->height() >= screen.height()) {
+                return false;
+            }
+            if (frame->bottom() == screen.height() - 1) {
+                return true;
+            }
+            session->command(editorWindow + "move position " + std::to_string(frame->x()) + " "
+                + std::to_string(screen.height() - frame->height()));
+            return false;
+        });
+        return placed ? frame : std::nullopt;
+    }
+
+    static inline const std::string floatingEditor
+        = "for_window [app_id=\"tessary-accessibility-test-app\"] \"floating enable, border none\"";
+    // The lowest rows of the pill's panel, where the pill lies, over the width of the editor's `frame`.
+    static constexpr int bandHeight = 60;
+    QRect pillBand(const QRect& frame) const
+    {
+        return { frame.x(), session->outputSize().height() - PillWindow::bottomInset - bandHeight,
+            frame.width(), bandHeight };
+    }
+
     static inline std::unique_ptr<testing::TemporaryFolder> folder;
     static inline std::map<std::string, std::string> environment;
     static inline fs::path speechWav;
@@ -326,36 +364,18 @@ TEST_F(XWaylandDictationEndToEnd, WithNeitherPortalNorKeyboardsTheAppSaysWhatToD
 // centre, in front of such a window, which keeps the focus.
 TEST_F(XWaylandDictationEndToEnd, ThePillRestsAtTheBottomCentreInFrontOfAFocusedNativeWindow)
 {
-    // The editor's window floats from its start, at the size it chose, so that it never draws itself anew at
-    // another, and without decorations, whose colours follow the focus (for the rest of the session).
-    ASSERT_TRUE(session->command(
-        "for_window [app_id=\"tessary-accessibility-test-app\"] \"floating enable, border none\""));
+    ASSERT_TRUE(session->command(floatingEditor));
     testing::AccessibilityTestApp editor(environment, "wayland");
     const QSize screen = session->outputSize();
-    const std::string editorWindow = "[pid=" + std::to_string(editor.pid()) + "] ";
-    // Moving the window keeps its size; it goes down to the bottom edge.
-    std::optional<QRect> frame;
-    ASSERT_TRUE(testing::pumpUntil([&] {
-        frame = session->windowFrame(editor.pid());
-        if (!frame || frame->height() >= screen.height()) {
-            return false;
-        }
-        if (frame->bottom() == screen.height() - 1) {
-            return true;
-        }
-        session->command(editorWindow + "move position " + std::to_string(frame->x()) + " "
-            + std::to_string(screen.height() - frame->height()));
-        return false;
-    }));
+    const std::optional<QRect> frame = editorAtTheBottom(editor);
+    ASSERT_TRUE(frame);
     editor.run("focus lineEdit");
     const auto editorInFront = [&] {
         return session->focusWindowOf(editor.pid()) && editor.ask("active lineEdit") == "active yes";
     };
     ASSERT_TRUE(testing::pumpUntil(editorInFront));
     // The resting pill lies in the lowest rows of its panel, over the middle of the editor.
-    constexpr int bandHeight = 60;
-    const QRect band(
-        frame->x(), screen.height() - PillWindow::bottomInset - bandHeight, frame->width(), bandHeight);
+    const QRect band = pillBand(*frame);
     const int panelLeft = screen.width() / 2 - PillWindow::panelWidth / 2;
     ASSERT_TRUE(band.left() <= panelLeft && band.right() >= panelLeft + PillWindow::panelWidth - 1)
         << "the editor is narrower than the panel";
@@ -379,6 +399,77 @@ TEST_F(XWaylandDictationEndToEnd, ThePillRestsAtTheBottomCentreInFrontOfAFocused
         << "; the pill's panel spans columns " << panelLeft << " to "
         << panelLeft + PillWindow::panelWidth - 1;
     EXPECT_EQ(editor.ask("active lineEdit"), "active yes") << "the editor keeps the focus";
+}
+
+// The compositor hands a click anywhere on an X11 window to the X server, whatever the window's input shape:
+// the pill's window there is no bigger than what the pill draws, so a click beside the pill, on its panel,
+// reaches the native window below, and a click on the pill reaches the pill, which draws at the bottom
+// centre as it rests, as the pointer over it opens its prompt, and as it records.
+TEST_F(XWaylandDictationEndToEnd, AClickBesideThePillReachesTheNativeWindowBelowAndOnDictateThePill)
+{
+    const QSize screen = session->outputSize();
+    testing::WaylandTestPointer mouse(screen);
+    ASSERT_TRUE(session->command(floatingEditor));
+    testing::AccessibilityTestApp editor(environment, "wayland");
+    const std::optional<QRect> frame = editorAtTheBottom(editor);
+    ASSERT_TRUE(frame);
+    const int panelLeft = screen.width() / 2 - PillWindow::panelWidth / 2;
+    const int panelBottom = screen.height() - PillWindow::bottomInset;
+    const QPoint beside(panelLeft + 20, panelBottom - 30);
+    ASSERT_TRUE(frame->contains(beside)) << "the editor lies under the panel's lower left corner";
+    // The field along the editor's bottom, which lies there, has the focus the click gives it, so the
+    // editor looks the same before the application starts and after the click.
+    editor.run("focus copyRefusingEditor");
+    const auto editorActive = [&] { return editor.ask("active copyRefusingEditor") == "active yes"; };
+    ASSERT_TRUE(testing::pumpUntil([&] { return session->focusWindowOf(editor.pid()) && editorActive(); }));
+    const QRect band = pillBand(*frame);
+    std::string bare = screenPixels(band);
+    ASSERT_TRUE(testing::pumpUntil([&] { return std::exchange(bare, screenPixels(band)) == bare; }));
+
+    launch();
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("parakeet: GGUF ready"); }, testing::spokenTakeGuard))
+        << logText();
+    ASSERT_TRUE(testing::pumpUntil([&] { return !editorActive(); })) << "the main window takes the focus";
+    mouse.moveTo(beside);
+    mouse.click();
+    EXPECT_TRUE(testing::pumpUntil(editorActive)) << "the click beside the pill reaches the editor";
+    // Out of the captured rows, where the compositor draws the pointer.
+    mouse.moveTo({ beside.x(), band.top() - 40 });
+
+    std::optional<std::pair<int, int>> drawn;
+    const auto drawsCentred = [&](double width) {
+        return [&, width] {
+            drawn = changedColumns(bare, screenPixels(band), band.width());
+            if (!drawn) {
+                return false;
+            }
+            const int left = band.x() + drawn->first;
+            const int right = band.x() + drawn->second;
+            return std::abs(left + right + 1 - screen.width()) <= 2
+                && std::abs(right - left + 1 - width) <= 3;
+        };
+    };
+    const auto columns = [&] {
+        return drawn ? "columns " + std::to_string(band.x() + drawn->first) + " to "
+                + std::to_string(band.x() + drawn->second)
+                     : std::string("nothing");
+    };
+    EXPECT_TRUE(testing::pumpUntil(drawsCentred(PillMetrics::microW)))
+        << "at rest the application draws " << columns();
+
+    mouse.moveTo({ screen.width() / 2, panelBottom - static_cast<int>(PillMetrics::microH) / 2 });
+    ASSERT_TRUE(testing::pumpUntil(drawsCentred(PillMetrics::promptW)))
+        << "with the pointer over the pill the application draws " << columns();
+    // Dictate is the left one of the prompt's two halves.
+    const double half = (PillMetrics::promptW - 24) / 2;
+    mouse.moveTo({ static_cast<int>(screen.width() / 2.0 - PillMetrics::promptW / 2 + 8 + half / 2),
+        panelBottom - static_cast<int>(PillMetrics::bodyH) / 2 });
+    mouse.click();
+    ASSERT_TRUE(testing::pumpUntil([&] { return logged("recording started"); }, testing::spokenTakeGuard))
+        << "the click on Dictate reaches the pill\n"
+        << logText();
+    EXPECT_TRUE(testing::pumpUntil(drawsCentred(PillMetrics::lockW)))
+        << "recording hands-free the application draws " << columns();
 }
 
 } // namespace

@@ -35,6 +35,8 @@ public:
     // Whether the desktop draws transparent windows: with no compositing manager, false.
     virtual bool isTranslucent() const = 0;
     // What the panel draws now, in panel coordinates; without translucency it becomes the window's shape.
+    // Where the desktop would take clicks on the whole window, whatever its input region, the window the
+    // desktop sees is cut to this and the input region.
     virtual void setDrawnRegion(const QRegion& region) = 0;
     // Notes the window with the keyboard focus, of whatever application, and moves the focus to the panel.
     virtual void takeKeyboardFocus() = 0;

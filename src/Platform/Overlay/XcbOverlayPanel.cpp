@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QLatin1String>
 #include <QList>
+#include <QMetaObject>
 #include <QScreen>
+#include <QString>
 #include <QWindow>
 
 #include <algorithm>
@@ -26,6 +28,14 @@ template <typename T> using XcbOverlayReply = std::unique_ptr<T, XcbOverlayFree>
 // checks, which is what a request on behalf of the user's own keys needs.
 constexpr std::uint32_t pagerSource = 2;
 constexpr std::uint32_t allDesktops = 0xffffffff;
+// How far antialiased edges reach past the drawn outline, in pixels; the cut window shows them too.
+constexpr int antialiasedEdge = 2;
+
+Qt::WindowFlags panelFlags(bool onXwayland)
+{
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+        | Qt::NoDropShadowWindowHint | (onXwayland ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags());
+}
 
 } // namespace
 
@@ -116,13 +126,85 @@ void XcbOverlayPanel::adopt(QWidget& window)
 {
     window_ = &window;
     translucent_ = hasCompositor();
-    window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-        | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint
-        | (onXwayland_ ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags()));
+    window.setWindowFlags(panelFlags(onXwayland_));
     window.setAttribute(Qt::WA_ShowWithoutActivating);
     window.setAttribute(Qt::WA_TranslucentBackground, translucent_);
     window.winId();
+    if (onXwayland_) {
+        startCutting(window);
+    }
     applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+}
+
+void XcbOverlayPanel::startCutting(QWidget& window)
+{
+    cutting_ = true;
+    frame_ = window.geometry();
+    shown_ = window.isVisible();
+    window.setMinimumSize(1, 1);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            children_.emplace_back(child, child->pos());
+        }
+    }
+    stacking_ = XcbStackingWatcher::open([this] { keepInFront(); });
+    if (stacking_) {
+        stacking_->ignore(windowId());
+    }
+}
+
+void XcbOverlayPanel::keepInFront()
+{
+    if (window_ && window_->isVisible()) {
+        window_->raise();
+        xcb_flush(connection_);
+    }
+}
+
+QRect XcbOverlayPanel::cutBounds() const
+{
+    QRegion covered = inputRegion_;
+    if (drawnRegion_) {
+        covered += *drawnRegion_;
+    }
+    if (covered.isEmpty()) {
+        return {};
+    }
+    return covered.boundingRect().adjusted(
+               -antialiasedEdge, -antialiasedEdge, antialiasedEdge, antialiasedEdge)
+        & QRect(QPoint(), frame_.size());
+}
+
+void XcbOverlayPanel::cut()
+{
+    if (!cutting_ || !window_) {
+        return;
+    }
+    const QRect bounds = cutBounds();
+    if (bounds.isEmpty() || !shown_) {
+        // Nothing to show or to click: the window goes while the panel stays ordered front.
+        cutBounds_ = bounds;
+        window_->hide();
+        return;
+    }
+    if (bounds != cutBounds_ || !window_->isVisible()) {
+        // Open while it moves, so that the pointer stays inside; the shapes follow at the new place.
+        applyShapeRectangles(XCB_SHAPE_SK_INPUT, { { 0, 0, 0xffff, 0xffff } });
+        cutBounds_ = bounds;
+        window_->setGeometry(bounds.translated(frame_.topLeft()));
+        for (const auto& [child, home] : children_) {
+            if (child) {
+                child->move(home - bounds.topLeft());
+            }
+        }
+    }
+    applyShapes();
+    if (!window_->isVisible()) {
+        writeInitialState();
+        window_->show();
+        window_->raise();
+    }
 }
 
 void XcbOverlayPanel::writeInitialState()
@@ -140,13 +222,13 @@ void XcbOverlayPanel::orderFront()
     if (!window_) {
         return;
     }
-    if (!window_->isVisible()) {
+    if (cutting_) {
+        shown_ = true;
+        cut();
+    } else if (!window_->isVisible()) {
         // The window manager reads these when it maps the window, and drops them when it is withdrawn.
         writeInitialState();
-        applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
-        if (drawnRegion_) {
-            applyShape(XCB_SHAPE_SK_BOUNDING, *drawnRegion_);
-        }
+        applyShapes();
         window_->show();
     }
     window_->raise();
@@ -156,6 +238,7 @@ void XcbOverlayPanel::orderFront()
 void XcbOverlayPanel::orderOut()
 {
     if (window_) {
+        shown_ = false;
         window_->hide();
         xcb_flush(connection_);
     }
@@ -163,18 +246,27 @@ void XcbOverlayPanel::orderOut()
 
 bool XcbOverlayPanel::isVisible() const
 {
+    if (cutting_) {
+        return window_ && shown_;
+    }
     return window_ && window_->isVisible();
 }
 
 void XcbOverlayPanel::setFrame(const QRect& frame)
 {
-    if (window_) {
+    if (cutting_) {
+        frame_ = frame;
+        cut();
+    } else if (window_) {
         window_->setGeometry(frame);
     }
 }
 
 QRect XcbOverlayPanel::frame() const
 {
+    if (cutting_) {
+        return frame_;
+    }
     return window_ ? window_->geometry() : QRect();
 }
 
@@ -184,18 +276,45 @@ void XcbOverlayPanel::setInputRegion(const QRect& region)
         return;
     }
     inputRegion_ = QRegion(region);
-    applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    if (cutting_) {
+        cut();
+    } else {
+        applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    }
     xcb_flush(connection_);
 }
 
 void XcbOverlayPanel::setDrawnRegion(const QRegion& region)
 {
-    if (translucent_ || drawnRegion_ == region) {
+    // A translucent panel needs no shape; only a cut window follows what it draws.
+    if ((translucent_ && !cutting_) || drawnRegion_ == region) {
         return;
     }
     drawnRegion_ = region;
-    applyShape(XCB_SHAPE_SK_BOUNDING, region);
-    xcb_flush(connection_);
+    if (!cutting_) {
+        applyShape(XCB_SHAPE_SK_BOUNDING, region);
+        xcb_flush(connection_);
+    } else if (!cutPending_) {
+        // The region changes as the panel paints: the cut follows once the frame is out, so that no frame is
+        // drawn for a window that moved under it.
+        cutPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                cutPending_ = false;
+                cut();
+                xcb_flush(connection_);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void XcbOverlayPanel::applyShapes()
+{
+    applyShape(XCB_SHAPE_SK_INPUT, inputRegion_);
+    if (drawnRegion_ && !translucent_) {
+        applyShape(XCB_SHAPE_SK_BOUNDING, *drawnRegion_);
+    }
 }
 
 void XcbOverlayPanel::applyShape(std::uint8_t kind, const QRegion& region)
@@ -203,13 +322,21 @@ void XcbOverlayPanel::applyShape(std::uint8_t kind, const QRegion& region)
     if (windowId() == XCB_WINDOW_NONE) {
         return;
     }
+    // A cut window shows the panel from the cut's corner on.
+    const QPoint origin = cutting_ ? cutBounds_.topLeft() : QPoint();
     const double scale = window_->devicePixelRatioF();
     std::vector<xcb_rectangle_t> rectangles;
     for (const QRect& rect : region) {
-        rectangles.push_back({ static_cast<std::int16_t>(rect.x() * scale),
-            static_cast<std::int16_t>(rect.y() * scale), static_cast<std::uint16_t>(rect.width() * scale),
-            static_cast<std::uint16_t>(rect.height() * scale) });
+        const QRect shown = rect.translated(-origin);
+        rectangles.push_back({ static_cast<std::int16_t>(shown.x() * scale),
+            static_cast<std::int16_t>(shown.y() * scale), static_cast<std::uint16_t>(shown.width() * scale),
+            static_cast<std::uint16_t>(shown.height() * scale) });
     }
+    applyShapeRectangles(kind, rectangles);
+}
+
+void XcbOverlayPanel::applyShapeRectangles(std::uint8_t kind, const std::vector<xcb_rectangle_t>& rectangles)
+{
     xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, windowId(), 0, 0,
         static_cast<std::uint32_t>(rectangles.size()), rectangles.data());
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Platform/Overlay/OverlayPanel.h"
+#include "Platform/Overlay/XcbStackingWatcher.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace tessary::platform {
@@ -19,8 +23,13 @@ namespace tessary::platform {
 // WM_HINTS input on and asking the window manager for _NET_ACTIVE_WINDOW, and given back the same way.
 // On Xwayland the window bypasses the window manager: the compositor that manages X11 windows there may
 // ignore ABOVE, float a tool window centred on the screen, give it the focus and stack it below a focused
-// native window; an override-redirect window stays where it is put, above every window, and is never given
-// the focus.
+// native window; an override-redirect window stays where it is put and is never given the focus. There the
+// compositor also takes every click on the whole window, whatever its input shape, so the window is cut to
+// what the panel draws and takes clicks on, and its content moves the other way inside it: the panel keeps
+// its frame and what it shows on screen. Each cut is one configure request, with the input shape opened over
+// the whole window meanwhile, so a pointer resting on the pill never seems to leave it. The X server hands
+// those clicks to the window in front there by its own stacking, in which the compositor raises each window
+// it focuses, so the window comes back in front whenever another window is mapped or restacked.
 class XcbOverlayPanel final : public OverlayPanel {
     Q_OBJECT
 
@@ -54,7 +63,13 @@ private:
     bool hasWindowManager() const;
     bool exists(xcb_window_t window) const;
     void writeInitialState();
+    void applyShapes();
     void applyShape(std::uint8_t kind, const QRegion& region);
+    void applyShapeRectangles(std::uint8_t kind, const std::vector<xcb_rectangle_t>& rectangles);
+    void startCutting(QWidget& window);
+    QRect cutBounds() const;
+    void cut();
+    void keepInFront();
     void activate(xcb_window_t window);
     xcb_window_t focusedWindow() const;
     void setAcceptsFocus(bool accepts);
@@ -67,6 +82,16 @@ private:
     bool translucent_ = false;
     QRegion inputRegion_;
     std::optional<QRegion> drawnRegion_;
+    // On Xwayland: whether the window is cut, the panel's frame on screen, the part of the panel the window
+    // shows, in panel coordinates, where the window's children lie in the panel, and whether it is ordered
+    // front (the window itself goes while nothing is cut out).
+    bool cutting_ = false;
+    QRect frame_;
+    QRect cutBounds_;
+    std::vector<std::pair<QPointer<QWidget>, QPoint>> children_;
+    bool shown_ = false;
+    bool cutPending_ = false;
+    std::unique_ptr<XcbStackingWatcher> stacking_;
     xcb_window_t previousFocus_ = XCB_WINDOW_NONE;
 };
 
