@@ -512,16 +512,15 @@ TEST_F(PillWindowOnDesktop, ThePanelTakesTheFocusOnlyForAnOfferAndGivesItBack)
     settle();
     EXPECT_TRUE(pill.copyOfferText()) << "other chords do nothing";
 
+    // Qt's event thread may hand the key over after the desktop has answered: wait for the offer to go.
     xdotool({ "key", "ctrl+c" });
-    settle();
-    EXPECT_FALSE(pill.copyOfferText());
+    EXPECT_TRUE(testing::pumpUntil([&] { return !pill.copyOfferText(); }));
     EXPECT_EQ(testing::readClipboardWithXclip("UTF8_STRING"), "the recovered words");
     EXPECT_TRUE(testing::pumpUntil([&] { return focusedWindow() == editor; }, std::chrono::seconds(5)));
 
     offer("another take");
     xdotool({ "key", "Escape" });
-    settle();
-    EXPECT_FALSE(pill.copyOfferText());
+    EXPECT_TRUE(testing::pumpUntil([&] { return !pill.copyOfferText(); }));
     EXPECT_TRUE(testing::pumpUntil([&] { return focusedWindow() == editor; }, std::chrono::seconds(5)));
 }
 
