@@ -164,6 +164,7 @@ template <int N> struct Int8Rows {
             sums[j] = x.sums(first + j);
             nibbleCodes[j] = x.nibbleOrderCodes(first + j);
             runScales[j] = x.runScales(first + j);
+            combinedCodes[j] = x.combinedCodes(first + j);
         }
     }
     TESSARY_AVX2 __m256i block(int j, std::int64_t b) const
@@ -175,6 +176,7 @@ template <int N> struct Int8Rows {
     const float* sums[N];
     const std::int8_t* nibbleCodes[N];
     const float* runScales[N];
+    const std::int16_t* combinedCodes[N];
 };
 
 // Two sets of accumulators, so consecutive steps (even and odd blocks of Q8_0; block pairs and lone blocks of
@@ -620,11 +622,12 @@ TESSARY_AVX2 void affine4Tiles(const Tensor& w, std::int64_t row, std::int64_t r
     }
 }
 
-// 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8): each run's
-// codes are unpacked once and meet the rounded activations c and their rounded residual e. The residual's
-// block scale is the rounded block's over 254, so the two integer products of a block add up exactly to
-// Σ q · (254 · c + e) before they are scaled: one conversion, one scaling and one accumulation per run, as
-// for plain int8 activations, and one pass over the biases with both roundings' group sums.
+// 4-bit affine rows against activations rounded in two parts (ActivationPrecision::SplitInt8). The residual's
+// block scale is the rounded block's over 254, so the integer products of a block add up exactly to
+// Σ q · (254 · c + e) before they are scaled: each run's codes are unpacked once into 16-bit lanes and meet
+// the sums 254 · c + e (Int8Activations::combinedCodes) in one multiply-add each, then one conversion, one
+// scaling and one accumulation per run, as for plain int8 activations, and one pass over the biases with
+// both roundings' group sums.
 template <typename Scales, int N> struct Affine4SplitRow {
     using Row = Affine4Row<Scales, N>;
 
@@ -656,11 +659,11 @@ template <typename Scales, int N> struct Affine4SplitRow {
         std::int64_t r = 0;
         for (; r + 2 <= runs; r += 2) {
             prefetchAhead(packed + r * Row::runBytes);
-            addRun(packed, rows, rest, scales.run(), r, acc.even);
-            addRun(packed, rows, rest, scales.run(), r + 1, acc.odd);
+            addRun(packed, rest, scales.run(), r, acc.even);
+            addRun(packed, rest, scales.run(), r + 1, acc.odd);
         }
         if (r < runs)
-            addRun(packed, rows, rest, scales.run(), r, acc.even);
+            addRun(packed, rest, scales.run(), r, acc.even);
         const std::int64_t lone = 2 * runs;
         if (lone < x.blocksPerRow())
             addBlock(packed, rows, rest, _mm256_set1_ps(scales.block()), lone, acc.odd);
@@ -678,24 +681,29 @@ template <typename Scales, int N> struct Affine4SplitRow {
                 _mm256_madd_epi16(residual, _mm256_set1_epi16(1))));
     }
 
-    // Each 16-bit sum holds at most 4 · 15 · 127 < 2^15.
-    TESSARY_AVX2_INLINE static __m256i runPairs(__m256i low, __m256i high, const std::int8_t* codes)
+    // Word l of a run holds the codes of values 4l to 4l + 3, a nibble each. Masked and shifted into 16-bit
+    // lanes, nibble t of every word meets the sums of values 4l + t; each multiply-add then leaves values 8m,
+    // 8m + 4 (and so on for t) in 32-bit lane m, so the four add up to the sums of values 8m to 8m + 7 in
+    // lane m, lanes 0-3 for the run's first block and 4-7 for its second. Each 32-bit sum stays below 8 · 15
+    // · (254 · 127 + 127) < 2^22, exact in a float.
+    TESSARY_AVX2_INLINE static void addRun(
+        const std::byte* packed, const Int8Rows<N>& rest, __m256 scale, std::int64_t r, __m256 (&acc)[N])
     {
-        return _mm256_add_epi16(_mm256_maddubs_epi16(low, loadBlock(codes)),
-            _mm256_maddubs_epi16(high, loadBlock(codes + Int8Activations::blockValues)));
-    }
-
-    TESSARY_AVX2_INLINE static void addRun(const std::byte* packed, const Int8Rows<N>& rows,
-        const Int8Rows<N>& rest, __m256 scale, std::int64_t r, __m256 (&acc)[N])
-    {
-        const __m256i bytes = loadBlock(packed + r * Row::runBytes);
-        const __m256i mask = _mm256_set1_epi8(0x0f);
-        const __m256i low = _mm256_and_si256(bytes, mask);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask);
-        const std::int64_t codes = r * Int8Activations::runValues;
+        const __m256i words = loadBlock(packed + r * Row::runBytes);
+        const __m256i mask = _mm256_set1_epi16(0x000f);
+        const __m256i nibble0 = _mm256_and_si256(words, mask);
+        const __m256i nibble1 = _mm256_and_si256(_mm256_srli_epi16(words, 4), mask);
+        const __m256i nibble2 = _mm256_and_si256(_mm256_srli_epi16(words, 8), mask);
+        const __m256i nibble3 = _mm256_srli_epi16(words, 12);
+        constexpr std::int64_t wordsPerRun = Int8Activations::runValues / 4;
         for (int j = 0; j < N; ++j) {
-            const __m256 products = combined(runPairs(low, high, rows.nibbleCodes[j] + codes),
-                runPairs(low, high, rest.nibbleCodes[j] + codes));
+            const std::int16_t* sums = rest.combinedCodes[j] + r * Int8Activations::runValues;
+            const __m256i first = _mm256_add_epi32(_mm256_madd_epi16(nibble0, loadBlock(sums)),
+                _mm256_madd_epi16(nibble1, loadBlock(sums + wordsPerRun)));
+            const __m256i second
+                = _mm256_add_epi32(_mm256_madd_epi16(nibble2, loadBlock(sums + 2 * wordsPerRun)),
+                    _mm256_madd_epi16(nibble3, loadBlock(sums + 3 * wordsPerRun)));
+            const __m256 products = _mm256_cvtepi32_ps(_mm256_add_epi32(first, second));
             acc[j] = _mm256_fmadd_ps(
                 products, _mm256_mul_ps(_mm256_loadu_ps(rest.runScales[j] + r * 8), scale), acc[j]);
         }

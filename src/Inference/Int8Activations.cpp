@@ -62,10 +62,20 @@ Int8Activations::Int8Activations(const float* x, const Int8Activations& rounded,
     , m_sums(rounded.m_sums.size())
 {
     const auto rows = std::int64_t(m_scales.size()) / m_blocksPerRow;
-    roundRows(x, rows, m_blocksPerRow / m_sumsPerRow, !rounded.m_nibbleCodes.empty(), pool,
+    const bool nibbleOrder = !rounded.m_nibbleCodes.empty();
+    roundRows(x, rows, m_blocksPerRow / m_sumsPerRow, nibbleOrder, pool,
         [this, &rounded](const float* values, std::int64_t block) {
             return quantizeResidualBlock(values, block, rounded);
         });
+    if (!nibbleOrder)
+        return;
+    m_combinedCodes.resize(std::size_t(rows * runsPerRow() * runValues));
+    const auto combine
+        = [&](std::int64_t begin, std::int64_t end) { keepCombinedCodes(rounded, begin, end); };
+    if (pool)
+        pool->parallelFor(rows, 1, combine);
+    else
+        combine(0, rows);
 }
 
 void Int8Activations::keepNibbleOrder(std::int64_t begin, std::int64_t end)
@@ -82,6 +92,26 @@ void Int8Activations::keepNibbleOrder(std::int64_t begin, std::int64_t end)
             float* scales = m_runScales.data() + (row * runsPerRow() + run) * 8;
             std::fill(scales, scales + 4, m_scales[std::size_t(block)]);
             std::fill(scales + 4, scales + 8, m_scales[std::size_t(block + 1)]);
+        }
+    }
+}
+
+void Int8Activations::keepCombinedCodes(const Int8Activations& rounded, std::int64_t begin, std::int64_t end)
+{
+    constexpr std::int64_t nibblesPerWord = 4;
+    constexpr std::int64_t wordsPerRun = runValues / nibblesPerWord;
+    for (std::int64_t row = begin; row < end; ++row) {
+        for (std::int64_t run = 0; run < runsPerRow(); ++run) {
+            const std::int64_t first = (row * m_blocksPerRow + 2 * run) * blockValues;
+            const std::int8_t* codes = rounded.m_codes.data() + first;
+            const std::int8_t* rest = m_codes.data() + first;
+            std::int16_t* to = m_combinedCodes.data() + (row * runsPerRow() + run) * runValues;
+            for (std::int64_t t = 0; t < nibblesPerWord; ++t) {
+                for (std::int64_t j = 0; j < wordsPerRun; ++j) {
+                    const std::int64_t k = nibblesPerWord * j + t;
+                    to[t * wordsPerRun + j] = std::int16_t(residualShare * codes[k] + rest[k]);
+                }
+            }
         }
     }
 }

@@ -38,7 +38,8 @@ public:
 
     // What `rounded` (made from the same x) left over, x − x̂, rounded in the same form at the fixed scale
     // d / residualShare of each block (ActivationPrecision::SplitInt8): every value is then off by at most
-    // d / 508, and the integer products of both roundings can be added before they are scaled.
+    // d / 508, and the integer products of both roundings can be added before they are scaled. In nibble
+    // order, the two codes of each value are also kept added up, as combinedCodes.
     Int8Activations(const float* x, const Int8Activations& rounded, ThreadPool* pool = nullptr);
 
     std::int64_t blocksPerRow() const { return m_blocksPerRow; }
@@ -59,6 +60,14 @@ public:
     {
         return m_runScales.empty() ? nullptr : m_runScales.data() + row * runsPerRow() * 8;
     }
+    // For a residual in nibble order, residualShare · c + e of each value (c its rounded code, e its residual
+    // code; |c|, |e| ≤ 127, so the sum fits 16 bits), 64 per run in the order of the run's 16-bit words of
+    // 4-bit codes: the values 4j + t (j = 0 … 15) of every t = 0 … 3 in turn, so that the nibble t of each
+    // word meets its value's sum in the word's lane. Null otherwise.
+    const std::int16_t* combinedCodes(std::int64_t row) const
+    {
+        return m_combinedCodes.empty() ? nullptr : m_combinedCodes.data() + row * runsPerRow() * runValues;
+    }
 
 private:
     // Rounds one block and returns the sum of its rounded values.
@@ -71,6 +80,7 @@ private:
     void roundRows(const float* x, std::int64_t rows, std::int64_t blocksPerSum, bool nibbleOrder,
         ThreadPool* pool, const Quantize& quantize);
     void keepNibbleOrder(std::int64_t begin, std::int64_t end);
+    void keepCombinedCodes(const Int8Activations& rounded, std::int64_t begin, std::int64_t end);
 
     // The kernels load codes and run scales 32 bytes at a time, from offsets that are multiples of 32 in a
     // row; buffers on cache-line boundaries keep each load within one line.
@@ -83,6 +93,7 @@ private:
     std::vector<float> m_sums;
     Aligned<std::int8_t> m_nibbleCodes;
     Aligned<float> m_runScales;
+    Aligned<std::int16_t> m_combinedCodes;
 };
 
 } // namespace tessary::inference

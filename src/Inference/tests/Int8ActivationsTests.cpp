@@ -82,6 +82,7 @@ TEST(Int8Activations, TheResidualRoundsWhatTheRoundingLeftAtAFixedShareOfItsScal
             }
             if (!nibbleOrder) {
                 EXPECT_EQ(residual.nibbleOrderCodes(row), nullptr);
+                EXPECT_EQ(residual.combinedCodes(row), nullptr);
                 continue;
             }
             for (std::int64_t run = 0; run < 2; ++run) {
@@ -91,6 +92,16 @@ TEST(Int8Activations, TheResidualRoundsWhatTheRoundingLeftAtAFixedShareOfItsScal
                 for (std::int64_t k = 0; k < blockValues; ++k) {
                     ASSERT_EQ(ordered[k], codes[2 * k]);
                     ASSERT_EQ(ordered[blockValues + k], codes[2 * k + 1]);
+                }
+                // Value 4j + t of the run at 16 · t + j: where the 4-bit kernel's word j has nibble t.
+                const std::int16_t* combined = residual.combinedCodes(row) + run * Int8Activations::runValues;
+                for (std::int64_t at = 0; at < Int8Activations::runValues; ++at) {
+                    const std::int64_t v = 4 * (at % 16) + at / 16;
+                    ASSERT_EQ(combined[at],
+                        Int8Activations::residualShare
+                                * rounded.codes(row)[run * Int8Activations::runValues + v]
+                            + codes[v])
+                        << "value " << v << " of run " << run;
                 }
                 const float* scales = residual.runScales(row) + run * 8;
                 for (int lane = 0; lane < 8; ++lane) {
