@@ -299,18 +299,24 @@ void qwenBenchStream(benchmark::State& state, const std::string& shape, unsigned
         return;
     }
     ThreadPool& pool = qwenBenchPool(threads);
-    double bytes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const auto readAll = [&] {
+        double read = 0;
         for (const MappedFile& file : files) {
             const auto data = file.bytes();
             const auto lines = std::int64_t(data.size() / 64);
             pool.parallelFor(lines, 4096, [&](std::int64_t begin, std::int64_t end) {
                 benchmark::DoNotOptimize(qwenBenchReadLines(data.data() + begin * 64, end - begin));
             });
-            bytes += double(lines * 64);
+            read += double(lines * 64);
         }
-    }
+        return read;
+    };
+    // One pass before the clock starts maps every page, so the rate is that of memory, not of page faults.
+    readAll();
+    double bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        bytes += readAll();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double bound = bytes / qwenBenchWeightBytes(shape) / seconds;
     state.counters["bytes_per_second"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate);
