@@ -5,8 +5,10 @@
 #include "Inference/RunOrderActivations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <immintrin.h>
+#include <limits>
 #include <vector>
 
 namespace tessary::inference {
@@ -1116,6 +1118,150 @@ TESSARY_AVX2 void halvesToFloats(const std::uint16_t* in, float* out, std::int64
         out[i] = _cvtsh_ss(in[i]);
 }
 
+// The roundings of activations give the portable kernels' codes to the bit, so they are compiled without FMA:
+// no product may be fused with the sum that follows it into one rounding.
+#define TESSARY_AVX2_ROUNDING __attribute__((target("avx2")))
+
+TESSARY_AVX2_ROUNDING std::int32_t horizontalSumOfInts(__m256i v)
+{
+    const __m128i four = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    const __m128i two = _mm_add_epi32(four, _mm_unpackhi_epi64(four, four));
+    return _mm_cvtsi128_si32(_mm_add_epi32(two, _mm_shuffle_epi32(two, 1)));
+}
+
+TESSARY_AVX2_ROUNDING std::int32_t horizontalMaxOfInts(__m256i v)
+{
+    const __m128i four = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    const __m128i two = _mm_max_epi32(four, _mm_unpackhi_epi64(four, four));
+    return _mm_cvtsi128_si32(_mm_max_epi32(two, _mm_shuffle_epi32(two, 1)));
+}
+
+// Four vectors of eight 32-bit codes within ±127 as 32 bytes in their order.
+TESSARY_AVX2_ROUNDING __m256i packCodes(const __m256i (&codes)[4])
+{
+    const __m256i bytes
+        = _mm256_packs_epi16(_mm256_packs_epi32(codes[0], codes[1]), _mm256_packs_epi32(codes[2], codes[3]));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// A block's 32 codes and their sum from its values times `inverse`, rounded to the nearest integer (ties to
+// even, as the portable rounding) and kept within [low, high].
+TESSARY_AVX2_ROUNDING std::int32_t storeRoundedCodes(
+    const __m256 (&values)[4], __m256 inverse, __m256 low, __m256 high, std::int8_t* to)
+{
+    __m256i codes[4];
+    __m256i sum = _mm256_setzero_si256();
+    for (int k = 0; k < 4; ++k) {
+        const __m256 rounded = _mm256_round_ps(
+            _mm256_mul_ps(values[k], inverse), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        codes[k] = _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(rounded, low), high));
+        sum = _mm256_add_epi32(sum, codes[k]);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), packCodes(codes));
+    return horizontalSumOfInts(sum);
+}
+
+TESSARY_AVX2_ROUNDING void roundInt8Blocks(
+    const float* x, std::int64_t blocks, float* scales, std::int8_t* codes, std::int32_t* codeSums)
+{
+    const __m256i magnitude = _mm256_set1_epi32(0x7fffffff);
+    const __m256 low = _mm256_set1_ps(-127.0f);
+    const __m256 high = _mm256_set1_ps(127.0f);
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        __m256 values[4];
+        __m256i largest = _mm256_setzero_si256();
+        for (int k = 0; k < 4; ++k) {
+            values[k] = _mm256_loadu_ps(x + b * Int8Activations::blockValues + 8 * k);
+            largest = _mm256_max_epi32(largest, _mm256_and_si256(_mm256_castps_si256(values[k]), magnitude));
+        }
+        const std::int32_t largestBits = horizontalMaxOfInts(largest);
+        const float scale = largestBits < 0x7f800000 ? std::bit_cast<float>(largestBits) / 127.0f
+                                                     : std::numeric_limits<float>::quiet_NaN();
+        scales[b] = scale;
+        std::int8_t* blockCodes = codes + b * Int8Activations::blockValues;
+        if (!(scale >= std::numeric_limits<float>::min())) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(blockCodes), _mm256_setzero_si256());
+            codeSums[b] = 0;
+            continue;
+        }
+        // The codes are within ±127 up to one rounding; the clamp only keeps the packing exact.
+        codeSums[b] = storeRoundedCodes(values, _mm256_set1_ps(1.0f / scale), low, high, blockCodes);
+    }
+}
+
+TESSARY_AVX2_ROUNDING void roundInt8Residuals(const float* x, std::int64_t blocks, const float* roundedScales,
+    const std::int8_t* roundedCodes, float* scales, std::int8_t* codes, std::int32_t* codeSums)
+{
+    const __m256 low = _mm256_set1_ps(-127.0f);
+    const __m256 high = _mm256_set1_ps(127.0f);
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const float roundedScale = roundedScales[b];
+        const float scale = roundedScale / float(Int8Activations::residualShare);
+        scales[b] = scale;
+        std::int8_t* blockCodes = codes + b * Int8Activations::blockValues;
+        if (!(scale >= std::numeric_limits<float>::min())) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(blockCodes), _mm256_setzero_si256());
+            codeSums[b] = 0;
+            continue;
+        }
+        const std::int8_t* before = roundedCodes + b * Int8Activations::blockValues;
+        const __m256 step = _mm256_set1_ps(roundedScale);
+        __m256 left[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256 code = _mm256_cvtepi32_ps(
+                _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(before + 8 * k))));
+            left[k] = _mm256_sub_ps(
+                _mm256_loadu_ps(x + b * Int8Activations::blockValues + 8 * k), _mm256_mul_ps(step, code));
+        }
+        codeSums[b] = storeRoundedCodes(left, _mm256_set1_ps(1.0f / scale), low, high, blockCodes);
+    }
+}
+
+// The 64 codes of a run with the values 4j + t (j = 0 … 15) of each t side by side: t = 0 and 2 in the low
+// and the high half of `evenNibbles`, t = 1 and 3 in those of `oddNibbles`.
+TESSARY_AVX2_ROUNDING void codesByNibble(const std::int8_t* run, __m256i& evenNibbles, __m256i& oddNibbles)
+{
+    // In each 16-byte half, the bytes 4j + t gather in its 32-bit word t; the words then pair up across
+    // halves and across the run's two 32-byte halves.
+    const __m256i gather = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+        1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i first = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run)), gather), order);
+    const __m256i second = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 32)), gather), order);
+    evenNibbles = _mm256_unpacklo_epi64(first, second);
+    oddNibbles = _mm256_unpackhi_epi64(first, second);
+}
+
+// residualShare · c + e of 16 codes each, as 16-bit values.
+TESSARY_AVX2_ROUNDING void storeCombined(__m128i rounded, __m128i residual, std::int16_t* to)
+{
+    const __m256i sum = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_cvtepi8_epi16(rounded), _mm256_set1_epi16(Int8Activations::residualShare)),
+        _mm256_cvtepi8_epi16(residual));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), sum);
+}
+
+TESSARY_AVX2_ROUNDING void combineInt8Codes(
+    const std::int8_t* rounded, const std::int8_t* residual, std::int64_t runs, std::int16_t* to)
+{
+    constexpr std::int64_t wordsPerRun = Int8Activations::runValues / 4;
+    for (std::int64_t run = 0; run < runs; ++run, to += Int8Activations::runValues) {
+        __m256i codesEven, codesOdd, restEven, restOdd;
+        codesByNibble(rounded + run * Int8Activations::runValues, codesEven, codesOdd);
+        codesByNibble(residual + run * Int8Activations::runValues, restEven, restOdd);
+        storeCombined(_mm256_castsi256_si128(codesEven), _mm256_castsi256_si128(restEven), to);
+        storeCombined(_mm256_castsi256_si128(codesOdd), _mm256_castsi256_si128(restOdd), to + wordsPerRun);
+        storeCombined(_mm256_extracti128_si256(codesEven, 1), _mm256_extracti128_si256(restEven, 1),
+            to + 2 * wordsPerRun);
+        storeCombined(_mm256_extracti128_si256(codesOdd, 1), _mm256_extracti128_si256(restOdd, 1),
+            to + 3 * wordsPerRun);
+    }
+}
+
+#undef TESSARY_AVX2_ROUNDING
+
 #undef TESSARY_AVX2_INLINE
 #undef TESSARY_AVX2
 
@@ -1127,7 +1273,7 @@ const KernelTable& avx2Kernels()
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
         forCount<Affine4FloatDots>, halvesToFloats, forRunOrderCount<Affine4RunDots>,
         forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots, affine4Range,
-        affine4SplitRange };
+        affine4SplitRange, roundInt8Blocks, roundInt8Residuals, combineInt8Codes };
     return table;
 }
 

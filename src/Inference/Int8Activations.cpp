@@ -1,44 +1,37 @@
 #include "Inference/Int8Activations.h"
 
-#include <algorithm>
-#include <bit>
+#include "Inference/KernelTable.h"
+
 #include <cassert>
-#include <cmath>
-#include <limits>
+#include <cstddef>
+#include <vector>
 
 namespace tessary::inference {
 
-namespace {
-
-// Rounds to the nearest integer, ties to even, for |v| < 2^22: adding 1.5 · 2^23 leaves no fraction bits.
-// Unlike std::nearbyint it compiles to two adds, without a library call.
-float roundToNearest(float v)
-{
-    constexpr float shift = 12582912.0f;
-    return (v + shift) - shift;
-}
-
-} // namespace
-
-template <typename Quantize>
+template <typename Round>
 void Int8Activations::roundRows(const float* x, std::int64_t rows, std::int64_t blocksPerSum,
-    bool nibbleOrder, ThreadPool* pool, const Quantize& quantize)
+    bool nibbleOrder, ThreadPool* pool, const Round& round)
 {
     if (nibbleOrder) {
         m_nibbleCodes.resize(std::size_t(rows * runsPerRow() * runValues));
         m_runScales.resize(std::size_t(rows * runsPerRow() * 8));
     }
-    const auto round = [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t block = begin * m_blocksPerRow; block < end * m_blocksPerRow; ++block)
-            m_sums[std::size_t(block / blocksPerSum)] += quantize(x + block * blockValues, block);
+    const auto roundRange = [&](std::int64_t begin, std::int64_t end) {
+        const std::int64_t first = begin * m_blocksPerRow;
+        const std::int64_t count = (end - begin) * m_blocksPerRow;
+        std::vector<std::int32_t> codeSums(static_cast<std::size_t>(count));
+        round(x + first * blockValues, first, count, codeSums.data());
+        for (std::int64_t b = 0; b < count; ++b)
+            m_sums[std::size_t((first + b) / blocksPerSum)]
+                += m_scales[std::size_t(first + b)] * float(codeSums[std::size_t(b)]);
         if (nibbleOrder)
             keepNibbleOrder(begin, end);
     };
     // Rows own their blocks and sums, so threads rounding different rows never share a value.
     if (pool)
-        pool->parallelFor(rows, 1, round);
+        pool->parallelFor(rows, 1, roundRange);
     else
-        round(0, rows);
+        roundRange(0, rows);
 }
 
 Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t cols, std::int64_t sumValues,
@@ -51,7 +44,10 @@ Int8Activations::Int8Activations(const float* x, std::int64_t rows, std::int64_t
 {
     assert(sumValues % blockValues == 0 && cols % sumValues == 0);
     roundRows(x, rows, sumValues / blockValues, nibbleOrder, pool,
-        [this](const float* values, std::int64_t block) { return quantizeBlock(values, block); });
+        [this](const float* values, std::int64_t first, std::int64_t count, std::int32_t* codeSums) {
+            dispatchedKernels().roundInt8Blocks(
+                values, count, m_scales.data() + first, m_codes.data() + first * blockValues, codeSums);
+        });
 }
 
 Int8Activations::Int8Activations(const float* x, const Int8Activations& rounded, ThreadPool* pool)
@@ -64,8 +60,11 @@ Int8Activations::Int8Activations(const float* x, const Int8Activations& rounded,
     const auto rows = std::int64_t(m_scales.size()) / m_blocksPerRow;
     const bool nibbleOrder = !rounded.m_nibbleCodes.empty();
     roundRows(x, rows, m_blocksPerRow / m_sumsPerRow, nibbleOrder, pool,
-        [this, &rounded](const float* values, std::int64_t block) {
-            return quantizeResidualBlock(values, block, rounded);
+        [this, &rounded](
+            const float* values, std::int64_t first, std::int64_t count, std::int32_t* codeSums) {
+            dispatchedKernels().roundInt8Residuals(values, count, rounded.m_scales.data() + first,
+                rounded.m_codes.data() + first * blockValues, m_scales.data() + first,
+                m_codes.data() + first * blockValues, codeSums);
         });
     if (!nibbleOrder)
         return;
@@ -98,82 +97,9 @@ void Int8Activations::keepNibbleOrder(std::int64_t begin, std::int64_t end)
 
 void Int8Activations::keepCombinedCodes(const Int8Activations& rounded, std::int64_t begin, std::int64_t end)
 {
-    constexpr std::int64_t nibblesPerWord = 4;
-    constexpr std::int64_t wordsPerRun = runValues / nibblesPerWord;
-    for (std::int64_t row = begin; row < end; ++row) {
-        for (std::int64_t run = 0; run < runsPerRow(); ++run) {
-            const std::int64_t first = (row * m_blocksPerRow + 2 * run) * blockValues;
-            const std::int8_t* codes = rounded.m_codes.data() + first;
-            const std::int8_t* rest = m_codes.data() + first;
-            std::int16_t* to = m_combinedCodes.data() + (row * runsPerRow() + run) * runValues;
-            for (std::int64_t t = 0; t < nibblesPerWord; ++t) {
-                for (std::int64_t j = 0; j < wordsPerRun; ++j) {
-                    const std::int64_t k = nibblesPerWord * j + t;
-                    to[t * wordsPerRun + j] = std::int16_t(residualShare * codes[k] + rest[k]);
-                }
-            }
-        }
-    }
-}
-
-float Int8Activations::quantizeBlock(const float* values, std::int64_t block)
-{
-    // The largest magnitude by its bits, a loop the compiler turns into vector instructions: infinity and NaN
-    // have every exponent bit set, so they are larger than any finite magnitude.
-    std::int32_t largestBits = 0;
-    for (std::int64_t k = 0; k < blockValues; ++k)
-        largestBits = std::max(largestBits, std::bit_cast<std::int32_t>(values[k]) & 0x7fffffff);
-    const bool finite = largestBits < 0x7f800000;
-    const float scale
-        = finite ? std::bit_cast<float>(largestBits) / 127.0f : std::numeric_limits<float>::quiet_NaN();
-    m_scales[std::size_t(block)] = scale;
-    std::int8_t* codes = m_codes.data() + block * blockValues;
-    // A scale below the smallest normal float has no finite inverse: such a block (all values below 2e-36)
-    // counts as zero, and so does a block with a NaN scale.
-    if (!(scale >= std::numeric_limits<float>::min())) {
-        std::fill(codes, codes + blockValues, std::int8_t(0));
-        return scale * 0.0f;
-    }
-    const float inverse = 1.0f / scale;
-    std::int32_t codeSum = 0;
-    // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8. The codes go to a local
-    // block first, which the values cannot overlap, so the loop runs on vectors.
-    std::int8_t blockCodes[blockValues];
-    for (std::int64_t k = 0; k < blockValues; ++k) {
-        const auto code = std::int32_t(roundToNearest(values[k] * inverse));
-        blockCodes[k] = std::int8_t(code);
-        codeSum += code;
-    }
-    std::copy(blockCodes, blockCodes + blockValues, codes);
-    return scale * float(codeSum);
-}
-
-float Int8Activations::quantizeResidualBlock(
-    const float* values, std::int64_t block, const Int8Activations& rounded)
-{
-    const float roundedScale = rounded.m_scales[std::size_t(block)];
-    const float scale = roundedScale / float(residualShare);
-    m_scales[std::size_t(block)] = scale;
-    std::int8_t* codes = m_codes.data() + block * blockValues;
-    // As for the rounded block: a NaN scale, or one without a finite inverse, leaves codes of zero.
-    if (!(scale >= std::numeric_limits<float>::min())) {
-        std::fill(codes, codes + blockValues, std::int8_t(0));
-        return scale * 0.0f;
-    }
-    const std::int8_t* roundedCodes = rounded.m_codes.data() + block * blockValues;
-    const float inverse = 1.0f / scale;
-    std::int32_t codeSum = 0;
-    // |x − x̂| ≤ d / 2 up to the roundings of x / d and of the difference, so the codes stay within ±127
-    // once a hair's breadth past it is clamped.
-    std::int8_t blockCodes[blockValues];
-    for (std::int64_t k = 0; k < blockValues; ++k) {
-        const float left = values[k] - roundedScale * float(std::int32_t(roundedCodes[k]));
-        const auto code = std::int32_t(std::clamp(roundToNearest(left * inverse), -127.0f, 127.0f));
-        blockCodes[k] = std::int8_t(code);
-        codeSum += code;
-    }
-    std::copy(blockCodes, blockCodes + blockValues, codes);
-    return scale * float(codeSum);
+    for (std::int64_t row = begin; row < end; ++row)
+        dispatchedKernels().combineInt8Codes(rounded.codes(row), codes(row), runsPerRow(),
+            m_combinedCodes.data() + row * runsPerRow() * runValues);
 }
 
 } // namespace tessary::inference

@@ -70,15 +70,11 @@ public:
     }
 
 private:
-    // Rounds one block and returns the sum of its rounded values.
-    float quantizeBlock(const float* values, std::int64_t block);
-    // Rounds what block `block` of `rounded` left over of `values` and returns the sum of its rounded values.
-    float quantizeResidualBlock(const float* values, std::int64_t block, const Int8Activations& rounded);
-    // Rounds every row with quantize(values, block), which returns the block's sum, over the pool's threads
-    // if there is one.
-    template <typename Quantize>
+    // Rounds every row with round(values, first block, block count, code sums), which writes the blocks'
+    // scales and codes, over the pool's threads if there is one.
+    template <typename Round>
     void roundRows(const float* x, std::int64_t rows, std::int64_t blocksPerSum, bool nibbleOrder,
-        ThreadPool* pool, const Quantize& quantize);
+        ThreadPool* pool, const Round& round);
     void keepNibbleOrder(std::int64_t begin, std::int64_t end);
     void keepCombinedCodes(const Int8Activations& rounded, std::int64_t begin, std::int64_t end);
 

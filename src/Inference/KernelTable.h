@@ -74,6 +74,19 @@ struct KernelTable {
     // 4-bit affine rows against one activation row, int8 and split int8.
     Int8RowRange affine4Range;
     SplitInt8RowRange affine4SplitRange;
+    // Rounds `blocks` blocks of Int8Activations::blockValues values of x: scales[b] = max|x| / 127 (NaN for a
+    // block holding NaN or infinity), the codes round(x / scales[b]) and codeSums[b] their sum; a block whose
+    // scale has no finite inverse gets codes and a sum of zero. Every table gives the same bits.
+    void (*roundInt8Blocks)(
+        const float* x, std::int64_t blocks, float* scales, std::int8_t* codes, std::int32_t* codeSums);
+    // What those roundings left over, x − roundedScales[b] · roundedCodes, rounded in the same way at the
+    // scale roundedScales[b] / Int8Activations::residualShare, each code clamped to ±127.
+    void (*roundInt8Residuals)(const float* x, std::int64_t blocks, const float* roundedScales,
+        const std::int8_t* roundedCodes, float* scales, std::int8_t* codes, std::int32_t* codeSums);
+    // residualShare · c + e of `runs` runs of Int8Activations::runValues codes, in the order of
+    // Int8Activations::combinedCodes.
+    void (*combineInt8Codes)(
+        const std::int8_t* rounded, const std::int8_t* residual, std::int64_t runs, std::int16_t* to);
 };
 
 inline constexpr int maximumRowDots = 4;

@@ -5,7 +5,9 @@
 #include "Inference/RunOrderActivations.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <limits>
 
 namespace tessary::inference {
 
@@ -225,6 +227,102 @@ void affine4Range(const Tensor& w, std::int64_t begin, std::int64_t end, const I
         affine4Dots(w, row, x, first, 1, out + (row - begin));
 }
 
+// Rounds to the nearest integer, ties to even, for |v| < 2^22: adding 1.5 · 2^23 leaves no fraction bits.
+// Unlike std::nearbyint it compiles to two adds, without a library call.
+float roundToNearest(float v)
+{
+    constexpr float shift = 12582912.0f;
+    return (v + shift) - shift;
+}
+
+void roundInt8Blocks(
+    const float* x, std::int64_t blocks, float* scales, std::int8_t* codes, std::int32_t* codeSums)
+{
+    constexpr std::int64_t size = Int8Activations::blockValues;
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const float* values = x + b * size;
+        // The largest magnitude by its bits, a loop the compiler turns into vector instructions: infinity and
+        // NaN have every exponent bit set, so they are larger than any finite magnitude.
+        std::int32_t largestBits = 0;
+        for (std::int64_t k = 0; k < size; ++k)
+            largestBits = std::max(largestBits, std::bit_cast<std::int32_t>(values[k]) & 0x7fffffff);
+        const bool finite = largestBits < 0x7f800000;
+        const float scale
+            = finite ? std::bit_cast<float>(largestBits) / 127.0f : std::numeric_limits<float>::quiet_NaN();
+        scales[b] = scale;
+        std::int8_t* blockCodes = codes + b * size;
+        // A scale below the smallest normal float has no finite inverse: such a block (all values below
+        // 2e-36) counts as zero, and so does a block with a NaN scale.
+        if (!(scale >= std::numeric_limits<float>::min())) {
+            std::fill(blockCodes, blockCodes + size, std::int8_t(0));
+            codeSums[b] = 0;
+            continue;
+        }
+        const float inverse = 1.0f / scale;
+        // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8. The codes and their sum
+        // go to locals first, which the values cannot overlap, so the loop runs on vectors.
+        std::int8_t local[size];
+        std::int32_t sum = 0;
+        for (std::int64_t k = 0; k < size; ++k) {
+            const auto code = std::int32_t(roundToNearest(values[k] * inverse));
+            local[k] = std::int8_t(code);
+            sum += code;
+        }
+        std::copy(local, local + size, blockCodes);
+        codeSums[b] = sum;
+    }
+}
+
+void roundInt8Residuals(const float* x, std::int64_t blocks, const float* roundedScales,
+    const std::int8_t* roundedCodes, float* scales, std::int8_t* codes, std::int32_t* codeSums)
+{
+    constexpr std::int64_t size = Int8Activations::blockValues;
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        const float roundedScale = roundedScales[b];
+        const float scale = roundedScale / float(Int8Activations::residualShare);
+        scales[b] = scale;
+        std::int8_t* blockCodes = codes + b * size;
+        // As for the rounded block: a NaN scale, or one without a finite inverse, leaves codes of zero.
+        if (!(scale >= std::numeric_limits<float>::min())) {
+            std::fill(blockCodes, blockCodes + size, std::int8_t(0));
+            codeSums[b] = 0;
+            continue;
+        }
+        const float inverse = 1.0f / scale;
+        const float* values = x + b * size;
+        const std::int8_t* before = roundedCodes + b * size;
+        // |x − x̂| ≤ d / 2 up to the roundings of x / d and of the difference, so the codes stay within ±127
+        // once a hair's breadth past it is clamped.
+        std::int8_t local[size];
+        std::int32_t sum = 0;
+        for (std::int64_t k = 0; k < size; ++k) {
+            const float left = values[k] - roundedScale * float(std::int32_t(before[k]));
+            const auto code = std::int32_t(std::clamp(roundToNearest(left * inverse), -127.0f, 127.0f));
+            local[k] = std::int8_t(code);
+            sum += code;
+        }
+        std::copy(local, local + size, blockCodes);
+        codeSums[b] = sum;
+    }
+}
+
+void combineInt8Codes(
+    const std::int8_t* rounded, const std::int8_t* residual, std::int64_t runs, std::int16_t* to)
+{
+    constexpr std::int64_t nibblesPerWord = 4;
+    constexpr std::int64_t wordsPerRun = Int8Activations::runValues / nibblesPerWord;
+    for (std::int64_t run = 0; run < runs; ++run, to += Int8Activations::runValues) {
+        const std::int8_t* codes = rounded + run * Int8Activations::runValues;
+        const std::int8_t* rest = residual + run * Int8Activations::runValues;
+        for (std::int64_t t = 0; t < nibblesPerWord; ++t) {
+            for (std::int64_t j = 0; j < wordsPerRun; ++j) {
+                const std::int64_t k = nibblesPerWord * j + t;
+                to[t * wordsPerRun + j] = std::int16_t(Int8Activations::residualShare * codes[k] + rest[k]);
+            }
+        }
+    }
+}
+
 void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, const Int8Activations& x,
     const Int8Activations& residual, std::int64_t first, float* out)
 {
@@ -238,7 +336,8 @@ const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
         affineDots<8>, q8FloatDots, affineDots<4>, halvesToFloats, affine4RunDots, affine4SplitDots,
-        affine4Tiles, weightedSum, scaledDots, affine4Range, affine4SplitRange };
+        affine4Tiles, weightedSum, scaledDots, affine4Range, affine4SplitRange, roundInt8Blocks,
+        roundInt8Residuals, combineInt8Codes };
     return table;
 }
 

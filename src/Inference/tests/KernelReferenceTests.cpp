@@ -542,6 +542,117 @@ TEST(KernelDispatch, Avx2AndPortableIntegerProductsAgreeUpToF32Rounding)
     }
 }
 
+// Blocks of 32 activations that a rounding could get wrong: ties, extremes, and blocks without a usable
+// scale.
+std::vector<std::vector<float>> roundingBlocks()
+{
+    std::mt19937 random(5);
+    std::normal_distribution<float> normal;
+    std::vector<std::vector<float>> blocks;
+    for (const float magnitude : { 1.0f, 1e-3f, 1e3f, 3e36f }) {
+        std::vector<float> block(32);
+        for (float& v : block)
+            v = magnitude * normal(random);
+        blocks.push_back(block);
+    }
+    std::vector<float> ties(32);
+    for (std::size_t k = 0; k < ties.size(); ++k)
+        ties[k] = float(int(k) - 16) + 0.5f;
+    ties[31] = 127.0f;
+    blocks.push_back(ties);
+    blocks.push_back(std::vector<float>(32, 0.0f));
+    blocks.push_back(std::vector<float>(32, -0.0f));
+    blocks.push_back(std::vector<float>(32, 1e-37f));
+    std::vector<float> denormals(32, std::numeric_limits<float>::denorm_min());
+    denormals[3] = 1.0f;
+    blocks.push_back(denormals);
+    for (const float special :
+        { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max() }) {
+        std::vector<float> block = blocks.front();
+        block[7] = special;
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// The rounding of one activation row: its scales, codes and code sums, and those of its residual.
+struct RoundedRow {
+    std::vector<float> scales, residualScales;
+    std::vector<std::int8_t> codes, residualCodes;
+    std::vector<std::int32_t> sums, residualSums;
+    std::vector<std::int16_t> combined;
+};
+
+RoundedRow roundRow(const KernelTable& kernels, const std::vector<float>& x)
+{
+    const auto blocks = std::int64_t(x.size() / 32);
+    RoundedRow row { std::vector<float>(std::size_t(blocks)), std::vector<float>(std::size_t(blocks)),
+        std::vector<std::int8_t>(x.size()), std::vector<std::int8_t>(x.size()),
+        std::vector<std::int32_t>(std::size_t(blocks)), std::vector<std::int32_t>(std::size_t(blocks)),
+        std::vector<std::int16_t>(std::size_t(blocks / 2 * 64)) };
+    kernels.roundInt8Blocks(x.data(), blocks, row.scales.data(), row.codes.data(), row.sums.data());
+    kernels.roundInt8Residuals(x.data(), blocks, row.scales.data(), row.codes.data(),
+        row.residualScales.data(), row.residualCodes.data(), row.residualSums.data());
+    kernels.combineInt8Codes(row.codes.data(), row.residualCodes.data(), blocks / 2, row.combined.data());
+    return row;
+}
+
+// Every table must round alike to the bit: a row's result may not depend on the machine's kernels, and the
+// split products add the integer sums of both roundings as if they were one.
+TEST(KernelDispatch, Avx2AndPortableActivationRoundingsGiveTheSameBits)
+{
+    if (!cpuHasAvx2())
+        GTEST_SKIP() << "this CPU has no AVX2, FMA and F16C";
+    std::vector<float> row;
+    for (const auto& block : roundingBlocks())
+        row.insert(row.end(), block.begin(), block.end());
+    const RoundedRow portable = roundRow(portableKernels(), row);
+    const RoundedRow avx2 = roundRow(avx2Kernels(), row);
+    EXPECT_TRUE(sameBits(avx2.scales, portable.scales));
+    EXPECT_TRUE(sameBits(avx2.codes, portable.codes));
+    EXPECT_TRUE(sameBits(avx2.sums, portable.sums));
+    EXPECT_TRUE(sameBits(avx2.residualScales, portable.residualScales));
+    EXPECT_TRUE(sameBits(avx2.residualCodes, portable.residualCodes));
+    EXPECT_TRUE(sameBits(avx2.residualSums, portable.residualSums));
+    EXPECT_TRUE(sameBits(avx2.combined, portable.combined));
+    // The ties round to even, and the blocks without a usable scale keep codes of zero.
+    constexpr std::size_t tiesBlock = 4;
+    EXPECT_EQ(portable.scales[tiesBlock], 1.0f);
+    EXPECT_EQ(portable.codes[32 * tiesBlock + 14], -2);
+    EXPECT_EQ(portable.codes[32 * tiesBlock + 15], 0);
+    EXPECT_EQ(portable.codes[32 * tiesBlock + 16], 0);
+    EXPECT_EQ(portable.codes[32 * tiesBlock + 17], 2);
+    for (const std::size_t zeroBlock : { 5u, 6u, 7u })
+        EXPECT_TRUE(std::all_of(portable.codes.begin() + std::ptrdiff_t(32 * zeroBlock),
+            portable.codes.begin() + std::ptrdiff_t(32 * zeroBlock + 32),
+            [](std::int8_t c) { return c == 0; }));
+}
+
+// The combined codes of a run lie in the order of the 4-bit words: the values 4j + t of each t in turn.
+TEST_P(KernelReference, CombinedCodesFollowTheNibblesOfTheWords)
+{
+    std::vector<std::int8_t> rounded(128), residual(128);
+    for (std::size_t k = 0; k < rounded.size(); ++k) {
+        rounded[k] = std::int8_t(int(k % 64) * 2 - 63 + (k >= 64 ? 1 : 0));
+        residual[k] = std::int8_t(k % 2 == 0 ? 127 - int(k) : -127 + int(k));
+    }
+    std::vector<std::int16_t> combined(128);
+    kernels().combineInt8Codes(rounded.data(), residual.data(), 2, combined.data());
+    for (std::size_t run = 0; run < 2; ++run)
+        for (std::size_t t = 0; t < 4; ++t)
+            for (std::size_t j = 0; j < 16; ++j) {
+                const std::size_t value = 64 * run + 4 * j + t;
+                ASSERT_EQ(combined[64 * run + 16 * t + j], 254 * rounded[value] + residual[value])
+                    << "run " << run << ", nibble " << t << ", word " << j;
+            }
+}
+
 TEST(KernelDispatch, ChoosesAvx2ExactlyWhenTheCpuHasIt)
 {
     EXPECT_STREQ(dispatchedKernels().name, cpuHasAvx2() ? "avx2" : "portable");
