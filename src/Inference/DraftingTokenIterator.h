@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Inference/DraftLengths.h"
 #include "Inference/KVCache.h"
 #include "Inference/PromptLookupDrafter.h"
 #include "Inference/PromptPrefill.h"
@@ -21,7 +22,8 @@ namespace tessary::inference {
 // (PromptLookupDrafter) and runs the chosen token and the draft in one pass, which streams the weights once
 // for all of them. Row i of that pass's logits is what greedy decoding would see after draft token i, so
 // the drafts are kept as long as each equals the greedy choice of the row before it; the first greedy choice
-// that differs is kept too, and the cache positions of the drafts after it are dropped again. The products
+// that differs is kept too, and the cache positions of the drafts after it are dropped again. How long a
+// draft is follows how drafts after matches of its length fared (DraftLengths). The products
 // of the tiers' weights (quantised ones, and dense ones below 16 rows) compute each activation row on its
 // own, in the same order whatever the number of rows, so the tokens are those of plain greedy decoding,
 // token for token. `Model` is QwenModel, or a model with its config() and forward().
@@ -41,8 +43,8 @@ public:
         : m_model(std::move(model))
         , m_caches(std::move(caches))
         , m_maxTokens(maxTokens)
-        , m_longestDraft(longestDraft)
         , m_drafter(input)
+        , m_lengths(PromptLookupDrafter::defaultLongestMatch, longestDraft)
     {
         m_logits = prefillPrompt(*m_model, input, prefillStep, cachePointers());
     }
@@ -75,7 +77,8 @@ private:
     void verifyDraft()
     {
         // A pass gives one token more than it keeps drafts: it never chooses beyond the budget.
-        std::size_t limit = m_longestDraft;
+        const std::size_t matched = m_drafter.matchLength();
+        std::size_t limit = m_lengths.length(matched);
         if (m_maxTokens)
             limit = std::min(limit, std::size_t(*m_maxTokens - m_produced - 1));
         std::vector<std::int32_t> batch { *m_pending };
@@ -93,6 +96,7 @@ private:
             ++row;
         }
         m_accepted += std::int64_t(row);
+        m_lengths.record(matched, draft.size(), row);
         for (auto& cache : m_caches)
             cache.truncate(cached + 1 + std::int64_t(row));
     }
@@ -120,8 +124,8 @@ private:
     std::shared_ptr<const Model> m_model;
     std::vector<KVCache> m_caches;
     std::optional<int> m_maxTokens;
-    std::size_t m_longestDraft;
     PromptLookupDrafter m_drafter;
+    DraftLengths m_lengths;
     int m_produced = 0;
     // Chosen and not yet given out; the last of them is the pending one.
     std::deque<std::int32_t> m_chosen;

@@ -3,6 +3,7 @@
 #include "Inference/DraftingTokenIterator.h"
 #include "Inference/KVCache.h"
 #include "Inference/PromptLookupDrafter.h"
+#include "Inference/QwenConfig.h"
 #include "Inference/QwenModel.h"
 #include "Inference/QwenTokenIterator.h"
 #include "Inference/tests/TinyQwenFixtures.h"
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,90 @@ TEST_P(DraftedDecoding, GivesThePlainGreedyTokens)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DraftedDecoding, ::testing::Values("tied4", "untied_f16", "mixed8", "sharded", "narrow"));
+
+// Token t of the answer is script[t]: a model without weights whose every logits row picks the scripted
+// token of its position, so drafts are kept exactly where they follow the script.
+class ScriptedModel {
+public:
+    ScriptedModel(std::int64_t inputLength, std::vector<std::int32_t> script)
+        : m_inputLength(inputLength)
+        , m_script(std::move(script))
+    {
+        m_config.vocabSize = 256;
+    }
+
+    const QwenConfig& config() const { return m_config; }
+
+    void prefill(std::span<const std::int32_t> tokens, std::span<KVCache* const> caches) const
+    {
+        append(tokens.size(), caches);
+    }
+
+    std::vector<float> forward(
+        std::span<const std::int32_t> tokens, std::span<KVCache* const> caches, std::int64_t rows) const
+    {
+        const std::int64_t first = caches.front()->length() + std::int64_t(tokens.size()) - rows;
+        append(tokens.size(), caches);
+        std::vector<float> logits(std::size_t(rows * m_config.vocabSize), 0.0f);
+        for (std::int64_t r = 0; r < rows; ++r) {
+            const auto answer = std::size_t(first + r + 1 - m_inputLength);
+            logits[std::size_t(r * m_config.vocabSize + m_script.at(answer))] = 1.0f;
+        }
+        return logits;
+    }
+
+private:
+    static void append(std::size_t count, std::span<KVCache* const> caches)
+    {
+        const std::vector<float> zeros(count);
+        for (KVCache* cache : caches)
+            cache->append(zeros.data(), zeros.data(), std::int64_t(count));
+    }
+
+    QwenConfig m_config;
+    std::int64_t m_inputLength;
+    std::vector<std::int32_t> m_script;
+};
+
+// Drafts that keep missing stop costing rows: an answer that takes each token of the input with another
+// successor than the input's drafts a token now and then only, while an answer that copies the input keeps
+// drafting at full length. Either way the tokens are the script's.
+TEST(DraftedDecoding, DraftsLessWhereDraftsKeepMissing)
+{
+    std::vector<std::int32_t> input(200);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = std::int32_t(i);
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> script;
+        double mostDraftedPerPass;
+        double fewestTokensPerPass;
+    };
+    std::vector<std::int32_t> skipping;
+    std::vector<std::int32_t> copying;
+    // Steps of seven through the input: no pair of the answer's tokens ever occurred side by side before.
+    for (std::size_t t = 0; t < input.size(); ++t) {
+        skipping.push_back(input[(7 * t + 3) % input.size()]);
+        copying.push_back(input[t]);
+    }
+    const Case cases[]
+        = { { "every draft misses", skipping, 0.15, 1.0 }, { "every draft is kept", copying, 3.0, 3.5 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = std::make_shared<const ScriptedModel>(std::int64_t(input.size()), c.script);
+        std::vector<KVCache> caches;
+        caches.emplace_back(1, 1);
+        const int budget = int(c.script.size()) - 1;
+        DraftingTokenIterator<ScriptedModel> iterator(model, std::move(caches), input, 512, budget);
+        std::vector<std::int32_t> tokens;
+        while (const auto token = iterator.next())
+            tokens.push_back(*token);
+        ASSERT_EQ(tokens, std::vector<std::int32_t>(c.script.begin(), c.script.end() - 1));
+        const auto passes = double(iterator.passes());
+        EXPECT_LE(double(iterator.draftedTokens()) / passes, c.mostDraftedPerPass);
+        EXPECT_GE(double(tokens.size()) / passes, c.fewestTokensPerPass);
+    }
+}
 
 TEST(DraftedDecodingInput, RefusesWhatPlainDecodingRefuses)
 {
