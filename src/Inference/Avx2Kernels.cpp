@@ -1136,6 +1136,17 @@ TESSARY_AVX2_ROUNDING std::int32_t horizontalMaxOfInts(__m256i v)
     return _mm_cvtsi128_si32(_mm_max_epi32(two, _mm_shuffle_epi32(two, 1)));
 }
 
+// A block's codes for a scale without a finite inverse (below the smallest normal float, or NaN): zero, as is
+// their sum. False for any other scale.
+TESSARY_AVX2_ROUNDING bool keptAtZero(float scale, std::int8_t* blockCodes, std::int32_t& codeSum)
+{
+    if (scale >= std::numeric_limits<float>::min())
+        return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(blockCodes), _mm256_setzero_si256());
+    codeSum = 0;
+    return true;
+}
+
 // Four vectors of eight 32-bit codes within ±127 as 32 bytes in their order.
 TESSARY_AVX2_ROUNDING __m256i packCodes(const __m256i (&codes)[4])
 {
@@ -1179,11 +1190,8 @@ TESSARY_AVX2_ROUNDING void roundInt8Blocks(
                                                      : std::numeric_limits<float>::quiet_NaN();
         scales[b] = scale;
         std::int8_t* blockCodes = codes + b * Int8Activations::blockValues;
-        if (!(scale >= std::numeric_limits<float>::min())) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(blockCodes), _mm256_setzero_si256());
-            codeSums[b] = 0;
+        if (keptAtZero(scale, blockCodes, codeSums[b]))
             continue;
-        }
         // The codes are within ±127 up to one rounding; the clamp only keeps the packing exact.
         codeSums[b] = storeRoundedCodes(values, _mm256_set1_ps(1.0f / scale), low, high, blockCodes);
     }
@@ -1199,11 +1207,8 @@ TESSARY_AVX2_ROUNDING void roundInt8Residuals(const float* x, std::int64_t block
         const float scale = roundedScale / float(Int8Activations::residualShare);
         scales[b] = scale;
         std::int8_t* blockCodes = codes + b * Int8Activations::blockValues;
-        if (!(scale >= std::numeric_limits<float>::min())) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(blockCodes), _mm256_setzero_si256());
-            codeSums[b] = 0;
+        if (keptAtZero(scale, blockCodes, codeSums[b]))
             continue;
-        }
         const std::int8_t* before = roundedCodes + b * Int8Activations::blockValues;
         const __m256 step = _mm256_set1_ps(roundedScale);
         __m256 left[4];

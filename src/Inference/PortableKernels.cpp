@@ -235,6 +235,33 @@ float roundToNearest(float v)
     return (v + shift) - shift;
 }
 
+// A block's codes for a scale without a finite inverse (below the smallest normal float, or NaN): zero, as is
+// their sum. False for any other scale.
+bool keptAtZero(float scale, std::int8_t* blockCodes, std::int32_t& codeSum)
+{
+    if (scale >= std::numeric_limits<float>::min())
+        return false;
+    std::fill(blockCodes, blockCodes + Int8Activations::blockValues, std::int8_t(0));
+    codeSum = 0;
+    return true;
+}
+
+// The codes of a block's values times `inverse`, rounded and kept within ±127, and their sum. The codes and
+// the sum go to locals first, which the values cannot overlap, so the loop runs on vectors.
+std::int32_t storeCodes(const float* values, float inverse, std::int8_t* blockCodes)
+{
+    constexpr std::int64_t size = Int8Activations::blockValues;
+    std::int8_t local[size];
+    std::int32_t sum = 0;
+    for (std::int64_t k = 0; k < size; ++k) {
+        const auto code = std::int32_t(std::clamp(roundToNearest(values[k] * inverse), -127.0f, 127.0f));
+        local[k] = std::int8_t(code);
+        sum += code;
+    }
+    std::copy(local, local + size, blockCodes);
+    return sum;
+}
+
 void roundInt8Blocks(
     const float* x, std::int64_t blocks, float* scales, std::int8_t* codes, std::int32_t* codeSums)
 {
@@ -250,26 +277,10 @@ void roundInt8Blocks(
         const float scale
             = finite ? std::bit_cast<float>(largestBits) / 127.0f : std::numeric_limits<float>::quiet_NaN();
         scales[b] = scale;
-        std::int8_t* blockCodes = codes + b * size;
-        // A scale below the smallest normal float has no finite inverse: such a block (all values below
-        // 2e-36) counts as zero, and so does a block with a NaN scale.
-        if (!(scale >= std::numeric_limits<float>::min())) {
-            std::fill(blockCodes, blockCodes + size, std::int8_t(0));
-            codeSums[b] = 0;
-            continue;
-        }
-        const float inverse = 1.0f / scale;
-        // |values[k] · inverse| ≤ 127 up to one rounding, so every code fits in int8. The codes and their sum
-        // go to locals first, which the values cannot overlap, so the loop runs on vectors.
-        std::int8_t local[size];
-        std::int32_t sum = 0;
-        for (std::int64_t k = 0; k < size; ++k) {
-            const auto code = std::int32_t(roundToNearest(values[k] * inverse));
-            local[k] = std::int8_t(code);
-            sum += code;
-        }
-        std::copy(local, local + size, blockCodes);
-        codeSums[b] = sum;
+        // Such a block (all values below 2e-36, or one not finite) counts as zero. Otherwise |values[k] ·
+        // inverse| ≤ 127 up to one rounding, so the clamp changes no code.
+        if (!keptAtZero(scale, codes + b * size, codeSums[b]))
+            codeSums[b] = storeCodes(values, 1.0f / scale, codes + b * size);
     }
 }
 
@@ -281,28 +292,14 @@ void roundInt8Residuals(const float* x, std::int64_t blocks, const float* rounde
         const float roundedScale = roundedScales[b];
         const float scale = roundedScale / float(Int8Activations::residualShare);
         scales[b] = scale;
-        std::int8_t* blockCodes = codes + b * size;
-        // As for the rounded block: a NaN scale, or one without a finite inverse, leaves codes of zero.
-        if (!(scale >= std::numeric_limits<float>::min())) {
-            std::fill(blockCodes, blockCodes + size, std::int8_t(0));
-            codeSums[b] = 0;
+        if (keptAtZero(scale, codes + b * size, codeSums[b]))
             continue;
-        }
-        const float inverse = 1.0f / scale;
-        const float* values = x + b * size;
-        const std::int8_t* before = roundedCodes + b * size;
         // |x − x̂| ≤ d / 2 up to the roundings of x / d and of the difference, so the codes stay within ±127
         // once a hair's breadth past it is clamped.
-        std::int8_t local[size];
-        std::int32_t sum = 0;
-        for (std::int64_t k = 0; k < size; ++k) {
-            const float left = values[k] - roundedScale * float(std::int32_t(before[k]));
-            const auto code = std::int32_t(std::clamp(roundToNearest(left * inverse), -127.0f, 127.0f));
-            local[k] = std::int8_t(code);
-            sum += code;
-        }
-        std::copy(local, local + size, blockCodes);
-        codeSums[b] = sum;
+        float left[size];
+        for (std::int64_t k = 0; k < size; ++k)
+            left[k] = x[b * size + k] - roundedScale * float(std::int32_t(roundedCodes[b * size + k]));
+        codeSums[b] = storeCodes(left, 1.0f / scale, codes + b * size);
     }
 }
 
