@@ -7,7 +7,7 @@ namespace tessary::inference {
 namespace {
 
 // An extra row of a verification pass costs about this share of a pass of one row (bench/PolishDecoding
-// measures passes by their rows): a drafted token pays when it is kept at least this often.
+// measures passes by their rows): drafted tokens pay when they are kept at least this often.
 constexpr double rowShare = 0.45;
 // Each pass's outcome weighs this much less at the next, so the estimate follows the last ten passes or so.
 constexpr double memory = 0.9;
@@ -29,12 +29,9 @@ std::size_t DraftLengths::length(std::size_t matched) const
     const Outcomes& outcomes = m_byMatch[matched];
     // One kept token in advance, so that drafting starts at full length and a single miss does not stop it.
     const double keepRate = (outcomes.kept + 1) / (outcomes.reached + 1);
-    std::size_t worth = 0;
-    for (double allKept = keepRate; worth < m_longestDraft && allKept >= rowShare; allKept *= keepRate)
-        ++worth;
-    if (worth == 0 && outcomes.idlePasses >= probeInterval)
-        return std::min<std::size_t>(1, m_longestDraft);
-    return worth;
+    if (keepRate >= rowShare)
+        return m_longestDraft;
+    return outcomes.idlePasses >= probeInterval ? std::min<std::size_t>(1, m_longestDraft) : 0;
 }
 
 void DraftLengths::record(std::size_t matched, std::size_t drafted, std::size_t kept)

@@ -6,10 +6,10 @@
 namespace tessary::inference {
 
 // How many tokens a verification pass should draft after a match of a given length, learned from how such
-// drafts fared so far. A drafted token costs an extra row of the pass whether or not it is kept, so it is
-// drafted only while the chance that it and every token before it are kept outweighs that cost. Where a
-// rewrite leaves the words, drafts stop, and a single drafted token now and then tells when they would pay
-// again.
+// drafts fared so far. A drafted token costs an extra row of the pass whether or not it is kept: while drafts
+// after such matches are kept often enough to pay for their rows, passes draft at full length; where a
+// rewrite leaves the words and they are not, passes draft nothing, and a single drafted token now and then
+// tells when drafts would pay again.
 class DraftLengths {
 public:
     // Matches of 1 to `longestMatch` tokens; drafts of at most `longestDraft` tokens.

@@ -24,7 +24,7 @@ TEST(DraftLengths, FollowWhatDraftsAfterEachMatchLengthKept)
         std::size_t matched;
         std::size_t expected;
     };
-    const std::vector<Pass> twoMisses { { 1, 3, 0 }, { 1, 1, 0 } };
+    const std::vector<Pass> twoMisses { { 1, 3, 0 }, { 1, 3, 0 } };
     std::vector<Pass> missesThenIdle = twoMisses;
     for (int i = 0; i < 15; ++i)
         missesThenIdle.push_back({ 1, 0, 0 });
@@ -38,10 +38,12 @@ TEST(DraftLengths, FollowWhatDraftsAfterEachMatchLengthKept)
         { "no match, no draft", {}, 0, 0 },
         { "a match longer than any looked for", {}, 4, 0 },
         { "every draft kept", { { 3, 3, 3 }, { 3, 3, 3 } }, 3, 3 },
-        { "one miss leaves a single token", { { 1, 3, 0 } }, 1, 1 },
+        { "one miss keeps drafting", { { 1, 3, 0 } }, 1, 3 },
         { "two misses stop drafting", twoMisses, 1, 0 },
         { "misses after one length leave the others alone", twoMisses, 2, 3 },
-        { "half kept drafts one token", { { 2, 2, 1 }, { 2, 2, 1 }, { 2, 2, 1 } }, 2, 1 },
+        { "half kept pays for the rows", { { 2, 2, 1 }, { 2, 2, 1 }, { 2, 2, 1 } }, 2, 3 },
+        { "a first token kept a third of the time does not",
+            { { 2, 3, 1 }, { 2, 3, 0 }, { 2, 3, 0 }, { 2, 3, 1 }, { 2, 3, 0 }, { 2, 3, 0 } }, 2, 0 },
         { "idle passes wait for the probe", missesThenIdle, 1, 0 },
         { "the sixteenth idle pass probes one token", missesThenProbe, 1, 1 },
         { "kept probes bring drafts back", keptAfterMisses, 1, 3 },
