@@ -1177,16 +1177,15 @@ TESSARY_AVX2_INLINE __m256 firstLanes(std::int64_t count)
         _mm256_cmpgt_epi32(_mm256_set1_epi32(int(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 
-TESSARY_AVX2 float addedMaximum(const float* add, float* values, std::int64_t n)
+TESSARY_AVX2 float largest(const float* values, std::int64_t n)
 {
     const __m256 lowest = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
     __m256 top = lowest;
-    for (std::int64_t i = 0; i < n; i += 8) {
-        const std::int64_t count = std::min<std::int64_t>(8, n - i);
-        const __m256 sums = _mm256_add_ps(loadPart(values + i, count), loadPart(add + i, count));
-        storePart(values + i, sums, count);
-        top = _mm256_max_ps(top, count == 8 ? sums : _mm256_blendv_ps(lowest, sums, firstLanes(count)));
-    }
+    std::int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        top = _mm256_max_ps(top, _mm256_loadu_ps(values + i));
+    if (i < n)
+        top = _mm256_max_ps(top, _mm256_blendv_ps(lowest, loadPart(values + i, n - i), firstLanes(n - i)));
     const __m128 quad = _mm_max_ps(_mm256_castps256_ps128(top), _mm256_extractf128_ps(top, 1));
     const __m128 pair = _mm_max_ps(quad, _mm_movehl_ps(quad, quad));
     return _mm_cvtss_f32(_mm_max_ss(pair, _mm_movehdup_ps(pair)));
@@ -1240,7 +1239,7 @@ const KernelTable& avx2Kernels()
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
         forCount<Affine4FloatDots>, halvesToFloats, forRunOrderCount<Affine4RunDots>,
         forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots, affine4Range,
-        affine4SplitRange, addedMaximum, exponentials, silu, gatedValues };
+        affine4SplitRange, largest, exponentials, silu, gatedValues };
     return table;
 }
 

@@ -74,8 +74,8 @@ struct KernelTable {
     // 4-bit affine rows against one activation row, int8 and split int8.
     Int8RowRange affine4Range;
     SplitInt8RowRange affine4SplitRange;
-    // values[i] += add[i] for i < n, returning the largest sum (−infinity for none): a score row's start.
-    float (*addedMaximum)(const float* add, float* values, std::int64_t n);
+    // The largest of n values (−infinity for none).
+    float (*largest)(const float* values, std::int64_t n);
     // out[i] = e^(x[i] − shift) for i < n, returning their sum (a softmax's weights); out may be x.
     float (*exponentials)(const float* x, float shift, float* out, std::int64_t n);
     // out[i] = x[i] · sigmoid(x[i]); out may be x.

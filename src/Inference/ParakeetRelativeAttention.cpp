@@ -28,6 +28,12 @@ std::int64_t attentionQueryBlock(std::int64_t length, std::int64_t heads, std::i
 }
 
 // One block of queries [first, first + queries) of one head over every key, a key block at a time.
+//
+// Column c of a row of position scores is the position row of the block's last query and key keyFirst, plus
+// c: query i and key keyFirst + j read column shift − i + j (shift = queries − 1). With rows of span =
+// shift + key block + 1 values, query i's columns for the block's keys start at shift + i · (span − 1): the
+// skewed scores are an ordinary matrix of stride span − 1, so OpenBLAS adds the content scores to them in
+// place and multiplies the weights made of them with the values.
 class RelativeAttentionBlock {
 public:
     RelativeAttentionBlock(const ParakeetRelativeAttention& in, std::int64_t head, std::int64_t first,
@@ -40,12 +46,12 @@ public:
         , m_size(size)
         , m_scale(1.0f / std::sqrt(float(size)))
         , m_shift(queries - 1)
-        , m_span(m_shift + attentionKeyBlock)
+        , m_span(m_shift + attentionKeyBlock + 1)
         , m_lastQueryRow(length - first - queries)
         , m_withContent(std::make_unique_for_overwrite<float[]>(std::size_t(queries * size)))
         , m_withPosition(std::make_unique_for_overwrite<float[]>(std::size_t(queries * size)))
         , m_byDistance(std::make_unique_for_overwrite<float[]>(std::size_t(queries * m_span)))
-        , m_scores(std::make_unique_for_overwrite<float[]>(std::size_t(queries * attentionKeyBlock)))
+        , m_carried(std::make_unique_for_overwrite<float[]>(std::size_t(queries * m_shift)))
         , m_top(std::size_t(queries), -std::numeric_limits<float>::infinity())
         , m_sum(std::size_t(queries), 0.0f)
         , m_mixed(std::size_t(queries * size), 0.0f)
@@ -60,15 +66,17 @@ public:
 
     void attend(const KernelTable& kernels)
     {
+        float* scores = m_byDistance.get() + m_shift;
+        const std::int64_t stride = m_span - 1;
         for (std::int64_t keyFirst = 0; keyFirst < m_length; keyFirst += attentionKeyBlock) {
             const std::int64_t keys = std::min(attentionKeyBlock, m_length - keyFirst);
             scorePositions(keyFirst, keys);
             product(CblasTrans, m_queries, keys, m_size, m_withContent.get(),
-                m_in.k + keyFirst * m_width + m_head, 0.0f, m_scores.get(), keys, m_scale);
+                m_in.k + keyFirst * m_width + m_head, 1.0f, scores, stride, m_scale);
             for (std::int64_t i = 0; i < m_queries; ++i)
-                weigh(i, keys, kernels);
-            product(CblasNoTrans, m_queries, m_size, keys, m_scores.get(),
-                m_in.v + keyFirst * m_width + m_head, 1.0f, m_mixed.data(), m_size, 1.0f);
+                weigh(i, scores + i * stride, keys, kernels);
+            product(CblasNoTrans, m_queries, m_size, keys, scores, m_in.v + keyFirst * m_width + m_head, 1.0f,
+                m_mixed.data(), m_size, 1.0f, stride);
         }
     }
 
@@ -82,41 +90,39 @@ public:
     }
 
 private:
-    // out (rows × cols, stride ld) = alpha · a (rows × depth) times b, whose rows (keys or values) stand
-    // a width apart: transposed for scores, as it stands for the weighted values.
+    // out (rows × cols, stride ld) = alpha · a (rows × depth, stride lda, depth unless given) times b, whose
+    // rows (keys or values) stand a width apart: transposed for scores, as it stands for the weighted values.
     void product(CBLAS_TRANSPOSE bTranspose, std::int64_t rows, std::int64_t cols, std::int64_t depth,
-        const float* a, const float* b, float beta, float* out, std::int64_t ld, float alpha) const
+        const float* a, const float* b, float beta, float* out, std::int64_t ld, float alpha,
+        std::int64_t lda = 0) const
     {
         cblas_sgemm(CblasRowMajor, CblasNoTrans, bTranspose, int(rows), int(cols), int(depth), alpha, a,
-            int(depth), b, int(m_width), beta, out, int(ld));
+            int(lda ? lda : depth), b, int(m_width), beta, out, int(ld));
     }
 
-    // Column c of the position scores is the position row of the block's last query and key keyFirst, plus
-    // c: query i and key keyFirst + j read column shift − i + j. Each key block needs shift + keys columns,
-    // of which the first shift are the previous block's last, so only its keys' columns are new.
+    // Each key block needs shift + keys columns of position scores, of which the first shift are the last of
+    // the previous block's, carried over before its scores overwrote them: only its keys' columns are new.
     void scorePositions(std::int64_t keyFirst, std::int64_t keys)
     {
         std::int64_t fresh = 0;
         if (keyFirst > 0) {
-            for (std::int64_t i = 0; i < m_queries; ++i) {
-                float* row = m_byDistance.get() + i * m_span;
-                std::copy_n(row + attentionKeyBlock, m_shift, row);
-            }
+            for (std::int64_t i = 0; i < m_queries; ++i)
+                std::copy_n(m_carried.get() + i * m_shift, m_shift, m_byDistance.get() + i * m_span);
             fresh = m_shift;
         }
         product(CblasTrans, m_queries, m_shift + keys - fresh, m_size, m_withPosition.get(),
             m_in.positions + (m_lastQueryRow + keyFirst + fresh) * m_width + m_head, 0.0f,
             m_byDistance.get() + fresh, m_span, m_scale);
+        if (keyFirst + keys < m_length)
+            for (std::int64_t i = 0; i < m_queries; ++i)
+                std::copy_n(m_byDistance.get() + i * m_span + keys, m_shift, m_carried.get() + i * m_shift);
     }
 
-    // Adds query i's position scores to its content scores and turns them into weights against the new
-    // largest score, rescaling what came before.
-    void weigh(std::int64_t i, std::int64_t keys, const KernelTable& kernels)
+    // Turns query i's scores into weights against the new largest score, rescaling what came before.
+    void weigh(std::int64_t i, float* scores, std::int64_t keys, const KernelTable& kernels)
     {
-        float* scores = m_scores.get() + i * keys;
-        const float* positions = m_byDistance.get() + i * m_span + m_shift - i;
         const float before = m_top[std::size_t(i)];
-        const float largest = std::max(before, kernels.addedMaximum(positions, scores, keys));
+        const float largest = std::max(before, kernels.largest(scores, keys));
         const float rescale = std::exp(before - largest);
         m_sum[std::size_t(i)]
             = m_sum[std::size_t(i)] * rescale + kernels.exponentials(scores, largest, scores, keys);
@@ -138,7 +144,7 @@ private:
     std::unique_ptr<float[]> m_withContent;
     std::unique_ptr<float[]> m_withPosition;
     std::unique_ptr<float[]> m_byDistance; // queries × span
-    std::unique_ptr<float[]> m_scores; // queries × keys of the current block
+    std::unique_ptr<float[]> m_carried; // queries × shift
     std::vector<float> m_top;
     std::vector<float> m_sum;
     std::vector<float> m_mixed;

@@ -234,13 +234,11 @@ void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, co
         affine4SplitDots(w, row, x, residual, first, 1, out + (row - begin));
 }
 
-float addedMaximum(const float* add, float* values, std::int64_t n)
+float largest(const float* values, std::int64_t n)
 {
     float top = -std::numeric_limits<float>::infinity();
-    for (std::int64_t i = 0; i < n; ++i) {
-        values[i] += add[i];
+    for (std::int64_t i = 0; i < n; ++i)
         top = std::max(top, values[i]);
-    }
     return top;
 }
 
@@ -277,8 +275,8 @@ const KernelTable& portableKernels()
 {
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
         affineDots<8>, q8FloatDots, affineDots<4>, halvesToFloats, affine4RunDots, affine4SplitDots,
-        affine4Tiles, weightedSum, scaledDots, affine4Range, affine4SplitRange, addedMaximum, exponentials,
-        silu, gatedValues };
+        affine4Tiles, weightedSum, scaledDots, affine4Range, affine4SplitRange, largest, exponentials, silu,
+        gatedValues };
     return table;
 }
 

@@ -599,29 +599,26 @@ TEST_P(KernelReference, SiluAndGatedValuesMatchTheLogisticFunction)
     EXPECT_EQ(out[x.size()], 7.5f) << "written past the values";
 }
 
-// A score row's start: the sums in place and their largest, for rows whose largest is in the last few values
-// or in the first eight, and for no values at all.
-TEST_P(KernelReference, AddedMaximumAddsAndFindsTheLargestSum)
+// The largest of rows whose largest is in the last few values or in the first eight, of rows of one, of
+// eight and of none, and of rows of infinities.
+TEST_P(KernelReference, LargestFindsTheLargestValue)
 {
     std::mt19937 random(21);
     for (const std::size_t count : { 0, 1, 7, 8, 21, 40 }) {
-        for (const bool lateLargest : { false, true }) {
-            SCOPED_TRACE(std::to_string(count) + " values, largest " + (lateLargest ? "late" : "early"));
+        for (const std::size_t at : { std::size_t(0), count / 2, count - 1 }) {
+            if (count == 0 && at > 0)
+                continue;
+            SCOPED_TRACE(std::to_string(count) + " values, largest at " + std::to_string(at));
             std::vector<float> values = uniformValues(random, count + 1);
-            const std::vector<float> add = uniformValues(random, count);
+            values[count] = 9.0f;
             if (count > 0)
-                values[lateLargest ? count - 1 : 0] = 5.0f;
-            const std::vector<float> before = values;
-            const float largest = kernels().addedMaximum(add.data(), values.data(), std::int64_t(count));
-            float expected = -infinity;
-            for (std::size_t i = 0; i < count; ++i) {
-                ASSERT_EQ(values[i], before[i] + add[i]) << "value " << i;
-                expected = std::max(expected, values[i]);
-            }
-            EXPECT_EQ(largest, expected);
-            EXPECT_EQ(values[count], before[count]) << "written past the values";
+                values[at] = 5.0f;
+            EXPECT_EQ(kernels().largest(values.data(), std::int64_t(count)), count ? 5.0f : -infinity);
         }
     }
+    const std::vector<float> infinities { -infinity, -infinity, infinity, -infinity };
+    EXPECT_EQ(kernels().largest(infinities.data(), 2), -infinity);
+    EXPECT_EQ(kernels().largest(infinities.data(), 4), infinity);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelReference,
