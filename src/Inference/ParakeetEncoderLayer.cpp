@@ -4,7 +4,6 @@
 #include "Inference/Normalization.h"
 #include "Inference/ParakeetRelativeAttention.h"
 
-#include <memory>
 #include <vector>
 
 namespace tessary::inference {
@@ -40,12 +39,6 @@ void encoderLayerNorm(const ParakeetNorm& norm, const float* x, float* out, std:
     pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
         norm.apply(x + begin * width, out + begin * width, end - begin, width);
     });
-}
-
-// A buffer of n floats, left as the allocator gives it: every user writes all of it before reading it.
-std::unique_ptr<float[]> encoderLayerBuffer(std::int64_t n)
-{
-    return std::make_unique_for_overwrite<float[]>(std::size_t(n));
 }
 
 } // namespace
@@ -105,83 +98,85 @@ void ParakeetEncoderLayer::foldConvolutionNorm(const GGUFFile& file, const std::
             m_depthwise[std::size_t(tap * d + c)] = folded[std::size_t(c * m_kernel + tap)];
 }
 
-void ParakeetEncoderLayer::apply(
-    float* x, std::int64_t length, const float* positions, ThreadPool& pool) const
+void ParakeetEncoderLayer::apply(float* x, std::int64_t length, const float* positions,
+    ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
-    feedForward(m_firstFeedForward, x, length, pool);
-    attention(x, length, positions, pool);
-    convolution(x, length, pool);
-    feedForward(m_secondFeedForward, x, length, pool);
+    feedForward(m_firstFeedForward, x, length, buffers, pool);
+    attention(x, length, positions, buffers, pool);
+    convolution(x, length, buffers, pool);
+    feedForward(m_secondFeedForward, x, length, buffers, pool);
     encoderLayerNorm(m_outputNorm, x, x, length, m_width, pool);
 }
 
-void ParakeetEncoderLayer::feedForward(
-    const FeedForward& block, float* x, std::int64_t length, ThreadPool& pool) const
+void ParakeetEncoderLayer::feedForward(const FeedForward& block, float* x, std::int64_t length,
+    ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
-    const auto normed = encoderLayerBuffer(length * m_width);
-    const auto hidden = encoderLayerBuffer(length * block.first.outputs());
-    encoderLayerNorm(block.norm, x, normed.get(), length, m_width, pool);
-    block.first.apply(normed.get(), length, hidden.get(), pool);
-    encoderLayerSilu(hidden.get(), length, block.first.outputs(), pool);
-    block.second.apply(hidden.get(), length, normed.get(), pool);
-    encoderLayerAddScaled(x, normed.get(), 0.5f, length, m_width, pool);
+    float* normed = buffers.normed.get();
+    float* hidden = buffers.wide.get();
+    encoderLayerNorm(block.norm, x, normed, length, m_width, pool);
+    block.first.apply(normed, length, hidden, pool);
+    encoderLayerSilu(hidden, length, block.first.outputs(), pool);
+    block.second.apply(hidden, length, normed, pool);
+    encoderLayerAddScaled(x, normed, 0.5f, length, m_width, pool);
 }
 
-void ParakeetEncoderLayer::attention(
-    float* x, std::int64_t length, const float* positions, ThreadPool& pool) const
+void ParakeetEncoderLayer::attention(float* x, std::int64_t length, const float* positions,
+    ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
     const std::int64_t size = length * m_width;
-    const auto normed = encoderLayerBuffer(size), q = encoderLayerBuffer(size), k = encoderLayerBuffer(size),
-               v = encoderLayerBuffer(size), mixed = encoderLayerBuffer(size);
-    const auto projected = encoderLayerBuffer((2 * length - 1) * m_width);
-    encoderLayerNorm(m_attentionNorm, x, normed.get(), length, m_width, pool);
-    m_query.apply(normed.get(), length, q.get(), pool);
-    m_key.apply(normed.get(), length, k.get(), pool);
-    m_value.apply(normed.get(), length, v.get(), pool);
-    m_position.apply(positions, 2 * length - 1, projected.get(), pool);
-    const ParakeetRelativeAttention attention { q.get(), k.get(), v.get(), projected.get(), m_contentBias,
-        m_positionBias };
-    attention.apply(mixed.get(), length, m_width, m_heads, pool, dispatchedKernels());
-    m_output.apply(mixed.get(), length, normed.get(), pool);
-    encoderLayerAddScaled(x, normed.get(), 1.0f, length, m_width, pool);
+    float* normed = buffers.normed.get();
+    float* q = buffers.wide.get();
+    float* k = q + size;
+    float* v = k + size;
+    float* mixed = v + size;
+    float* projected = buffers.positions.get();
+    encoderLayerNorm(m_attentionNorm, x, normed, length, m_width, pool);
+    m_query.apply(normed, length, q, pool);
+    m_key.apply(normed, length, k, pool);
+    m_value.apply(normed, length, v, pool);
+    m_position.apply(positions, 2 * length - 1, projected, pool);
+    const ParakeetRelativeAttention attention { q, k, v, projected, m_contentBias, m_positionBias };
+    attention.apply(mixed, length, m_width, m_heads, pool, dispatchedKernels());
+    m_output.apply(mixed, length, normed, pool);
+    encoderLayerAddScaled(x, normed, 1.0f, length, m_width, pool);
 }
 
-void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool& pool) const
+void ParakeetEncoderLayer::convolution(
+    float* x, std::int64_t length, ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
     const std::int64_t d = m_width;
-    const auto normed = encoderLayerBuffer(length * d);
-    const auto expanded = encoderLayerBuffer(length * 2 * d);
-    const auto gated = encoderLayerBuffer(length * d);
-    encoderLayerNorm(m_convolutionNorm, x, normed.get(), length, d, pool);
-    m_expand.apply(normed.get(), length, expanded.get(), pool);
+    float* normed = buffers.normed.get();
+    float* expanded = buffers.wide.get();
+    float* gated = expanded + length * 2 * d;
+    encoderLayerNorm(m_convolutionNorm, x, normed, length, d, pool);
+    m_expand.apply(normed, length, expanded, pool);
     // The first half of each expanded row gated by its second half.
     const KernelTable& kernels = dispatchedKernels();
     pool.parallelFor(length, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
         for (std::int64_t t = begin; t < end; ++t)
-            kernels.gatedValues(
-                expanded.get() + t * 2 * d, expanded.get() + t * 2 * d + d, gated.get() + t * d, d);
+            kernels.gatedValues(expanded + t * 2 * d, expanded + t * 2 * d + d, gated + t * d, d);
     });
     // Depthwise over time, time-major, with the folded batch norm; then SiLU.
     const std::int64_t pad = m_kernel / 2;
     pool.parallelFor(length, 16, [&](std::int64_t begin, std::int64_t end) {
         for (std::int64_t t = begin; t < end; ++t) {
-            float* out = normed.get() + t * d;
+            float* out = normed + t * d;
             for (std::int64_t c = 0; c < d; ++c)
                 out[c] = m_depthwiseBias[std::size_t(c)];
             for (std::int64_t tap = 0; tap < m_kernel; ++tap) {
                 const std::int64_t source = t + tap - pad;
                 if (source < 0 || source >= length)
                     continue;
-                const float* in = gated.get() + source * d;
+                const float* in = gated + source * d;
                 const float* taps = m_depthwise.data() + tap * d;
                 for (std::int64_t c = 0; c < d; ++c)
                     out[c] += taps[c] * in[c];
             }
         }
     });
-    encoderLayerSilu(normed.get(), length, d, pool);
-    m_project.apply(normed.get(), length, gated.get(), pool);
-    encoderLayerAddScaled(x, gated.get(), 1.0f, length, d, pool);
+    encoderLayerSilu(normed, length, d, pool);
+    m_project.apply(normed, length, gated, pool);
+    encoderLayerAddScaled(x, gated, 1.0f, length, d, pool);
 }
 
 } // namespace tessary::inference
