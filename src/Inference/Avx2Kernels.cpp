@@ -1267,6 +1267,117 @@ TESSARY_AVX2_ROUNDING void combineInt8Codes(
 
 #undef TESSARY_AVX2_ROUNDING
 
+// 2^e for exponents e of the normal range.
+TESSARY_AVX2_INLINE __m256 powerOfTwo(__m256i e)
+{
+    return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(e, _mm256_set1_epi32(127)), 23));
+}
+
+// e^x of eight values: x = n·ln 2 + r with |r| ≤ ln 2 / 2, e^r by a degree-7 polynomial (about 1 ulp), times
+// 2^n applied in two halves so that results below the normal range come out as subnormals and those beyond
+// it as infinity. x is first held to [−110, 89], past which e^x is 0 or infinity in f32 anyway; a NaN stays
+// a NaN.
+TESSARY_AVX2_INLINE __m256 exponential(__m256 x)
+{
+    x = _mm256_min_ps(_mm256_set1_ps(89.0f), _mm256_max_ps(_mm256_set1_ps(-110.0f), x));
+    const __m256 n = _mm256_round_ps(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504088896341f)),
+        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    // ln 2 in two parts, the first with few enough bits that n times it is exact.
+    __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+    r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+    __m256 p = _mm256_set1_ps(1.9875691500e-4f);
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.3981999507e-3f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(8.3334519073e-3f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(4.1665795894e-2f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.6666665459e-1f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(5.0000001201e-1f));
+    p = _mm256_fmadd_ps(p, _mm256_mul_ps(r, r), _mm256_add_ps(r, _mm256_set1_ps(1.0f)));
+    const __m256i whole = _mm256_cvtps_epi32(n);
+    const __m256i low = _mm256_srai_epi32(whole, 1);
+    const __m256i high = _mm256_sub_epi32(whole, low);
+    return _mm256_mul_ps(_mm256_mul_ps(p, powerOfTwo(low)), powerOfTwo(high));
+}
+
+// Eight values at a time; the last few go through a padded copy so that every value gets the same vector
+// arithmetic wherever it stands.
+TESSARY_AVX2_INLINE __m256 loadPart(const float* in, std::int64_t count)
+{
+    if (count == 8)
+        return _mm256_loadu_ps(in);
+    alignas(32) float part[8] = {};
+    std::copy_n(in, count, part);
+    return _mm256_load_ps(part);
+}
+
+TESSARY_AVX2_INLINE void storePart(float* out, __m256 v, std::int64_t count)
+{
+    if (count == 8) {
+        _mm256_storeu_ps(out, v);
+        return;
+    }
+    alignas(32) float part[8];
+    _mm256_store_ps(part, v);
+    std::copy_n(part, count, out);
+}
+
+// All bits set in the first `count` lanes, none in the others.
+TESSARY_AVX2_INLINE __m256 firstLanes(std::int64_t count)
+{
+    return _mm256_castsi256_ps(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(int(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+
+TESSARY_AVX2 float largest(const float* values, std::int64_t n)
+{
+    const __m256 lowest = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
+    __m256 top = lowest;
+    std::int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        top = _mm256_max_ps(top, _mm256_loadu_ps(values + i));
+    if (i < n)
+        top = _mm256_max_ps(top, _mm256_blendv_ps(lowest, loadPart(values + i, n - i), firstLanes(n - i)));
+    const __m128 quad = _mm_max_ps(_mm256_castps256_ps128(top), _mm256_extractf128_ps(top, 1));
+    const __m128 pair = _mm_max_ps(quad, _mm_movehl_ps(quad, quad));
+    return _mm_cvtss_f32(_mm_max_ss(pair, _mm_movehdup_ps(pair)));
+}
+
+TESSARY_AVX2 float exponentials(const float* x, float shift, float* out, std::int64_t n)
+{
+    __m256 sum = _mm256_setzero_ps();
+    const __m256 by = _mm256_set1_ps(shift);
+    for (std::int64_t i = 0; i < n; i += 8) {
+        const std::int64_t count = std::min<std::int64_t>(8, n - i);
+        const __m256 e = exponential(_mm256_sub_ps(loadPart(x + i, count), by));
+        sum = _mm256_add_ps(sum, count == 8 ? e : _mm256_and_ps(e, firstLanes(count)));
+        storePart(out + i, e, count);
+    }
+    return horizontalSum(sum);
+}
+
+// v · sigmoid(g) = v / (1 + e^−g).
+TESSARY_AVX2_INLINE __m256 gated(__m256 v, __m256 g)
+{
+    const __m256 e = exponential(_mm256_sub_ps(_mm256_setzero_ps(), g));
+    return _mm256_div_ps(v, _mm256_add_ps(_mm256_set1_ps(1.0f), e));
+}
+
+TESSARY_AVX2 void silu(const float* x, float* out, std::int64_t n)
+{
+    for (std::int64_t i = 0; i < n; i += 8) {
+        const std::int64_t count = std::min<std::int64_t>(8, n - i);
+        const __m256 v = loadPart(x + i, count);
+        storePart(out + i, gated(v, v), count);
+    }
+}
+
+TESSARY_AVX2 void gatedValues(const float* values, const float* gates, float* out, std::int64_t n)
+{
+    for (std::int64_t i = 0; i < n; i += 8) {
+        const std::int64_t count = std::min<std::int64_t>(8, n - i);
+        storePart(out + i, gated(loadPart(values + i, count), loadPart(gates + i, count)), count);
+    }
+}
+
 #undef TESSARY_AVX2_INLINE
 #undef TESSARY_AVX2
 
@@ -1278,7 +1389,8 @@ const KernelTable& avx2Kernels()
         forInt8Count<Q8Dots>, forInt8Count<Affine4Dots>, forCount<Affine8Dots>, forCount<Q8FloatDots>,
         forCount<Affine4FloatDots>, halvesToFloats, forRunOrderCount<Affine4RunDots>,
         forSplitCount<Affine4SplitDots>, affine4Tiles, weightedSum, scaledDots, affine4Range,
-        affine4SplitRange, roundInt8Blocks, roundInt8Residuals, combineInt8Codes };
+        affine4SplitRange, roundInt8Blocks, roundInt8Residuals, combineInt8Codes, largest, exponentials, silu,
+        gatedValues };
     return table;
 }
 

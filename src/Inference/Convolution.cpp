@@ -1,5 +1,6 @@
 #include "Inference/Convolution.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace tessary::inference {
@@ -25,29 +26,35 @@ void depthwiseConv1d(const float* x, const float* w, const float* bias, float* o
 
 namespace {
 
+// One output channel, row by row: each tap adds its weight times the inputs it meets to the whole row, over
+// the outputs whose inputs lie inside the image, so the inner loop has no bounds to test.
 void convolveChannel(const float* x, const float* w, float bias, float* out, const Conv2dShape& s,
     std::int64_t firstInput, std::int64_t inputsPerGroup)
 {
     const std::int64_t oh = s.outHeight();
     const std::int64_t ow = s.outWidth();
     for (std::int64_t y = 0; y < oh; ++y) {
-        for (std::int64_t xo = 0; xo < ow; ++xo) {
-            float sum = bias;
-            for (std::int64_t ci = 0; ci < inputsPerGroup; ++ci) {
-                const float* plane = x + (firstInput + ci) * s.height * s.width;
-                const float* taps = w + ci * s.kernel * s.kernel;
-                for (std::int64_t ky = 0; ky < s.kernel; ++ky) {
-                    const std::int64_t iy = y * s.stride + ky - s.padding;
-                    if (iy < 0 || iy >= s.height)
-                        continue;
-                    for (std::int64_t kx = 0; kx < s.kernel; ++kx) {
-                        const std::int64_t ix = xo * s.stride + kx - s.padding;
-                        if (ix >= 0 && ix < s.width)
-                            sum += taps[ky * s.kernel + kx] * plane[iy * s.width + ix];
-                    }
+        float* row = out + y * ow;
+        std::fill_n(row, ow, bias);
+        for (std::int64_t ci = 0; ci < inputsPerGroup; ++ci) {
+            const float* plane = x + (firstInput + ci) * s.height * s.width;
+            const float* taps = w + ci * s.kernel * s.kernel;
+            for (std::int64_t ky = 0; ky < s.kernel; ++ky) {
+                const std::int64_t iy = y * s.stride + ky - s.padding;
+                if (iy < 0 || iy >= s.height)
+                    continue;
+                for (std::int64_t kx = 0; kx < s.kernel; ++kx) {
+                    // Outputs xo read input xo · stride + kx − padding, inside [0, width) for xo in [lo, hi).
+                    const std::int64_t offset = kx - s.padding;
+                    const std::int64_t lo = std::max<std::int64_t>(0, (s.stride - 1 - offset) / s.stride);
+                    const std::int64_t last = s.width - 1 - offset;
+                    const std::int64_t hi = last < 0 ? 0 : std::min(ow, last / s.stride + 1);
+                    const float tap = taps[ky * s.kernel + kx];
+                    const float* in = plane + iy * s.width + offset;
+                    for (std::int64_t xo = lo; xo < hi; ++xo)
+                        row[xo] += tap * in[xo * s.stride];
                 }
             }
-            out[y * ow + xo] = sum;
         }
     }
 }

@@ -87,6 +87,14 @@ struct KernelTable {
     // Int8Activations::combinedCodes.
     void (*combineInt8Codes)(
         const std::int8_t* rounded, const std::int8_t* residual, std::int64_t runs, std::int16_t* to);
+    // The largest of n values (−infinity for none).
+    float (*largest)(const float* values, std::int64_t n);
+    // out[i] = e^(x[i] − shift) for i < n, returning their sum (a softmax's weights); out may be x.
+    float (*exponentials)(const float* x, float shift, float* out, std::int64_t n);
+    // out[i] = x[i] · sigmoid(x[i]); out may be x.
+    void (*silu)(const float* x, float* out, std::int64_t n);
+    // out[i] = values[i] · sigmoid(gates[i]) (a gated linear unit); out may be either input.
+    void (*gatedValues)(const float* values, const float* gates, float* out, std::int64_t n);
 };
 
 inline constexpr int maximumRowDots = 4;

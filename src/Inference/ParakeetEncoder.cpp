@@ -80,8 +80,9 @@ std::vector<float> ParakeetEncoder::encode(const float* features, std::int64_t f
             value *= scale;
     }
     const std::vector<float> table = positions(length, pool);
+    ParakeetLayerBuffers buffers(length, d, m_parameters.feedForwardWidth);
     for (const ParakeetEncoderLayer& layer : m_layers)
-        layer.apply(x.data(), length, table.data(), pool);
+        layer.apply(x.data(), length, table.data(), buffers, pool);
     return x;
 }
 

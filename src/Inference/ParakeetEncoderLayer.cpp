@@ -1,12 +1,9 @@
 #include "Inference/ParakeetEncoderLayer.h"
 
-#include "Inference/ElementwiseOps.h"
+#include "Inference/KernelTable.h"
 #include "Inference/Normalization.h"
+#include "Inference/ParakeetRelativeAttention.h"
 
-#include <algorithm>
-#include <cblas.h>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 namespace tessary::inference {
@@ -31,7 +28,7 @@ void encoderLayerAddScaled(
 void encoderLayerSilu(float* x, std::int64_t rows, std::int64_t width, ThreadPool& pool)
 {
     pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
-        silu(x + begin * width, x + begin * width, (end - begin) * width);
+        dispatchedKernels().silu(x + begin * width, x + begin * width, (end - begin) * width);
     });
 }
 
@@ -41,119 +38,6 @@ void encoderLayerNorm(const ParakeetNorm& norm, const float* x, float* out, std:
 {
     pool.parallelFor(rows, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
         norm.apply(x + begin * width, out + begin * width, end - begin, width);
-    });
-}
-
-// The inputs of one relative-position attention: rows of length × width (heads side by side), the projected
-// positions (2·length − 1 rows, distance length − 1 first) and the per-head biases u and v.
-struct EncoderLayerAttentionInputs {
-    const float* q;
-    const float* k;
-    const float* v;
-    const float* positions;
-    const float* contentBias;
-    const float* positionBias;
-};
-
-// Queries and keys per block of the blocked attention: its buffers hold a few blocks, whatever the length.
-constexpr std::int64_t encoderLayerQueryBlock = 128;
-constexpr std::int64_t encoderLayerKeyBlock = 512;
-
-// The running softmax of one block of queries over the key blocks seen so far: per query the largest score,
-// the sum of the exponentials below it and their weighted values.
-struct EncoderLayerRunningSoftmax {
-    std::vector<float> top;
-    std::vector<float> sum;
-    std::vector<float> mixed;
-
-    EncoderLayerRunningSoftmax(std::int64_t queries, std::int64_t size)
-        : top(std::size_t(queries), -std::numeric_limits<float>::infinity())
-        , sum(std::size_t(queries), 0.0f)
-        , mixed(std::size_t(queries * size), 0.0f)
-    {
-    }
-
-    // Turns one query's scores into weights against the new largest score, rescaling what came before.
-    void weigh(std::int64_t query, float* scores, std::int64_t keys, std::int64_t size)
-    {
-        float largest = top[std::size_t(query)];
-        for (std::int64_t j = 0; j < keys; ++j)
-            largest = std::max(largest, scores[j]);
-        const float rescale = std::exp(top[std::size_t(query)] - largest);
-        float added = 0.0f;
-        for (std::int64_t j = 0; j < keys; ++j) {
-            scores[j] = std::exp(scores[j] - largest);
-            added += scores[j];
-        }
-        top[std::size_t(query)] = largest;
-        sum[std::size_t(query)] = sum[std::size_t(query)] * rescale + added;
-        for (std::int64_t c = 0; c < size; ++c)
-            mixed[std::size_t(query * size + c)] *= rescale;
-    }
-};
-
-// One block of queries [first, first + queries) of one head, over every key in blocks with a running
-// softmax; writes its rows of the head's output.
-void encoderLayerAttendBlock(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t head,
-    std::int64_t first, std::int64_t queries, std::int64_t length, std::int64_t width, std::int64_t size)
-{
-    const float scale = 1.0f / std::sqrt(float(size));
-    const int ld = int(width);
-    std::vector<float> withContent(static_cast<std::size_t>(queries * size));
-    std::vector<float> withPosition(withContent.size());
-    for (std::int64_t i = 0; i < queries; ++i)
-        for (std::int64_t c = 0; c < size; ++c) {
-            const float query = in.q[(first + i) * width + head + c];
-            withContent[std::size_t(i * size + c)] = query + in.contentBias[head + c];
-            withPosition[std::size_t(i * size + c)] = query + in.positionBias[head + c];
-        }
-    const std::int64_t span = queries + encoderLayerKeyBlock - 1;
-    std::vector<float> scores(static_cast<std::size_t>(queries * encoderLayerKeyBlock));
-    std::vector<float> byDistance(static_cast<std::size_t>(queries * span));
-    EncoderLayerRunningSoftmax running(queries, size);
-    for (std::int64_t keyFirst = 0; keyFirst < length; keyFirst += encoderLayerKeyBlock) {
-        const std::int64_t keys = std::min(encoderLayerKeyBlock, length - keyFirst);
-        const std::int64_t distances = queries + keys - 1;
-        // Rows of the positions for query i and key j: length − 1 − i + j; the block's first row is that of
-        // its last query and first key. Each query's position scores, shifted to its keys, are the start the
-        // content scores are added to.
-        const std::int64_t firstRow = length - 1 - (first + queries - 1) + keyFirst;
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(distances), int(size), scale,
-            withPosition.data(), int(size), in.positions + firstRow * width + head, ld, 0.0f,
-            byDistance.data(), int(distances));
-        for (std::int64_t i = 0; i < queries; ++i)
-            std::copy_n(
-                byDistance.data() + i * distances + (queries - 1 - i), keys, scores.data() + i * keys);
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, int(queries), int(keys), int(size), scale,
-            withContent.data(), int(size), in.k + keyFirst * width + head, ld, 1.0f, scores.data(),
-            int(keys));
-        for (std::int64_t i = 0; i < queries; ++i)
-            running.weigh(i, scores.data() + i * keys, keys, size);
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, int(queries), int(size), int(keys), 1.0f,
-            scores.data(), int(keys), in.v + keyFirst * width + head, ld, 1.0f, running.mixed.data(),
-            int(size));
-    }
-    for (std::int64_t i = 0; i < queries; ++i)
-        for (std::int64_t c = 0; c < size; ++c)
-            mixed[(first + i) * width + head + c]
-                = running.mixed[std::size_t(i * size + c)] / running.sum[std::size_t(i)];
-}
-
-// mixed (length × width) = per head softmax(((q + u)·kᵀ + shifted (q + v)·pᵀ) / √head size)·v over every
-// key. The position scores of query i and key j are those of distance i − j, row length − 1 − i + j of the
-// positions (row r holds distance length − 1 − r). Blocks of queries of every head run in parallel, each
-// over the keys in blocks with a running softmax, so memory grows with the length, not its square.
-void encoderLayerRelativeAttention(const EncoderLayerAttentionInputs& in, float* mixed, std::int64_t length,
-    std::int64_t width, std::int64_t heads, ThreadPool& pool)
-{
-    const std::int64_t size = width / heads;
-    const std::int64_t blocks = (length + encoderLayerQueryBlock - 1) / encoderLayerQueryBlock;
-    pool.parallelFor(heads * blocks, 1, [&](std::int64_t begin, std::int64_t end) {
-        for (std::int64_t task = begin; task < end; ++task) {
-            const std::int64_t first = (task % blocks) * encoderLayerQueryBlock;
-            const std::int64_t queries = std::min(encoderLayerQueryBlock, length - first);
-            encoderLayerAttendBlock(in, mixed, (task / blocks) * size, first, queries, length, width, size);
-        }
     });
 }
 
@@ -214,78 +98,85 @@ void ParakeetEncoderLayer::foldConvolutionNorm(const GGUFFile& file, const std::
             m_depthwise[std::size_t(tap * d + c)] = folded[std::size_t(c * m_kernel + tap)];
 }
 
-void ParakeetEncoderLayer::apply(
-    float* x, std::int64_t length, const float* positions, ThreadPool& pool) const
+void ParakeetEncoderLayer::apply(float* x, std::int64_t length, const float* positions,
+    ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
-    feedForward(m_firstFeedForward, x, length, pool);
-    attention(x, length, positions, pool);
-    convolution(x, length, pool);
-    feedForward(m_secondFeedForward, x, length, pool);
+    feedForward(m_firstFeedForward, x, length, buffers, pool);
+    attention(x, length, positions, buffers, pool);
+    convolution(x, length, buffers, pool);
+    feedForward(m_secondFeedForward, x, length, buffers, pool);
     encoderLayerNorm(m_outputNorm, x, x, length, m_width, pool);
 }
 
-void ParakeetEncoderLayer::feedForward(
-    const FeedForward& block, float* x, std::int64_t length, ThreadPool& pool) const
+void ParakeetEncoderLayer::feedForward(const FeedForward& block, float* x, std::int64_t length,
+    ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
-    std::vector<float> normed(static_cast<std::size_t>(length * m_width));
-    std::vector<float> hidden(static_cast<std::size_t>(length * block.first.outputs()));
-    encoderLayerNorm(block.norm, x, normed.data(), length, m_width, pool);
-    block.first.apply(normed.data(), length, hidden.data(), pool);
-    encoderLayerSilu(hidden.data(), length, block.first.outputs(), pool);
-    block.second.apply(hidden.data(), length, normed.data(), pool);
-    encoderLayerAddScaled(x, normed.data(), 0.5f, length, m_width, pool);
+    float* normed = buffers.normed.get();
+    float* hidden = buffers.wide.get();
+    encoderLayerNorm(block.norm, x, normed, length, m_width, pool);
+    block.first.apply(normed, length, hidden, pool);
+    encoderLayerSilu(hidden, length, block.first.outputs(), pool);
+    block.second.apply(hidden, length, normed, pool);
+    encoderLayerAddScaled(x, normed, 0.5f, length, m_width, pool);
 }
 
-void ParakeetEncoderLayer::attention(
-    float* x, std::int64_t length, const float* positions, ThreadPool& pool) const
+void ParakeetEncoderLayer::attention(float* x, std::int64_t length, const float* positions,
+    ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
-    const auto size = std::size_t(length * m_width);
-    std::vector<float> normed(size), q(size), k(size), v(size), mixed(size);
-    std::vector<float> projected(static_cast<std::size_t>((2 * length - 1) * m_width));
-    encoderLayerNorm(m_attentionNorm, x, normed.data(), length, m_width, pool);
-    m_query.apply(normed.data(), length, q.data(), pool);
-    m_key.apply(normed.data(), length, k.data(), pool);
-    m_value.apply(normed.data(), length, v.data(), pool);
-    m_position.apply(positions, 2 * length - 1, projected.data(), pool);
-    encoderLayerRelativeAttention(
-        { q.data(), k.data(), v.data(), projected.data(), m_contentBias, m_positionBias }, mixed.data(),
-        length, m_width, m_heads, pool);
-    m_output.apply(mixed.data(), length, normed.data(), pool);
-    encoderLayerAddScaled(x, normed.data(), 1.0f, length, m_width, pool);
+    const std::int64_t size = length * m_width;
+    float* normed = buffers.normed.get();
+    float* q = buffers.wide.get();
+    float* k = q + size;
+    float* v = k + size;
+    float* mixed = v + size;
+    float* projected = buffers.positions.get();
+    encoderLayerNorm(m_attentionNorm, x, normed, length, m_width, pool);
+    m_query.apply(normed, length, q, pool);
+    m_key.apply(normed, length, k, pool);
+    m_value.apply(normed, length, v, pool);
+    m_position.apply(positions, 2 * length - 1, projected, pool);
+    const ParakeetRelativeAttention attention { q, k, v, projected, m_contentBias, m_positionBias };
+    attention.apply(mixed, length, m_width, m_heads, pool, dispatchedKernels());
+    m_output.apply(mixed, length, normed, pool);
+    encoderLayerAddScaled(x, normed, 1.0f, length, m_width, pool);
 }
 
-void ParakeetEncoderLayer::convolution(float* x, std::int64_t length, ThreadPool& pool) const
+void ParakeetEncoderLayer::convolution(
+    float* x, std::int64_t length, ParakeetLayerBuffers& buffers, ThreadPool& pool) const
 {
     const std::int64_t d = m_width;
-    std::vector<float> normed(static_cast<std::size_t>(length * d));
-    std::vector<float> expanded(static_cast<std::size_t>(length * 2 * d));
-    std::vector<float> gated(static_cast<std::size_t>(length * d));
-    encoderLayerNorm(m_convolutionNorm, x, normed.data(), length, d, pool);
-    m_expand.apply(normed.data(), length, expanded.data(), pool);
+    float* normed = buffers.normed.get();
+    float* expanded = buffers.wide.get();
+    float* gated = expanded + length * 2 * d;
+    encoderLayerNorm(m_convolutionNorm, x, normed, length, d, pool);
+    m_expand.apply(normed, length, expanded, pool);
+    // The first half of each expanded row gated by its second half.
+    const KernelTable& kernels = dispatchedKernels();
     pool.parallelFor(length, encoderLayerRowGrain, [&](std::int64_t begin, std::int64_t end) {
-        glu(expanded.data() + begin * 2 * d, gated.data() + begin * d, end - begin, d);
+        for (std::int64_t t = begin; t < end; ++t)
+            kernels.gatedValues(expanded + t * 2 * d, expanded + t * 2 * d + d, gated + t * d, d);
     });
     // Depthwise over time, time-major, with the folded batch norm; then SiLU.
     const std::int64_t pad = m_kernel / 2;
     pool.parallelFor(length, 16, [&](std::int64_t begin, std::int64_t end) {
         for (std::int64_t t = begin; t < end; ++t) {
-            float* out = normed.data() + t * d;
+            float* out = normed + t * d;
             for (std::int64_t c = 0; c < d; ++c)
                 out[c] = m_depthwiseBias[std::size_t(c)];
             for (std::int64_t tap = 0; tap < m_kernel; ++tap) {
                 const std::int64_t source = t + tap - pad;
                 if (source < 0 || source >= length)
                     continue;
-                const float* in = gated.data() + source * d;
+                const float* in = gated + source * d;
                 const float* taps = m_depthwise.data() + tap * d;
                 for (std::int64_t c = 0; c < d; ++c)
                     out[c] += taps[c] * in[c];
             }
         }
     });
-    encoderLayerSilu(normed.data(), length, d, pool);
-    m_project.apply(normed.data(), length, gated.data(), pool);
-    encoderLayerAddScaled(x, gated.data(), 1.0f, length, d, pool);
+    encoderLayerSilu(normed, length, d, pool);
+    m_project.apply(normed, length, gated, pool);
+    encoderLayerAddScaled(x, gated, 1.0f, length, d, pool);
 }
 
 } // namespace tessary::inference

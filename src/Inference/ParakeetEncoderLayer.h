@@ -2,6 +2,7 @@
 
 #include "Inference/GGUFFile.h"
 #include "Inference/ParakeetHyperparameters.h"
+#include "Inference/ParakeetLayerBuffers.h"
 #include "Inference/ParakeetTensors.h"
 #include "Inference/ThreadPool.h"
 
@@ -20,7 +21,8 @@ public:
 
     // Updates x (length × width) in place; positions holds 2·length − 1 sinusoidal rows (distance
     // length − 1 first).
-    void apply(float* x, std::int64_t length, const float* positions, ThreadPool& pool) const;
+    void apply(float* x, std::int64_t length, const float* positions, ParakeetLayerBuffers& buffers,
+        ThreadPool& pool) const;
 
 private:
     struct FeedForward {
@@ -31,9 +33,11 @@ private:
 
     static FeedForward readFeedForward(const GGUFFile& file, const std::string& prefix,
         const std::string& name, const ParakeetHyperparameters& p);
-    void feedForward(const FeedForward& block, float* x, std::int64_t length, ThreadPool& pool) const;
-    void attention(float* x, std::int64_t length, const float* positions, ThreadPool& pool) const;
-    void convolution(float* x, std::int64_t length, ThreadPool& pool) const;
+    void feedForward(const FeedForward& block, float* x, std::int64_t length, ParakeetLayerBuffers& buffers,
+        ThreadPool& pool) const;
+    void attention(float* x, std::int64_t length, const float* positions, ParakeetLayerBuffers& buffers,
+        ThreadPool& pool) const;
+    void convolution(float* x, std::int64_t length, ParakeetLayerBuffers& buffers, ThreadPool& pool) const;
     void foldConvolutionNorm(const GGUFFile& file, const std::string& prefix);
 
     std::int64_t m_width;

@@ -19,6 +19,25 @@ constexpr std::int64_t parakeetBlasRows = 16;
 constexpr std::int64_t parakeetSliceRows = 64;
 constexpr std::int64_t parakeetTileActivations = 256;
 
+// Weight rows per slice of a product of one block of activations, whose tiles are its slices: of the sizes
+// from half to one and a half times the usual one (in steps of 8), the one whose rounds of tiles over the
+// pool's threads take the fewest weight rows in all, the usual size or else the larger among equals. Slices
+// of 64 rows of a 1024-row weight make 16 tiles, three rounds on 6 threads with the third a third idle;
+// slices of 88 make 12, two full rounds.
+std::int64_t parakeetShortSliceRows(std::int64_t rows, std::int64_t threads)
+{
+    const auto longest = [&](std::int64_t size) {
+        const std::int64_t slices = (rows + size - 1) / size;
+        return (slices + threads - 1) / threads * size;
+    };
+    std::int64_t best = parakeetSliceRows;
+    for (std::int64_t size = parakeetSliceRows / 2; size <= parakeetSliceRows * 3 / 2; size += 8)
+        if (longest(size) < longest(best)
+            || (longest(size) == longest(best) && size > best && best != parakeetSliceRows))
+            best = size;
+    return best;
+}
+
 std::string parakeetShapeText(const std::vector<std::int64_t>& shape)
 {
     std::string text = "[";
@@ -96,7 +115,8 @@ void ParakeetLinear::applyTiled(const float* x, std::int64_t n, float* y, Thread
     // blocks of activations keep a long take's rows in cache. Tiles run weight slice by weight slice, and
     // a quantised slice is decoded into a buffer that stays in the core's cache once for the run of tiles
     // that share it on that thread.
-    const std::int64_t sliceRows = n < parakeetTileActivations ? parakeetSliceRows : 2 * parakeetSliceRows;
+    const std::int64_t sliceRows
+        = n < parakeetTileActivations ? parakeetShortSliceRows(rows, pool.size()) : 2 * parakeetSliceRows;
     const std::int64_t blocks = (n + parakeetTileActivations - 1) / parakeetTileActivations;
     const std::int64_t slices = (rows + sliceRows - 1) / sliceRows;
     pool.parallelFor(slices * blocks, 1, [&](std::int64_t begin, std::int64_t end) {

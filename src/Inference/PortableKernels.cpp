@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -327,6 +328,41 @@ void affine4SplitRange(const Tensor& w, std::int64_t begin, std::int64_t end, co
         affine4SplitDots(w, row, x, residual, first, 1, out + (row - begin));
 }
 
+float largest(const float* values, std::int64_t n)
+{
+    float top = -std::numeric_limits<float>::infinity();
+    for (std::int64_t i = 0; i < n; ++i)
+        top = std::max(top, values[i]);
+    return top;
+}
+
+float exponentials(const float* x, float shift, float* out, std::int64_t n)
+{
+    float sum = 0.0f;
+    for (std::int64_t i = 0; i < n; ++i) {
+        out[i] = std::exp(x[i] - shift);
+        sum += out[i];
+    }
+    return sum;
+}
+
+float logistic(float v)
+{
+    return 1.0f / (1.0f + std::exp(-v));
+}
+
+void silu(const float* x, float* out, std::int64_t n)
+{
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] = x[i] * logistic(x[i]);
+}
+
+void gatedValues(const float* values, const float* gates, float* out, std::int64_t n)
+{
+    for (std::int64_t i = 0; i < n; ++i)
+        out[i] = values[i] * logistic(gates[i]);
+}
+
 } // namespace
 
 const KernelTable& portableKernels()
@@ -334,7 +370,7 @@ const KernelTable& portableKernels()
     static const KernelTable table { "portable", f32Dots, f16Dots, bf16Dots, q8Dots, affine4Dots,
         affineDots<8>, q8FloatDots, affineDots<4>, halvesToFloats, affine4RunDots, affine4SplitDots,
         affine4Tiles, weightedSum, scaledDots, affine4Range, affine4SplitRange, roundInt8Blocks,
-        roundInt8Residuals, combineInt8Codes };
+        roundInt8Residuals, combineInt8Codes, largest, exponentials, silu, gatedValues };
     return table;
 }
 

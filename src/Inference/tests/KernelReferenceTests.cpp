@@ -514,6 +514,113 @@ TEST_P(KernelReference, EachRowOfAPromptSizedInt8ProductIsExactlyThatRowsOwnProd
     }
 }
 
+// Within `ulps` units in the last place of the f32 nearest to `expected`, or for a result below the normal
+// range within a few subnormal steps; infinities and NaNs as they are.
+::testing::AssertionResult closeToFloat(float actual, double expected, double ulps)
+{
+    const auto nearest = float(expected);
+    if (std::isnan(expected) || std::isinf(nearest)) {
+        if (std::isnan(expected) ? std::isnan(actual) : actual == nearest)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << actual << " for " << expected;
+    }
+    const double magnitude = std::abs(double(nearest));
+    const double ulp = magnitude < std::numeric_limits<float>::min()
+        ? double(std::numeric_limits<float>::denorm_min())
+        : double(std::nextafter(float(magnitude), std::numeric_limits<float>::infinity())) - magnitude;
+    if (std::abs(double(actual) - expected) <= ulps * ulp)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << actual << " for " << expected << ", " << std::abs(double(actual) - expected) / ulp << " ulps off";
+}
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// Inputs for e^x from zero through values near 1, the overflow edge (e^88.72 is the largest f32 result) and
+// the normal range's lower end (e^−87.34) to subnormal results, zero and both infinities; 35 values, so the
+// vector kernels also take their path for the last few of a row.
+const std::vector<float> exponentInputs { 0.0f, -0.0f, 1e-8f, -1e-8f, 0.5f, -0.5f, 0.3465f, -0.3466f, 1.0f,
+    -1.0f, 2.5f, -7.25f, 10.0f, -10.0f, 20.0f, -20.0f, 42.0f, -42.0f, 80.0f, 88.0f, 88.72f, 88.73f, 100.0f,
+    -80.0f, -87.0f, -87.4f, -90.0f, -95.5f, -100.0f, -103.0f, -104.0f, -110.0f, -1000.0f, infinity,
+    -infinity };
+
+TEST_P(KernelReference, ExponentialsMatchTheLibraryOnesAndSumThem)
+{
+    for (const float shift : { 0.0f, 3.5f, -20.0f }) {
+        for (const std::size_t count : { exponentInputs.size(), std::size_t(3), std::size_t(16) }) {
+            SCOPED_TRACE(std::to_string(count) + " values shifted by " + std::to_string(shift));
+            std::vector<float> out(count + 1, 7.5f);
+            const float sum
+                = kernels().exponentials(exponentInputs.data(), shift, out.data(), std::int64_t(count));
+            double expectedSum = 0.0;
+            for (std::size_t i = 0; i < count; ++i) {
+                // The shift is taken off in f32, as the kernels do.
+                const double expected = std::exp(double(exponentInputs[i] - shift));
+                EXPECT_TRUE(closeToFloat(out[i], expected, 2.0))
+                    << "e^(" << exponentInputs[i] << " - " << shift << ")";
+                expectedSum += double(float(expected));
+            }
+            EXPECT_TRUE(closeToFloat(sum, expectedSum, 4.0 * double(count))) << "sum";
+            EXPECT_EQ(out[count], 7.5f) << "written past the values";
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float out = 0.0f;
+    kernels().exponentials(&nan, 0.0f, &out, 1);
+    EXPECT_TRUE(std::isnan(out));
+}
+
+// SiLU and the gated linear unit's gating over values of both signs, large ones and those whose e^−x
+// overflows, in place and into another buffer.
+TEST_P(KernelReference, SiluAndGatedValuesMatchTheLogisticFunction)
+{
+    const std::vector<float> x { 0.0f, 1e-6f, -1e-6f, 0.5f, -0.5f, 1.0f, -1.0f, 3.0f, -3.0f, 8.0f, -8.0f,
+        17.5f, -17.5f, 40.0f, -40.0f, 87.0f, -87.0f, 90.0f, -90.0f, 200.0f, -200.0f };
+    const auto logistic = [](double v) { return 1.0 / (1.0 + std::exp(-v)); };
+    // Far below zero the result is smaller than the rounding of e^−x allows: a tiny absolute bound there.
+    const auto close = [](float actual, double expected) {
+        return std::abs(double(actual) - expected) <= 1e-36 || closeToFloat(actual, expected, 4.0);
+    };
+    std::vector<float> out(x.size() + 1, 7.5f);
+    kernels().silu(x.data(), out.data(), std::int64_t(x.size()));
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_TRUE(close(out[i], double(x[i]) * logistic(x[i]))) << "silu(" << x[i] << ") = " << out[i];
+    EXPECT_EQ(out[x.size()], 7.5f) << "written past the values";
+    std::vector<float> inPlace = x;
+    kernels().silu(inPlace.data(), inPlace.data(), std::int64_t(x.size()));
+    EXPECT_EQ(inPlace, std::vector<float>(out.begin(), out.end() - 1));
+
+    std::vector<float> values = x;
+    std::reverse(values.begin(), values.end());
+    kernels().gatedValues(values.data(), x.data(), out.data(), std::int64_t(x.size()));
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_TRUE(close(out[i], double(values[i]) * logistic(x[i])))
+            << values[i] << " gated by " << x[i] << " = " << out[i];
+    EXPECT_EQ(out[x.size()], 7.5f) << "written past the values";
+}
+
+// The largest of rows whose largest is in the last few values or in the first eight, of rows of one, of
+// eight and of none, and of rows of infinities.
+TEST_P(KernelReference, LargestFindsTheLargestValue)
+{
+    std::mt19937 random(21);
+    for (const std::size_t count : { 0, 1, 7, 8, 21, 40 }) {
+        for (const std::size_t at : { std::size_t(0), count / 2, count - 1 }) {
+            if (count == 0 && at > 0)
+                continue;
+            SCOPED_TRACE(std::to_string(count) + " values, largest at " + std::to_string(at));
+            std::vector<float> values = uniformValues(random, count + 1);
+            values[count] = 9.0f;
+            if (count > 0)
+                values[at] = 5.0f;
+            EXPECT_EQ(kernels().largest(values.data(), std::int64_t(count)), count ? 5.0f : -infinity);
+        }
+    }
+    const std::vector<float> infinities { -infinity, -infinity, infinity, -infinity };
+    EXPECT_EQ(kernels().largest(infinities.data(), 2), -infinity);
+    EXPECT_EQ(kernels().largest(infinities.data(), 4), infinity);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, KernelReference,
     ::testing::Values(&portableKernels(), cpuHasAvx2() ? &avx2Kernels() : nullptr),
     [](const auto& info) { return info.index == 0 ? std::string("Portable") : std::string("Dispatched"); });
